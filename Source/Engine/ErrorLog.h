@@ -1,0 +1,14 @@
+// The error log ("error.log" in the user folder, emptied at each start) and
+// ReportError, the one failure report: a warning is only logged; a critical
+// report (level -3) is logged, shown in a message box and posts the quit.
+#pragma once
+
+#include "Platform/Types.h"
+
+constexpr int32_t REPORT_WARNING = -2;
+constexpr int32_t REPORT_CRITICAL = -3;
+
+void ResetErrorLog();
+void WriteErrorLogA(const char* format, ...);
+void WriteErrorLogW(const WCHAR* format, ...);
+void ReportError(int32_t level, const char* sourceFile, int32_t line, const WCHAR* format, ...);

@@ -1,0 +1,141 @@
+// Small helpers shared by every component.
+#include "Engine/Common.h"
+
+#include "Main/Input.h"
+#include "Platform/Files.h"
+
+void GetModuleFolder(WCHAR* buffer, size_t cch) {
+    if (!buffer || cch == 0) return;
+    std::u16string path = GetExecutablePathW();
+    StringCchCopyW(buffer, cch, path.c_str());
+    size_t len = WStrLen(buffer);
+    for (size_t i = len; i-- > 1;) {
+        if (buffer[i] == u'\\') {
+            buffer[i + 1] = 0;
+            return;
+        }
+    }
+    if (len > 0 && buffer[0] == u'\\') buffer[1] = 0;
+}
+
+void ClampFloat(float& v, float lo, float hi) {
+    if (lo > v) v = lo;
+    else if (hi < v) v = hi;
+}
+
+uint8_t ReadU8(FILE* f) {
+    uint8_t b[1] = {0};
+    if (fread(b, 1, 1, f) != 1) return 0;
+    return b[0];
+}
+
+uint16_t ReadU16(FILE* f) {
+    uint8_t b[2] = {0, 0};
+    if (fread(b, 1, 2, f) != 2) return 0;
+    return static_cast<uint16_t>(b[0] | (b[1] << 8));
+}
+
+uint32_t ReadU32(FILE* f) {
+    uint8_t b[4] = {0, 0, 0, 0};
+    if (fread(b, 1, 4, f) != 4) return 0;
+    return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
+           (static_cast<uint32_t>(b[3]) << 24);
+}
+
+void ReadShortString(FILE* f, char* buffer) {
+    buffer[0] = 0;
+    int8_t len = static_cast<int8_t>(ReadU8(f));
+    if (len <= 0) return;
+    int i = 0;
+    for (; i < len; ++i) {
+        int c = fgetc(f);
+        if (c == EOF) break;
+        buffer[i] = static_cast<char>(c);
+    }
+    buffer[i] = 0;
+}
+
+namespace {
+inline int32_t LowerA(int32_t c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
+}  // namespace
+
+uint32_t HashCharsW(const WCHAR* text, int32_t count) {
+    uint32_t h = 5381;
+    if (!text) return h;
+    for (int32_t i = 0; i < count; ++i) h = h * 33u + static_cast<uint32_t>(LowerA(text[i]));
+    return h;
+}
+
+uint32_t HashStringW(const WCHAR* text) {
+    return HashCharsW(text, static_cast<int32_t>(WStrLen(text)));
+}
+
+uint32_t HashCharsA(const char* text, int32_t count) {
+    uint32_t h = 5381;
+    if (!text) return h;
+    // Narrow characters enter as signed bytes.
+    for (int32_t i = 0; i < count; ++i)
+        h = h * 33u + static_cast<uint32_t>(LowerA(static_cast<int32_t>(static_cast<signed char>(text[i]))));
+    return h;
+}
+
+bool IsPointInRect(int32_t x, int32_t y, int32_t rx, int32_t ry, int32_t rw, int32_t rh) {
+    return rx <= x && x <= rx + rw && ry <= y && y <= ry + rh;
+}
+
+bool IsPointInRect(const IntPoint& p, const IntRect& r) { return IsPointInRect(p.x, p.y, r.x, r.y, r.width, r.height); }
+
+int IsMouseInRect(int32_t rx, int32_t ry, int32_t rw, int32_t rh) {
+    return IsPointInRect(g_MouseX, g_MouseY, rx, ry, rw, rh) ? 1 : 0;
+}
+
+int IsMouseInRect(const IntRect& r) { return IsMouseInRect(r.x, r.y, r.width, r.height); }
+
+float EvalHermiteCurve(float s) {
+    // Hermite basis with P0 = (0,0), T0 = (1,0), P1 = (1,1), T1 = (1,0): only the
+    // P1 term carries y.
+    float s2 = s * s;
+    float s3 = s2 * s;
+    return -2.0f * s3 + 3.0f * s2;
+}
+
+CPeriodicTicks::CPeriodicTicks(int32_t totalMs, int32_t stepMs)
+    : m_StepSeconds(static_cast<float>(stepMs) / 1000.0f),
+      m_StepMs(stepMs),
+      m_Count(stepMs > 0 ? totalMs / stepMs : 0),
+      m_Accumulators(new float[m_Count > 0 ? m_Count : 1]()),
+      m_Flags(new uint8_t[m_Count > 0 ? m_Count : 1]()) {}
+
+CPeriodicTicks::~CPeriodicTicks() {
+    delete[] m_Accumulators;
+    delete[] m_Flags;
+}
+
+void CPeriodicTicks::Update(float dt) {
+    for (int32_t i = 1; i < m_Count; ++i) {
+        m_Accumulators[i] += dt;
+        m_Flags[i] = 0;
+        float period = static_cast<float>(i) * m_StepSeconds;
+        while (m_Accumulators[i] >= period) {
+            m_Accumulators[i] -= period;
+            m_Flags[i] = 1;
+        }
+    }
+}
+
+void CPeriodicTicks::Reset() {
+    for (int32_t i = 0; i < m_Count; ++i) {
+        m_Accumulators[i] = 0;
+        m_Flags[i] = 0;
+    }
+}
+
+uint8_t CPeriodicTicks::Flag(int32_t periodMs) const {
+    int32_t slot = m_StepMs > 0 ? periodMs / m_StepMs : 0;
+    return (slot >= 0 && slot < m_Count) ? m_Flags[slot] : 0;
+}
+
+float CPeriodicTicks::Phase(int32_t periodMs) const {
+    int32_t slot = m_StepMs > 0 ? periodMs / m_StepMs : 0;
+    return (slot >= 0 && slot < m_Count) ? m_Accumulators[slot] : 0.0f;
+}

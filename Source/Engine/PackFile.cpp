@@ -1,0 +1,138 @@
+#include "Engine/PackFile.h"
+
+#include <cstring>
+#include <vector>
+
+#include "Engine/Common.h"
+#include "Platform/Files.h"
+
+namespace {
+
+// Reads exactly n bytes; false at the end of the file.
+bool ReadExact(FILE* f, void* dst, size_t n) { return fread(dst, 1, n, f) == n; }
+
+bool ReadU32Exact(FILE* f, uint32_t& v) {
+    uint8_t b[4];
+    if (!ReadExact(f, b, 4)) return false;
+    v = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
+        (static_cast<uint32_t>(b[3]) << 24);
+    return true;
+}
+
+// One directory record; false when the directory ends early.
+bool ReadRecord(FILE* f, char* name, uint8_t& len, uint32_t& size) {
+    if (!ReadExact(f, &len, 1)) return false;
+    if (len && !ReadExact(f, name, len)) return false;
+    name[len] = 0;
+    return ReadU32Exact(f, size);
+}
+
+int64_t FileSize(FILE* f) {
+    long pos = ftell(f);
+    if (pos < 0 || fseek(f, 0, SEEK_END) != 0) return -1;
+    long end = ftell(f);
+    fseek(f, pos, SEEK_SET);
+    return end;
+}
+
+}  // namespace
+
+CFileLibrary::CFileLibrary() : m_File(nullptr) {}
+
+CFileLibrary::~CFileLibrary() { Close(); }
+
+void CFileLibrary::Close() {
+    if (m_File) {
+        fclose(m_File);
+        m_File = nullptr;
+    }
+}
+
+bool CFileLibrary::Open(const WCHAR* packPath) {
+    Close();
+    WCHAR path[MAX_PATH];
+    if (FAILED(StringCchPrintfW(path, MAX_PATH, u"%sData\\%s", g_ExeFolder, packPath))) return false;
+    m_File = OpenFileW(path, "rb");
+    return m_File != nullptr;
+}
+
+int32_t CFileLibrary::FindEntry(const WCHAR* packPath, const char* name) {
+    if (!Open(packPath)) return -1;
+    uint8_t version = 0;
+    uint32_t count = 0;
+    int32_t found = -1;
+    if (ReadExact(m_File, &version, 1) && version == 1 && ReadU32Exact(m_File, count) && name && name[0]) {
+        size_t wanted = strlen(name);
+        char stored[260];
+        for (uint32_t i = 0; i < count && i < 0x7FFFFFFFu; ++i) {
+            uint8_t len = 0;
+            uint32_t size = 0;
+            if (!ReadRecord(m_File, stored, len, size)) break;  // directory ends early
+            if (len == wanted && memcmp(stored, name, len) == 0) {
+                found = static_cast<int32_t>(i);
+                break;
+            }
+        }
+    }
+    Close();
+    return found;
+}
+
+int64_t CFileLibrary::SeekEntry(const WCHAR* packPath, uint32_t index) {
+    if (!Open(packPath)) return -1;
+    uint8_t version = 0;
+    uint32_t count = 0;
+    if (!ReadExact(m_File, &version, 1) || !ReadU32Exact(m_File, count) || index >= count) {
+        Close();
+        return -1;
+    }
+    int64_t fileSize = FileSize(m_File);
+    uint64_t offset = 0;
+    int64_t kept = -1;
+    char stored[260];
+    for (uint32_t i = 0; i < count; ++i) {
+        uint8_t len = 0;
+        uint32_t size = 0;
+        if (!ReadRecord(m_File, stored, len, size)) {
+            Close();
+            return -1;
+        }
+        if (i < index) offset += size;
+        else if (i == index) kept = size;
+        // Nothing can lie beyond the end of the file.
+        if (offset > static_cast<uint64_t>(fileSize)) {
+            Close();
+            return -1;
+        }
+    }
+    int64_t dataStart = ftell(m_File);
+    if (kept < 0 || dataStart < 0 || static_cast<uint64_t>(dataStart) + offset + static_cast<uint64_t>(kept) >
+                                         static_cast<uint64_t>(fileSize)) {
+        Close();
+        return -1;
+    }
+    if (fseek(m_File, static_cast<long>(dataStart + static_cast<int64_t>(offset)), SEEK_SET) != 0) {
+        Close();
+        return -1;
+    }
+    return kept;
+}
+
+HRESULT CFileLibrary::ExtractEntry(const WCHAR* packPath, uint32_t index) {
+    int64_t size = SeekEntry(packPath, index);
+    if (size <= 0) {
+        Close();
+        return E_FAIL;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (fread(bytes.data(), 1, bytes.size(), m_File) != bytes.size()) {
+        Close();
+        return E_FAIL;
+    }
+    Close();
+    FILE* out = OpenPrivateFileW(g_TempFilePath);
+    if (!out) return E_FAIL;
+    bool ok = fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    if (fclose(out) != 0) ok = false;
+    return ok ? S_OK : E_FAIL;
+}

@@ -1,0 +1,33 @@
+// The pack file reader: finds a named entry in a pack ("Sounds\sounds.sfp"
+// under the data folder) and copies one entry out into the temporary file
+// g_TempFilePath. Pack layout, little-endian, no padding: u8 version (1),
+// u32 count, count records {u8 length, name bytes, u32 size}, then the data
+// back to back in directory order. Every call walks the directory again.
+#pragma once
+
+#include <cstdio>
+
+#include "Platform/Types.h"
+
+class CFileLibrary {
+public:
+    CFileLibrary();
+    ~CFileLibrary();
+    CFileLibrary(const CFileLibrary&) = delete;
+    CFileLibrary& operator=(const CFileLibrary&) = delete;
+
+    // Index of the entry whose name equals name exactly, or -1.
+    int32_t FindEntry(const WCHAR* packPath, const char* name);
+    // Size of entry index, or -1; leaves the pack open at its first data byte.
+    int64_t SeekEntry(const WCHAR* packPath, uint32_t index);
+    // Writes entry index to the temporary file: 0, or E_FAIL.
+    HRESULT ExtractEntry(const WCHAR* packPath, uint32_t index);
+    void Close();
+
+    FILE* m_File;
+
+private:
+    bool Open(const WCHAR* packPath);
+};
+
+extern CFileLibrary g_FileLibrary;

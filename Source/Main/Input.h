@@ -1,0 +1,12 @@
+// The stored mouse state that every screen polls once per frame.
+#pragma once
+
+#include "Platform/Types.h"
+
+// Button states: 0 idle, 1 pressed this frame, 2 held, 3 released this frame.
+extern int32_t g_MouseX, g_MouseY;       // screen pixels
+extern float g_MouseXf, g_MouseYf;       // the same, as floats
+extern int32_t g_MouseLeft, g_MouseRight;
+extern float g_MouseVelocity[2];         // smoothed movement per frame
+extern bool g_CustomCursor;              // the custom cursor is active
+extern bool g_MouseOutside;              // the pointer has left the window

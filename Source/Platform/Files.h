@@ -1,0 +1,37 @@
+// Files and folders. The game builds its paths as the Windows original did,
+// with backslashes in fixed buffers of MAX_PATH characters; this layer turns
+// such a path into the native one (backslash to slash, UTF-16 to UTF-8) at the
+// moment a file is opened, so the game's own path logic stays as it is.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Platform/Types.h"
+
+// The native (UTF-8, slash-separated) form of a game path.
+std::string NativePath(const WCHAR* path);
+// The game form (UTF-16, backslash-separated) of a native path.
+std::u16string GamePath(const std::string& nativePath);
+
+// fopen on a game path. A 't' in the mode is accepted and ignored (text and
+// binary are the same here); "at"/"wt" files get "\n" line ends.
+FILE* OpenFileW(const WCHAR* path, const char* mode);
+// Opens for writing a file that only this user can read (0600), replacing its
+// content, refusing to follow a symbolic link at the last component.
+FILE* OpenPrivateFileW(const WCHAR* path);
+bool FileExistsW(const WCHAR* path);
+bool DeleteFileW(const WCHAR* path);
+// Creates one folder level (mode 0700). True when it exists afterwards.
+bool CreateFolderW(const WCHAR* path);
+bool ReadWholeFileW(const WCHAR* path, std::vector<uint8_t>& out);
+
+// Durable save: writes the bytes to a new file beside path (created without
+// following links, mode 0600), checks every write and the close, syncs it, and
+// renames it over path. On any failure the old file is left as it was and
+// false is returned. The new file's name is path + ".new".
+bool WriteFileAtomicW(const WCHAR* path, const void* data, size_t size);
+
+// The executable's full path in game form, from /proc/self/exe.
+std::u16string GetExecutablePathW();
