@@ -3,6 +3,7 @@
 #include "Engine/Common.h"
 #include "Engine/PackFile.h"
 #include "Engine/Random.h"
+#include "Engine/SoundManager.h"
 #include "Engine/StringsManager.h"
 
 WCHAR g_ExeFolder[MAX_PATH] = {};
@@ -12,9 +13,10 @@ WCHAR g_TempFilePath[MAX_PATH] = {};
 
 CFileLibrary g_FileLibrary;              // 1
 CStringsManager g_StringsManager;        // 2
-// 3 g_ControlsManager, 4 g_TexturedFontsManager, 5 g_ParticlesManager,
-// 6 g_pSoundManager, 7 g_Back, 8 g_TextureManager, 9 g_MeshManager,
-// 10 g_Playground
+// 3 g_ControlsManager, 4 g_TexturedFontsManager, 5 g_ParticlesManager
+static CSoundManager s_SoundManager;     // 6, used through g_pSoundManager
+CSoundManager* g_pSoundManager = &s_SoundManager;
+// 7 g_Back, 8 g_TextureManager, 9 g_MeshManager, 10 g_Playground
 CRandom g_Random;                        // 11
 // 12 g_Interlevel, 13 g_Box
 CPeriodicTicks g_Ticker(2000, 10);       // 14

@@ -1,0 +1,215 @@
+// The sound manager's loading: the sound list "sounds.xml", the pack lookup
+// and extraction, Ogg Vorbis decoding, and the buffers of a new sound.
+#include <vorbis/vorbisfile.h>
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+
+#include "Engine/Common.h"
+#include "Engine/ErrorLog.h"
+#include "Engine/PackFile.h"
+#include "Engine/SoundManager.h"
+#include "Platform/Files.h"
+
+namespace {
+
+const char kSource[] = "Source\\Engine\\SoundManager";
+const WCHAR kPackPath[] = u"Sounds\\sounds.sfp";
+// No sound of the game comes near this; a declared length beyond it is not
+// believed, and a stream that decodes beyond it is refused.
+constexpr size_t kMaxSampleBytes = size_t(256) << 20;
+constexpr int kReadRequest = 512;
+
+size_t ReadSource(void* ptr, size_t size, size_t count, void* source) {
+    return fread(ptr, size, count, static_cast<FILE*>(source));
+}
+int SeekSource(void* source, ogg_int64_t offset, int whence) {
+    return fseeko(static_cast<FILE*>(source), static_cast<off_t>(offset), whence);
+}
+int CloseSource(void* source) { return fclose(static_cast<FILE*>(source)); }
+long TellSource(void* source) { return static_cast<long>(ftello(static_cast<FILE*>(source))); }
+
+// The text of a name attribute, cut at 259 characters as the list's fields are.
+std::u16string AttrText(const pugi::xml_node& node, const char* name) {
+    std::u16string text = Utf8ToUtf16(node.attribute(name).value());
+    if (text.size() > MAX_PATH - 1) text.resize(MAX_PATH - 1);
+    return text;
+}
+
+}  // namespace
+
+int32_t LoadOggFile(const WCHAR* path, std::vector<int16_t>& samples, SoundFormat* format) {
+    samples.clear();
+    FILE* file = OpenFileW(path, "rb");
+    if (!file) return OGG_CANNOT_OPEN;
+    OggVorbis_File vf;
+    ov_callbacks callbacks{ReadSource, SeekSource, CloseSource, TellSource};
+    if (ov_open_callbacks(file, &vf, nullptr, 0, callbacks) != 0) {
+        fclose(file);  // a failed open leaves the file to us
+        return OGG_NOT_VORBIS;
+    }
+    // From here the decoder owns the file; ov_clear closes it.
+    vorbis_info* info = ov_info(&vf, -1);
+    if (!ov_seekable(&vf) || !info || (info->channels != 1 && info->channels != 2) || info->rate <= 0) {
+        ov_clear(&vf);
+        return OGG_NOT_VORBIS;
+    }
+    const int channels = info->channels;
+    if (format) {
+        format->formatTag = 1;
+        format->channels = static_cast<WORD>(channels);
+        format->samplesPerSec = static_cast<DWORD>(info->rate);
+        format->bitsPerSample = 16;
+        format->blockAlign = static_cast<WORD>(channels * 2);
+        format->avgBytesPerSec = format->blockAlign * format->samplesPerSec;
+        format->extraSize = 0;
+    }
+    // The declared length sizes the first allocation only when it is sane;
+    // the buffer grows if the stream holds more than it declared.
+    ogg_int64_t declared = ov_pcm_total(&vf, 0);
+    size_t capacity = 65536;
+    if (declared > 0 && static_cast<uint64_t>(declared) <= kMaxSampleBytes / (2 * static_cast<uint64_t>(channels)))
+        capacity = static_cast<size_t>(declared) * static_cast<size_t>(channels) * 2;
+    std::vector<char> bytes;
+    try {
+        bytes.resize(capacity);
+    } catch (const std::bad_alloc&) {
+        ov_clear(&vf);
+        return OGG_NO_MEMORY;
+    }
+    size_t used = 0;
+    int bitstream = 0;
+    for (;;) {
+        if (used + kReadRequest > bytes.size()) {
+            if (bytes.size() >= kMaxSampleBytes) {
+                ov_clear(&vf);
+                return OGG_NO_MEMORY;
+            }
+            try {
+                bytes.resize(std::min(kMaxSampleBytes, bytes.size() * 2));
+            } catch (const std::bad_alloc&) {
+                ov_clear(&vf);
+                return OGG_NO_MEMORY;
+            }
+        }
+        long got = ov_read(&vf, bytes.data() + used, kReadRequest, 0 /* little-endian */, 2, 1, &bitstream);
+        if (got == 0) break;
+        if (got < 0) {
+            ov_clear(&vf);
+            return static_cast<int32_t>(got);
+        }
+        used += static_cast<size_t>(got);
+    }
+    ov_clear(&vf);
+    size_t frameBytes = static_cast<size_t>(channels) * 2;
+    used -= used % frameBytes;
+    samples.resize(used / 2);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        uint16_t lo = static_cast<uint8_t>(bytes[2 * i]), hi = static_cast<uint8_t>(bytes[2 * i + 1]);
+        samples[i] = static_cast<int16_t>(lo | (hi << 8));
+    }
+    return OGG_OK;
+}
+
+HRESULT CSoundManager::AddSound(const WCHAR* path, uint32_t id, uint32_t group, int32_t bufferCount, float maxVolume,
+                                float pan, float frequency, int32_t* outIndex) {
+    if (outIndex) *outIndex = -1;
+    if (!m_Initialized || !m_pDevice) return E_FAIL;
+    if (bufferCount < 1) bufferCount = 1;
+
+    SoundFormat format;
+    std::vector<int16_t> samples;
+    if (LoadOggFile(path, samples, &format) != OGG_OK) return E_FAIL;
+
+    CAudioMixer& mixer = m_pDevice->Mixer();
+    AudioFormat bufferFormat;
+    bufferFormat.channels = format.channels;
+    bufferFormat.sampleRate = format.samplesPerSec;
+    CAudioBuffer* first = nullptr;
+    HRESULT hr = mixer.CreateBuffer(bufferFormat, samples.data(), samples.size() / format.channels, &first);
+    if (FAILED(hr)) {
+        ReportError(REPORT_WARNING, kSource, __LINE__, u"AddSound->Failed creating SoundBuffer!\nHR=%x\n", hr);
+        return hr;
+    }
+    RestoreBuffer(first, nullptr);
+
+    auto* entry = new SoundEntry();
+    entry->frequency = frequency;
+    entry->pan = pan;
+    entry->maxVolume = maxVolume;
+    entry->id = id;
+    entry->group = group;
+    entry->bufferCount = bufferCount;
+    entry->buffers = new CAudioBuffer*[bufferCount]();
+    entry->buffers[0] = first;
+    for (int32_t i = 1; i < bufferCount; ++i) {
+        hr = mixer.DuplicateBuffer(first, &entry->buffers[i]);
+        if (FAILED(hr)) {
+            ReportError(REPORT_WARNING, kSource, __LINE__, u"addSound->failed duplicateSoundBuffer\n");
+            FreeEntry(entry);
+            return hr;
+        }
+    }
+    entry->format = format;
+    m_Sounds.push_back(entry);
+    int32_t index = GetSoundCount() - 1;
+    ApplyParams(index, true);
+    if (outIndex) *outIndex = index;
+    return S_OK;
+}
+
+HRESULT CSoundManager::LoadSoundsXML(const WCHAR* path) {
+    if (!m_Initialized) {
+        ReportError(REPORT_WARNING, kSource, __LINE__,
+                    u"Sound System failed to initialize! LoadSoundsXML will now exit.\n");
+        return E_FAIL;
+    }
+    pugi::xml_document doc;
+    if (!doc.load_file(NativePath(path).c_str())) {
+        ReportError(REPORT_WARNING, kSource, __LINE__, u"Unable to load XML:%s\n", path);
+        return E_FAIL;
+    }
+    pugi::xml_node root = doc.child("Sounds");
+    if (root.attribute("Version").as_float() != 1.0f)
+        ReportError(REPORT_WARNING, kSource, __LINE__, u"Sounds XML wrong version:%s\n", path);
+
+    // An empty ID or group keeps the previous entry's hash.
+    uint32_t id = 0, group = 0;
+    int32_t number = 0;
+    for (pugi::xml_node node = root.first_child(); node; node = node.next_sibling()) {
+        if (node.type() != pugi::node_element) continue;
+        const int32_t child = number++;
+        std::u16string wpath = AttrText(node, "path");
+        std::u16string wid = AttrText(node, "ID");
+        if (wid.empty())
+            ReportError(REPORT_WARNING, kSource, __LINE__, u"Sounds XML - 0 length ID:%d\n", child);
+        else
+            id = HashStringW(wid.c_str());
+        std::u16string wgroup = AttrText(node, "group");
+        if (wgroup.empty())
+            ReportError(REPORT_WARNING, kSource, __LINE__, u"Sounds XML - 0 length ID:%d\n", child);
+        else
+            group = HashStringW(wgroup.c_str());
+        int32_t buffers = node.attribute("buffers").as_int(4);
+        if (buffers < 1) buffers = 1;
+        float maxVolume = node.attribute("maxVolume").as_float(1.0f);
+        ClampFloat(maxVolume, 0.0f, 1.0f);
+        float pan = node.attribute("pan").as_float(0.0f);
+        ClampFloat(pan, -1.0f, 1.0f);
+        float frequency = node.attribute("frequency").as_float(1.0f);
+
+        std::string name = WideToNarrow(wpath.c_str());
+        int32_t entry = g_FileLibrary.FindEntry(kPackPath, name.c_str());
+        if (entry < 0) {
+            ReportError(REPORT_WARNING, kSource, __LINE__, u"Could not find file in library: %s\n", wpath.c_str());
+            continue;
+        }
+        if (FAILED(g_FileLibrary.ExtractEntry(kPackPath, static_cast<uint32_t>(entry))) ||
+            FAILED(AddSound(g_TempFilePath, id, group, buffers, maxVolume, pan, frequency)))
+            ReportError(REPORT_WARNING, kSource, __LINE__, u"Could not load sound: %s\n", wpath.c_str());
+    }
+    return S_OK;
+}

@@ -1,0 +1,106 @@
+// The sound manager: starts the audio device, reads the sound list
+// ("Sounds\sounds.xml" under the data folder), decodes every listed Ogg Vorbis
+// sound from the pack into 16-bit PCM, gives each sound a buffer plus
+// duplicates so it can sound several times at once, and plays, stops, pans,
+// tunes and fades sounds by index. Sounds belong to groups ("sounds" for
+// effects, "music" for the two music loops) with their own volumes; fades
+// advance in steps of 0.05 every 0.1 s from Update.
+#pragma once
+
+#include <vector>
+
+#include "Platform/Audio.h"
+#include "Platform/Types.h"
+
+// The PCM format of a sound's data.
+struct SoundFormat {
+    WORD formatTag = 1;  // PCM
+    WORD channels = 0;
+    DWORD samplesPerSec = 0;
+    DWORD avgBytesPerSec = 0;
+    WORD blockAlign = 0;
+    WORD bitsPerSample = 16;
+    WORD extraSize = 0;
+};
+
+struct SoundEntry {
+    float frequency = 1.0f;  // playback rate = sample rate x this
+    float pan = 0.0f;        // -1 left .. 1 right
+    float volume = 1.0f;     // the current level, moved by fades
+    float targetVolume = 1.0f;
+    int32_t fading = 0;      // 1 while a fade runs
+    int32_t nextBuffer = 0;  // the buffer the next play uses
+    int32_t bufferCount = 1;
+    CAudioBuffer** buffers = nullptr;  // bufferCount voices; 0 the original, the rest duplicates
+    SoundFormat format;
+    float maxVolume = 1.0f;      // every volume is multiplied by it
+    float nominalVolume = 1.0f;  // the last volume asked for; a hard stop returns to it
+    uint32_t id = 0;
+    uint32_t group = 0;
+};
+
+// Results of LoadOggFile.
+constexpr int32_t OGG_OK = 0;
+constexpr int32_t OGG_CANNOT_OPEN = -1;
+constexpr int32_t OGG_NOT_VORBIS = 1;
+constexpr int32_t OGG_NO_MEMORY = 2;
+
+// Decodes a whole Ogg Vorbis file into 16-bit PCM (interleaved samples):
+// OGG_OK, OGG_CANNOT_OPEN, OGG_NOT_VORBIS (also: not seekable, or a channel
+// count other than 1 or 2), OGG_NO_MEMORY, or the decoder's negative error.
+int32_t LoadOggFile(const WCHAR* path, std::vector<int16_t>& samples, SoundFormat* format);
+
+// Volume 0..1 to an attenuation in hundredths of a decibel: 3500 x log10(v),
+// truncated toward zero, -10000 at or below 0 (and never below), 0 at or above 1.
+int32_t VolumeToAttenuation(float v);
+
+class CSoundManager {
+public:
+    CSoundManager();
+    ~CSoundManager();
+    CSoundManager(const CSoundManager&) = delete;
+    CSoundManager& operator=(const CSoundManager&) = delete;
+
+    // Starts the audio device. window is unused here (kept for the callers).
+    HRESULT Init(void* window, WORD channels, DWORD samplesPerSec, WORD bitsPerSample);
+    HRESULT LoadSoundsXML(const WCHAR* path);
+    HRESULT AddSound(const WCHAR* path, uint32_t id, uint32_t group, int32_t bufferCount, float maxVolume, float pan,
+                     float frequency, int32_t* outIndex = nullptr);
+
+    // flags: AUDIO_PLAY_LOOPING (1) loops.
+    void Play(int32_t index, DWORD flags);
+    // A sound fading out toward silence (a stop with fade under way) counts as
+    // not playing, so that a caller that starts it again when it is not
+    // playing gets a clean restart from Play.
+    bool IsPlaying(int32_t index);
+    void SetVolume(int32_t index, float volume, bool fade, bool allBuffers);
+    void SetFrequency(int32_t index, float multiplier);
+    void SetGroupVolume(const char* group, float volume, bool fade);
+    void Stop(int32_t index, bool fade, bool rewind);
+    void StopGroup(const char* group, bool fade, bool rewind);
+    // Once per frame with the elapsed seconds: advances the fades.
+    void Update(float dt);
+    void ReleaseAll();
+
+    int32_t GetSoundCount() const { return static_cast<int32_t>(m_Sounds.size()); }
+    bool IsInitialized() const { return m_Initialized; }
+
+    // Pushes volume, frequency and pan to the sound's buffers (all, or only
+    // the idle ones).
+    void ApplyParams(int32_t index, bool allBuffers);
+    HRESULT RestoreBuffer(CAudioBuffer* buffer, bool* restored);
+
+    CAudioDevice* m_pDevice;
+    bool m_Initialized;
+    std::vector<SoundEntry*> m_Sounds;
+    float m_FadeTimer;
+
+private:
+    bool ValidIndex(int32_t index, const WCHAR* operation);
+    bool IsAnyBufferPlaying(const SoundEntry& s) const;
+    bool IsFadingOut(const SoundEntry& s) const;
+    void SetAttenuation(SoundEntry& s, bool allBuffers);
+    void FreeEntry(SoundEntry* s);
+};
+
+extern CSoundManager* g_pSoundManager;

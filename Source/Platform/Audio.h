@@ -1,0 +1,145 @@
+// The audio layer in place of DirectSound: a software mixer of sound buffers
+// (volume and pan in hundredths of a decibel, a playback frequency with
+// linear-interpolating resampling, duplicates that share their samples) and
+// the output device that feeds it to SDL audio at 44100 Hz, 16-bit stereo.
+//
+// The mixer itself knows nothing of SDL: CAudioMixer::Mix fills a block of
+// interleaved stereo frames and is called by the device's audio callback, or
+// directly by tests, sample by sample.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "Platform/Types.h"
+
+// Buffer status bits.
+constexpr DWORD AUDIO_STATUS_PLAYING = 0x1;
+constexpr DWORD AUDIO_STATUS_BUFFERLOST = 0x2;  // never set here: buffers are never lost
+constexpr DWORD AUDIO_STATUS_LOOPING = 0x4;
+constexpr DWORD AUDIO_STATUS_TERMINATED = 0x20;
+// Play flags.
+constexpr DWORD AUDIO_PLAY_LOOPING = 0x1;
+
+// Volume and pan ranges, hundredths of a decibel; frequency range in Hz.
+constexpr int32_t AUDIO_VOLUME_MIN = -10000;
+constexpr int32_t AUDIO_VOLUME_MAX = 0;
+constexpr int32_t AUDIO_PAN_LEFT = -10000;
+constexpr int32_t AUDIO_PAN_RIGHT = 10000;
+constexpr DWORD AUDIO_FREQUENCY_MIN = 100;
+constexpr DWORD AUDIO_FREQUENCY_MAX = 200000;
+
+// The output rate of the mixer and the device.
+constexpr DWORD AUDIO_OUTPUT_RATE = 44100;
+
+// The sample format of a buffer: signed 16-bit PCM, interleaved.
+struct AudioFormat {
+    WORD channels = 2;        // 1 or 2
+    DWORD sampleRate = 44100;  // the buffer's own frequency at creation
+};
+
+// Linear gain of an attenuation in hundredths of a decibel (0 gives 1,
+// -10000 and below give silence).
+float AttenuationToGain(int32_t hundredthsDb);
+
+class CAudioMixer;
+
+// One voice: shared sample memory plus its own position, state, volume, pan
+// and frequency. Created and released through its mixer; every call may run
+// while the mixer is mixing on the audio thread.
+class CAudioBuffer {
+public:
+    HRESULT Play(DWORD flags);  // from the current position; AUDIO_PLAY_LOOPING loops
+    HRESULT Stop();             // keeps the position
+    HRESULT SetCurrentPosition(DWORD frame);
+    HRESULT GetCurrentPosition(DWORD* frame) const;
+    HRESULT GetStatus(DWORD* status) const;
+    HRESULT SetVolume(int32_t hundredthsDb);  // -10000 .. 0
+    HRESULT GetVolume(int32_t* hundredthsDb) const;
+    HRESULT SetPan(int32_t hundredthsDb);  // -10000 (left only) .. 10000 (right only)
+    HRESULT GetPan(int32_t* hundredthsDb) const;
+    HRESULT SetFrequency(DWORD hz);  // 100 .. 200000
+    HRESULT GetFrequency(DWORD* hz) const;
+    const AudioFormat& Format() const { return m_Format; }
+    DWORD Frames() const;
+
+private:
+    friend class CAudioMixer;
+    CAudioBuffer(CAudioMixer* mixer, std::shared_ptr<const std::vector<int16_t>> samples, AudioFormat format);
+
+    CAudioMixer* m_Mixer;
+    std::shared_ptr<const std::vector<int16_t>> m_Samples;
+    AudioFormat m_Format;
+    double m_Position = 0.0;  // in source frames
+    bool m_Playing = false;
+    bool m_Looping = false;
+    int32_t m_Volume = 0;
+    int32_t m_Pan = 0;
+    DWORD m_Frequency;
+    float m_GainLeft = 1.0f, m_GainRight = 1.0f;  // from volume and pan
+    void UpdateGains();
+};
+
+class CAudioMixer {
+public:
+    CAudioMixer();
+    ~CAudioMixer();
+    CAudioMixer(const CAudioMixer&) = delete;
+    CAudioMixer& operator=(const CAudioMixer&) = delete;
+
+    // A buffer holding a copy of the given interleaved samples (frames x
+    // channels values). E_INVALIDARG for an empty buffer or a channel count
+    // other than 1 or 2.
+    HRESULT CreateBuffer(const AudioFormat& format, const int16_t* samples, size_t frames, CAudioBuffer** out);
+    // A new voice over the same samples, idle at position 0, with the
+    // original's volume, pan and frequency.
+    HRESULT DuplicateBuffer(CAudioBuffer* original, CAudioBuffer** out);
+    // Stops and frees a voice (the samples live on while a duplicate uses them).
+    void ReleaseBuffer(CAudioBuffer* buffer);
+    size_t BufferCount() const;
+
+    // Mixes every playing voice into frames interleaved stereo frames at
+    // AUDIO_OUTPUT_RATE, clipping to 16 bits. Advances the voices.
+    void Mix(int16_t* out, size_t frames);
+
+private:
+    friend class CAudioBuffer;
+    mutable std::mutex m_Lock;
+    std::vector<std::unique_ptr<CAudioBuffer>> m_Buffers;
+    std::vector<float> m_Scratch;
+};
+
+// The output device: SDL audio on the default device, pulling from a mixer.
+class CAudioDevice {
+public:
+    ~CAudioDevice();
+    CAudioDevice(const CAudioDevice&) = delete;
+    CAudioDevice& operator=(const CAudioDevice&) = delete;
+
+    // Opens the default output device at 44100 Hz, 16-bit stereo and starts
+    // it. Fails (E_FAIL, nothing created) when no device can be opened.
+    static HRESULT Create(CAudioDevice** out);
+    // A device with no output at all: its mixer runs only when Mix is called
+    // (tests and benchmarks drive it by hand).
+    static CAudioDevice* CreateManual();
+    // The output format asked for by the game; only 16-bit PCM with 1 or 2
+    // channels is accepted (the device itself always runs 44100 Hz stereo).
+    HRESULT SetFormat(WORD channels, DWORD sampleRate, WORD bitsPerSample);
+    void Release() { delete this; }
+
+    CAudioMixer& Mixer() { return m_Mixer; }
+    bool IsManual() const { return m_DeviceId == 0; }
+
+private:
+    CAudioDevice() = default;
+    CAudioMixer m_Mixer;
+    uint32_t m_DeviceId = 0;
+    bool m_SubsystemStarted = false;
+};
+
+// What CAudioDevice::Create makes: the real SDL output (the default), a
+// manual device (tests and benchmarks that drive the mixer by hand), or a
+// failure as if no device were present (tests of the silent run).
+enum class AudioDeviceMode { Output, Manual, NoDevice };
+void SetAudioDeviceMode(AudioDeviceMode mode);

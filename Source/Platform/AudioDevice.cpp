@@ -1,0 +1,73 @@
+// The audio output device: SDL audio at 44100 Hz, 16-bit stereo, whose
+// callback runs the mixer. SDL converts to the hardware's own format.
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "Platform/Audio.h"
+
+namespace {
+
+AudioDeviceMode g_Mode = AudioDeviceMode::Output;
+
+void SDLCALL FillAudio(void* user, Uint8* stream, int len) {
+    // SDL holds the device's lock around this call; the mixer takes its own.
+    auto* mixer = static_cast<CAudioMixer*>(user);
+    mixer->Mix(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(len) / (2 * sizeof(int16_t)));
+}
+
+}  // namespace
+
+void SetAudioDeviceMode(AudioDeviceMode mode) { g_Mode = mode; }
+
+CAudioDevice* CAudioDevice::CreateManual() { return new CAudioDevice(); }
+
+HRESULT CAudioDevice::Create(CAudioDevice** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    if (g_Mode == AudioDeviceMode::NoDevice) return E_FAIL;
+    if (g_Mode == AudioDeviceMode::Manual) {
+        *out = CreateManual();
+        return S_OK;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        fprintf(stderr, "audio: SDL audio unavailable: %s\n", SDL_GetError());
+        return E_FAIL;
+    }
+    CAudioDevice* device = new CAudioDevice();
+    device->m_SubsystemStarted = true;
+    SDL_AudioSpec want{};
+    want.freq = static_cast<int>(AUDIO_OUTPUT_RATE);
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = FillAudio;
+    want.userdata = &device->m_Mixer;
+    SDL_AudioSpec have{};
+    SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (id == 0) {
+        fprintf(stderr, "audio: no output device: %s\n", SDL_GetError());
+        delete device;
+        return E_FAIL;
+    }
+    device->m_DeviceId = id;
+    SDL_PauseAudioDevice(id, 0);
+    *out = device;
+    return S_OK;
+}
+
+CAudioDevice::~CAudioDevice() {
+    if (m_DeviceId != 0) {
+        // Waits for a running callback to finish; the mixer is not locked here.
+        SDL_CloseAudioDevice(m_DeviceId);
+        m_DeviceId = 0;
+    }
+    if (m_SubsystemStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+HRESULT CAudioDevice::SetFormat(WORD channels, DWORD sampleRate, WORD bitsPerSample) {
+    if ((channels != 1 && channels != 2) || bitsPerSample != 16 || sampleRate < AUDIO_FREQUENCY_MIN ||
+        sampleRate > AUDIO_FREQUENCY_MAX)
+        return E_INVALIDARG;
+    return S_OK;
+}

@@ -1,0 +1,266 @@
+// The software mixer and the audio output device: gain and pan, resampling,
+// looping, the end of a one-shot, duplicates, clipping, and a device that
+// cannot be opened.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "Platform/Audio.h"
+
+namespace {
+
+CAudioBuffer* MakeBuffer(CAudioMixer& mixer, const std::vector<int16_t>& samples, WORD channels = 1,
+                         DWORD rate = 44100) {
+    AudioFormat format;
+    format.channels = channels;
+    format.sampleRate = rate;
+    CAudioBuffer* b = nullptr;
+    EXPECT_EQ(mixer.CreateBuffer(format, samples.data(), samples.size() / channels, &b), S_OK);
+    return b;
+}
+
+std::vector<int16_t> Ramp(size_t n, int step) {
+    std::vector<int16_t> v(n);
+    for (size_t i = 0; i < n; ++i) v[i] = static_cast<int16_t>(static_cast<int>(i) * step);
+    return v;
+}
+
+std::vector<int16_t> MixFrames(CAudioMixer& mixer, size_t frames) {
+    std::vector<int16_t> out(frames * 2, 12345);
+    mixer.Mix(out.data(), frames);
+    return out;
+}
+
+int16_t Expected(double value, int32_t volume, int32_t pan, bool left) {
+    double g = volume <= -10000 ? 0.0 : std::pow(10.0, volume / 2000.0);
+    if (left && pan > 0) g *= std::pow(10.0, -pan / 2000.0);
+    if (!left && pan < 0) g *= std::pow(10.0, pan / 2000.0);
+    return static_cast<int16_t>(std::lround(value * g));
+}
+
+}  // namespace
+
+TEST(AudioMixer, GainAndPanInHundredthsOfDecibel) {
+    struct Case {
+        int32_t volume, pan;
+    } cases[] = {{0, 0}, {-600, 0}, {-2000, 0}, {0, 2000}, {0, -2000}, {-1000, 3500}, {0, 10000}, {0, -10000}, {-10000, 0}};
+    for (const Case& c : cases) {
+        CAudioMixer mixer;
+        CAudioBuffer* b = MakeBuffer(mixer, std::vector<int16_t>(64, 10000));
+        ASSERT_EQ(b->SetVolume(c.volume), S_OK);
+        ASSERT_EQ(b->SetPan(c.pan), S_OK);
+        b->Play(0);
+        auto out = MixFrames(mixer, 8);
+        SCOPED_TRACE(testing::Message() << "volume " << c.volume << " pan " << c.pan);
+        EXPECT_NEAR(out[0], Expected(10000, c.volume, c.pan, true), 1);
+        EXPECT_NEAR(out[1], Expected(10000, c.volume, c.pan, false), 1);
+    }
+    // Silence and full scale are exact.
+    EXPECT_EQ(AttenuationToGain(0), 1.0f);
+    EXPECT_EQ(AttenuationToGain(-10000), 0.0f);
+}
+
+TEST(AudioMixer, StereoChannelsStaySeparate) {
+    CAudioMixer mixer;
+    std::vector<int16_t> s;
+    for (int i = 0; i < 16; ++i) {
+        s.push_back(1000);
+        s.push_back(-3000);
+    }
+    CAudioBuffer* b = MakeBuffer(mixer, s, 2);
+    b->SetPan(-2000);  // right channel down 20 dB
+    b->Play(0);
+    auto out = MixFrames(mixer, 4);
+    EXPECT_EQ(out[0], 1000);
+    EXPECT_EQ(out[1], -300);
+}
+
+TEST(AudioMixer, DoubleFrequencyHalvesTheDuration) {
+    CAudioMixer mixer;
+    CAudioBuffer* b = MakeBuffer(mixer, std::vector<int16_t>(1000, 5000));
+    ASSERT_EQ(b->SetFrequency(88200), S_OK);
+    b->Play(0);
+    auto out = MixFrames(mixer, 600);
+    for (size_t i = 0; i < 500; ++i) ASSERT_EQ(out[2 * i], 5000) << i;
+    for (size_t i = 500; i < 600; ++i) ASSERT_EQ(out[2 * i], 0) << i;
+    DWORD status = 99;
+    b->GetStatus(&status);
+    EXPECT_EQ(status, 0u);
+}
+
+TEST(AudioMixer, LowerFrequencyInterpolatesLinearly) {
+    CAudioMixer mixer;
+    CAudioBuffer* b = MakeBuffer(mixer, Ramp(100, 100));
+    b->SetFrequency(22050);  // half speed: every other output sample lies between two
+    b->Play(0);
+    auto out = MixFrames(mixer, 20);
+    for (size_t i = 0; i < 20; ++i) EXPECT_EQ(out[2 * i], static_cast<int16_t>(50 * i)) << i;
+    // A buffer recorded at 22050 Hz plays at its own rate the same way.
+    CAudioMixer slow;
+    CAudioBuffer* c = MakeBuffer(slow, Ramp(100, 100), 1, 22050);
+    c->Play(0);
+    auto out2 = MixFrames(slow, 20);
+    for (size_t i = 0; i < 20; ++i) EXPECT_EQ(out2[2 * i], out[2 * i]);
+}
+
+TEST(AudioMixer, LoopingBufferWraps) {
+    CAudioMixer mixer;
+    auto ramp = Ramp(100, 7);
+    CAudioBuffer* b = MakeBuffer(mixer, ramp);
+    b->Play(AUDIO_PLAY_LOOPING);
+    auto out = MixFrames(mixer, 250);
+    for (size_t i = 0; i < 250; ++i) ASSERT_EQ(out[2 * i], ramp[i % 100]) << i;
+    DWORD status = 0, pos = 0;
+    b->GetStatus(&status);
+    b->GetCurrentPosition(&pos);
+    EXPECT_EQ(status, AUDIO_STATUS_PLAYING | AUDIO_STATUS_LOOPING);
+    EXPECT_EQ(pos, 50u);
+    // Between the last frame and the first, a resampled loop interpolates
+    // toward the start, not toward silence.
+    CAudioMixer m2;
+    CAudioBuffer* c = MakeBuffer(m2, std::vector<int16_t>(10, 8000));
+    c->SetFrequency(30000);
+    c->Play(AUDIO_PLAY_LOOPING);
+    auto out2 = MixFrames(m2, 100);
+    for (size_t i = 0; i < 100; ++i) ASSERT_EQ(out2[2 * i], 8000) << i;
+}
+
+TEST(AudioMixer, FinishedBufferIsIdleAtItsStart) {
+    CAudioMixer mixer;
+    auto ramp = Ramp(100, 3);
+    CAudioBuffer* b = MakeBuffer(mixer, ramp);
+    b->Play(0);
+    MixFrames(mixer, 150);
+    DWORD status = 99, pos = 99;
+    b->GetStatus(&status);
+    b->GetCurrentPosition(&pos);
+    EXPECT_EQ(status, 0u);
+    EXPECT_EQ(pos, 0u);
+    // Played again it starts from the beginning.
+    b->Play(0);
+    auto out = MixFrames(mixer, 3);
+    EXPECT_EQ(out[0], 0);
+    EXPECT_EQ(out[2], 3);
+}
+
+TEST(AudioMixer, StopKeepsThePositionAndRewindResetsIt) {
+    CAudioMixer mixer;
+    auto ramp = Ramp(100, 3);
+    CAudioBuffer* b = MakeBuffer(mixer, ramp);
+    b->Play(0);
+    MixFrames(mixer, 40);
+    b->Stop();
+    auto silent = MixFrames(mixer, 10);
+    EXPECT_EQ(silent[0], 0);
+    DWORD pos = 0;
+    b->GetCurrentPosition(&pos);
+    EXPECT_EQ(pos, 40u);
+    b->Play(0);
+    EXPECT_EQ(MixFrames(mixer, 1)[0], ramp[40]);
+    b->Stop();
+    EXPECT_EQ(b->SetCurrentPosition(0), S_OK);
+    b->Play(0);
+    EXPECT_EQ(MixFrames(mixer, 1)[0], ramp[0]);
+    EXPECT_EQ(b->SetCurrentPosition(100), E_INVALIDARG);
+}
+
+TEST(AudioMixer, DuplicatePlaysOnItsOwn) {
+    CAudioMixer mixer;
+    auto ramp = Ramp(200, 10);
+    CAudioBuffer* original = MakeBuffer(mixer, ramp);
+    original->SetVolume(-600);
+    CAudioBuffer* dup = nullptr;
+    ASSERT_EQ(mixer.DuplicateBuffer(original, &dup), S_OK);
+    int32_t v = 0;
+    dup->GetVolume(&v);
+    EXPECT_EQ(v, -600);  // starts with the original's settings
+    dup->SetVolume(0);
+    DWORD status = 1, pos = 1;
+    dup->GetStatus(&status);
+    dup->GetCurrentPosition(&pos);
+    EXPECT_EQ(status, 0u);
+    EXPECT_EQ(pos, 0u);
+
+    original->SetVolume(0);
+    original->Play(0);
+    MixFrames(mixer, 50);
+    dup->Play(0);
+    auto out = MixFrames(mixer, 10);
+    for (size_t i = 0; i < 10; ++i) EXPECT_EQ(out[2 * i], ramp[50 + i] + ramp[i]) << i;
+    // Its own volume, and it outlives the original it shares samples with.
+    dup->SetVolume(-10000);
+    out = MixFrames(mixer, 1);
+    EXPECT_EQ(out[0], ramp[60]);
+    dup->SetVolume(0);
+    mixer.ReleaseBuffer(original);
+    out = MixFrames(mixer, 1);
+    EXPECT_EQ(out[0], ramp[11]);
+    EXPECT_EQ(mixer.BufferCount(), 1u);
+}
+
+TEST(AudioMixer, SumClipsToSixteenBits) {
+    CAudioMixer mixer;
+    CAudioBuffer* a = MakeBuffer(mixer, std::vector<int16_t>(10, 30000));
+    CAudioBuffer* b = MakeBuffer(mixer, std::vector<int16_t>(10, 30000));
+    CAudioBuffer* c = MakeBuffer(mixer, std::vector<int16_t>(10, -30000));
+    a->Play(0);
+    b->Play(0);
+    auto out = MixFrames(mixer, 2);
+    EXPECT_EQ(out[0], 32767);
+    a->Stop();
+    b->Stop();
+    c->Play(0);
+    CAudioBuffer* d = MakeBuffer(mixer, std::vector<int16_t>(10, -30000));
+    d->Play(0);
+    out = MixFrames(mixer, 2);
+    EXPECT_EQ(out[0], -32768);
+}
+
+TEST(AudioMixer, RejectsOutOfRangeSettingsAndFormats) {
+    CAudioMixer mixer;
+    CAudioBuffer* b = MakeBuffer(mixer, std::vector<int16_t>(10, 1));
+    EXPECT_EQ(b->SetVolume(1), E_INVALIDARG);
+    EXPECT_EQ(b->SetVolume(-10001), E_INVALIDARG);
+    EXPECT_EQ(b->SetPan(10001), E_INVALIDARG);
+    EXPECT_EQ(b->SetFrequency(99), E_INVALIDARG);
+    EXPECT_EQ(b->SetFrequency(200001), E_INVALIDARG);
+    EXPECT_EQ(b->SetFrequency(200000), S_OK);
+    std::vector<int16_t> s(30, 0);
+    AudioFormat three;
+    three.channels = 3;
+    CAudioBuffer* none = reinterpret_cast<CAudioBuffer*>(1);
+    EXPECT_EQ(mixer.CreateBuffer(three, s.data(), 10, &none), E_INVALIDARG);
+    EXPECT_EQ(none, nullptr);
+    AudioFormat mono;
+    mono.channels = 1;
+    EXPECT_EQ(mixer.CreateBuffer(mono, s.data(), 0, &none), E_INVALIDARG);
+}
+
+TEST(AudioDevice, MissingDeviceFailsCleanly) {
+    CAudioDevice* device = reinterpret_cast<CAudioDevice*>(1);
+    SetAudioDeviceMode(AudioDeviceMode::NoDevice);
+    EXPECT_TRUE(FAILED(CAudioDevice::Create(&device)));
+    EXPECT_EQ(device, nullptr);
+    SetAudioDeviceMode(AudioDeviceMode::Output);
+    // SDL itself finding no usable driver.
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    EXPECT_TRUE(FAILED(CAudioDevice::Create(&device)));
+    EXPECT_EQ(device, nullptr);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+TEST(AudioDevice, DummyOutputRunsTheMixer) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    CAudioDevice* device = nullptr;
+    ASSERT_EQ(CAudioDevice::Create(&device), S_OK);
+    ASSERT_NE(device, nullptr);
+    EXPECT_FALSE(device->IsManual());
+    EXPECT_EQ(device->SetFormat(2, 44100, 16), S_OK);
+    EXPECT_EQ(device->SetFormat(2, 44100, 8), E_INVALIDARG);
+    CAudioBuffer* b = MakeBuffer(device->Mixer(), std::vector<int16_t>(64, 100));
+    b->Play(AUDIO_PLAY_LOOPING);
+    b->Stop();
+    device->Release();
+}

@@ -1,0 +1,377 @@
+// The sound manager over a manual audio device: the attenuation curve, the
+// sound list and the pack, decoding, buffer parameters, round-robin plays,
+// fades, restarting music that is fading out, and running with no device.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Engine/Common.h"
+#include "Engine/ErrorLog.h"
+#include "Engine/SoundManager.h"
+#include "OggEncode.h"
+#include "Platform/Files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A tone of the given length in frames (mono or stereo), at 44100 Hz.
+std::vector<uint8_t> ToneOgg(size_t frames, int channels = 1, double hz = 440.0) {
+    std::vector<int16_t> pcm(frames * channels);
+    for (size_t i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c)
+            pcm[i * channels + c] = static_cast<int16_t>(8000.0 * std::sin(6.283185307179586 * hz * i / 44100.0));
+    return gen::EncodeOggVorbis(pcm, channels, 44100, 0.3f);
+}
+
+void PutU32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+struct NamedFile {
+    std::string name;
+    std::vector<uint8_t> data;
+};
+
+std::vector<uint8_t> Pack(const std::vector<NamedFile>& files) {
+    std::vector<uint8_t> out{1};
+    PutU32(out, static_cast<uint32_t>(files.size()));
+    for (const auto& f : files) {
+        out.push_back(static_cast<uint8_t>(f.name.size()));
+        out.insert(out.end(), f.name.begin(), f.name.end());
+        PutU32(out, static_cast<uint32_t>(f.data.size()));
+    }
+    for (const auto& f : files) out.insert(out.end(), f.data.begin(), f.data.end());
+    return out;
+}
+
+class SoundManagerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/velmora-sound-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_Dir = pattern;
+        fs::create_directories(m_Dir / "Data" / "Sounds");
+        std::u16string game = GamePath(m_Dir.string() + "/");
+        StringCchCopyW(g_ExeFolder, MAX_PATH, game.c_str());
+        StringCchCopyW(g_UserFolder, MAX_PATH, game.c_str());
+        StringCchPrintfW(g_DataFolder, MAX_PATH, u"%sData", g_ExeFolder);
+        StringCchPrintfW(g_TempFilePath, MAX_PATH, u"%sdata.tmp", g_UserFolder);
+        ResetErrorLog();
+        SetAudioDeviceMode(AudioDeviceMode::Manual);
+    }
+    void TearDown() override {
+        m_Sound.ReleaseAll();
+        SetAudioDeviceMode(AudioDeviceMode::Output);
+        std::error_code ec;
+        fs::remove_all(m_Dir, ec);
+    }
+
+    void WriteFile(const fs::path& rel, const std::vector<uint8_t>& bytes) {
+        std::ofstream(m_Dir / rel, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+    void WriteText(const fs::path& rel, const std::string& text) { std::ofstream(m_Dir / rel) << text; }
+    std::string Log() {
+        std::ifstream in(m_Dir / "error.log");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    HRESULT LoadList(const std::string& xml) {
+        WriteText("Data/Sounds/sounds.xml", xml);
+        WCHAR path[MAX_PATH];
+        StringCchPrintfW(path, MAX_PATH, u"%s\\Sounds\\sounds.xml", g_DataFolder);
+        return m_Sound.LoadSoundsXML(path);
+    }
+    // A manager with one looping-capable sound of `frames` frames.
+    void OneSound(const std::string& attrs, size_t frames = 4410) {
+        WriteFile("Data/Sounds/sounds.sfp", Pack({{"a.ogg", ToneOgg(frames)}}));
+        ASSERT_EQ(m_Sound.Init(nullptr, 2, 44100, 16), S_OK);
+        ASSERT_EQ(LoadList("<Sounds Version=\"1.0\"><S path=\"a.ogg\" ID=\"A\" group=\"music\" " + attrs +
+                           "/></Sounds>"),
+                  S_OK);
+        ASSERT_EQ(m_Sound.GetSoundCount(), 1);
+    }
+    void Mix(size_t frames) {
+        std::vector<int16_t> out(frames * 2);
+        m_Sound.m_pDevice->Mixer().Mix(out.data(), frames);
+    }
+    CAudioBuffer* Buffer(int sound, int slot) { return m_Sound.m_Sounds[sound]->buffers[slot]; }
+    DWORD Position(int sound, int slot) {
+        DWORD p = 0;
+        Buffer(sound, slot)->GetCurrentPosition(&p);
+        return p;
+    }
+    int32_t Volume(int sound, int slot) {
+        int32_t v = 0;
+        Buffer(sound, slot)->GetVolume(&v);
+        return v;
+    }
+    bool BufferPlaying(int sound, int slot) {
+        DWORD s = 0;
+        Buffer(sound, slot)->GetStatus(&s);
+        return (s & AUDIO_STATUS_PLAYING) != 0;
+    }
+
+    fs::path m_Dir;
+    CSoundManager m_Sound;
+};
+
+}  // namespace
+
+TEST(VolumeToAttenuation, FollowsTheCurve) {
+    struct Case {
+        float v;
+        int32_t att;
+    } cases[] = {{0.5f, -1053}, {0.1f, -3500}, {0.01f, -7000}, {0.001f, -10000}, {0.0001f, -10000}, {0.25f, -2107},
+                 {0.0f, -10000}, {-0.5f, -10000}, {1.0f, 0},         {1.5f, 0}};
+    for (const Case& c : cases) EXPECT_EQ(VolumeToAttenuation(c.v), c.att) << c.v;
+    EXPECT_EQ(VolumeToAttenuation(std::nanf("")), -10000);
+}
+
+TEST_F(SoundManagerTest, ListIndexesOnlyTheSoundsThatLoad) {
+    // Four sounds listed; the third is not in the pack, so the fourth takes index 2.
+    WriteFile("Data/Sounds/sounds.sfp",
+              Pack({{"one.ogg", ToneOgg(1000)}, {"two.ogg", ToneOgg(2000)}, {"four.ogg", ToneOgg(4000, 2)}}));
+    ASSERT_EQ(m_Sound.Init(nullptr, 2, 44100, 16), S_OK);
+    ASSERT_EQ(LoadList("<Sounds Version=\"1.0\">"
+                       "<S path=\"one.ogg\" ID=\"ONE\" group=\"sounds\"/>"
+                       "<S path=\"two.ogg\" ID=\"TWO\" group=\"sounds\" buffers=\"0\"/>"
+                       "<S path=\"three.ogg\" ID=\"THREE\" group=\"sounds\"/>"
+                       "<Other path=\"four.ogg\" ID=\"FOUR\" group=\"music\" buffers=\"1\" maxVolume=\"3\" pan=\"-7\" "
+                       "frequency=\"1.5\"/>"
+                       "</Sounds>"),
+              S_OK);
+    ASSERT_EQ(m_Sound.GetSoundCount(), 3);
+    EXPECT_EQ(Buffer(0, 0)->Frames(), 1000u);
+    EXPECT_EQ(Buffer(1, 0)->Frames(), 2000u);
+    EXPECT_EQ(Buffer(2, 0)->Frames(), 4000u);
+    EXPECT_EQ(Buffer(2, 0)->Format().channels, 2);
+    EXPECT_EQ(m_Sound.m_Sounds[0]->bufferCount, 4);  // the default
+    EXPECT_EQ(m_Sound.m_Sounds[1]->bufferCount, 1);
+    const SoundEntry& four = *m_Sound.m_Sounds[2];
+    EXPECT_EQ(four.maxVolume, 1.0f);
+    EXPECT_EQ(four.pan, -1.0f);
+    EXPECT_EQ(four.frequency, 1.5f);
+    EXPECT_EQ(four.id, HashCharsA("FOUR", 4));
+    EXPECT_EQ(four.group, HashCharsA("music", 5));
+    EXPECT_EQ(four.format.samplesPerSec, 44100u);
+    EXPECT_EQ(four.format.blockAlign, 4);
+    EXPECT_EQ(four.format.avgBytesPerSec, 176400u);
+    EXPECT_NE(Log().find("Could not find file in library: three.ogg"), std::string::npos);
+}
+
+TEST_F(SoundManagerTest, BufferCountsBelowOneBecomeOne) {
+    for (const char* value : {"0", "-3", ""}) {
+        m_Sound.ReleaseAll();
+        OneSound(std::string("buffers=\"") + value + "\"");
+        EXPECT_EQ(m_Sound.m_Sounds[0]->bufferCount, 1) << '"' << value << '"';
+    }
+}
+
+TEST_F(SoundManagerTest, ListProblemsAreWarnings) {
+    WriteFile("Data/Sounds/sounds.sfp", Pack({{"bad.ogg", {'n', 'o', 't', ' ', 'o', 'g', 'g'}}, {"a.ogg", ToneOgg(500)}}));
+    ASSERT_EQ(m_Sound.Init(nullptr, 2, 44100, 16), S_OK);
+    ASSERT_EQ(LoadList("<Sounds Version=\"2.0\"><S path=\"bad.ogg\" ID=\"X\" group=\"sounds\"/>"
+                       "<S path=\"a.ogg\" ID=\"\" group=\"\"/></Sounds>"),
+              S_OK);
+    EXPECT_EQ(m_Sound.GetSoundCount(), 1);
+    // The entry with empty names keeps the previous entry's hashes.
+    EXPECT_EQ(m_Sound.m_Sounds[0]->id, HashCharsA("X", 1));
+    EXPECT_EQ(m_Sound.m_Sounds[0]->group, HashCharsA("sounds", 6));
+    std::string log = Log();
+    EXPECT_NE(log.find("Sounds XML wrong version:"), std::string::npos);
+    EXPECT_NE(log.find("Could not load sound: bad.ogg"), std::string::npos);
+    EXPECT_NE(log.find("Sounds XML - 0 length ID:1"), std::string::npos);
+    WCHAR missing[MAX_PATH];
+    StringCchPrintfW(missing, MAX_PATH, u"%s\\nothing.xml", g_DataFolder);
+    EXPECT_EQ(m_Sound.LoadSoundsXML(missing), E_FAIL);
+    EXPECT_NE(Log().find("Unable to load XML:"), std::string::npos);
+}
+
+TEST_F(SoundManagerTest, DecodingChecksTheStream) {
+    std::vector<int16_t> samples;
+    SoundFormat format;
+    auto ogg = ToneOgg(12345, 2);
+    WriteFile("t.ogg", ogg);
+    std::u16string path = GamePath((m_Dir / "t.ogg").string());
+    EXPECT_EQ(LoadOggFile(path.c_str(), samples, &format), OGG_OK);
+    EXPECT_EQ(samples.size(), 12345u * 2);
+    EXPECT_EQ(format.channels, 2);
+    // Cut in half: the declared length no longer holds; whatever decodes is kept
+    // or the decoder's error comes back, never a crash.
+    WriteFile("t.ogg", std::vector<uint8_t>(ogg.begin(), ogg.begin() + ogg.size() / 2));
+    int32_t r = LoadOggFile(path.c_str(), samples, &format);
+    EXPECT_TRUE(r == OGG_OK || r == OGG_NOT_VORBIS || r < 0) << r;
+    EXPECT_LE(samples.size(), 12345u * 2);
+    WriteFile("t.ogg", {'O', 'g', 'g', 'S', 0, 0});
+    EXPECT_EQ(LoadOggFile(path.c_str(), samples, &format), OGG_NOT_VORBIS);
+    std::u16string none = GamePath((m_Dir / "none.ogg").string());
+    EXPECT_EQ(LoadOggFile(none.c_str(), samples, &format), OGG_CANNOT_OPEN);
+}
+
+TEST_F(SoundManagerTest, ParametersReachTheBuffers) {
+    OneSound("buffers=\"2\" maxVolume=\"0.5\" pan=\"0.5\"");
+    int32_t pan = 0;
+    DWORD freq = 0;
+    EXPECT_EQ(Volume(0, 0), -1053);
+    EXPECT_EQ(Volume(0, 1), -1053);
+    Buffer(0, 1)->GetPan(&pan);
+    EXPECT_EQ(pan, 1750);
+    m_Sound.m_Sounds[0]->pan = -1.0f;
+    m_Sound.ApplyParams(0, true);
+    Buffer(0, 0)->GetPan(&pan);
+    EXPECT_EQ(pan, -3500);
+    // The multiplier is clamped to the range a buffer plays, and set on the
+    // buffer the next play uses.
+    m_Sound.SetFrequency(0, 0.0001f);
+    Buffer(0, 0)->GetFrequency(&freq);
+    EXPECT_EQ(freq, 100u);
+    Buffer(0, 1)->GetFrequency(&freq);
+    EXPECT_EQ(freq, 44100u);
+    m_Sound.SetFrequency(0, 10.0f);
+    Buffer(0, 0)->GetFrequency(&freq);
+    EXPECT_EQ(freq, 200000u);
+    m_Sound.SetFrequency(0, -1.0f);  // ignored
+    EXPECT_EQ(m_Sound.m_Sounds[0]->frequency, 10.0f);
+    // Volumes outside 0..1 change nothing.
+    m_Sound.SetVolume(0, 1.5f, false, true);
+    m_Sound.SetVolume(0, -0.1f, false, true);
+    EXPECT_EQ(m_Sound.m_Sounds[0]->volume, 1.0f);
+    EXPECT_EQ(Volume(0, 0), -1053);
+    m_Sound.SetGroupVolume("MUSIC", 0.2f, false);  // names fold case
+    EXPECT_EQ(Volume(0, 0), VolumeToAttenuation(0.1f));
+}
+
+TEST_F(SoundManagerTest, PlaysRoundRobinAndRestartsTheOldest) {
+    OneSound("buffers=\"4\"", 44100);
+    for (int i = 0; i < 4; ++i) {
+        m_Sound.Play(0, 0);
+        Mix(100);
+    }
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(BufferPlaying(0, i));
+    EXPECT_EQ(Position(0, 0), 400u);
+    EXPECT_EQ(Position(0, 3), 100u);
+    // The fifth play restarts the first buffer from the beginning.
+    m_Sound.Play(0, 0);
+    EXPECT_EQ(Position(0, 0), 0u);
+    EXPECT_TRUE(BufferPlaying(0, 0));
+    EXPECT_EQ(Position(0, 1), 300u);
+    EXPECT_EQ(m_Sound.m_Sounds[0]->nextBuffer, 1);
+    EXPECT_TRUE(m_Sound.IsPlaying(0));
+}
+
+TEST_F(SoundManagerTest, FadesMoveInSteps) {
+    OneSound("buffers=\"1\"", 44100);
+    m_Sound.Play(0, AUDIO_PLAY_LOOPING);
+    m_Sound.StopGroup("music", true, true);
+    // One step of 0.05 every 0.1 s on average, the first at once: a second of
+    // 0.04 s frames gives ten or eleven.
+    for (int i = 0; i < 25; ++i) m_Sound.Update(0.04f);
+    float v = m_Sound.m_Sounds[0]->volume;
+    EXPECT_GE(v, 0.45f - 1e-4f);
+    EXPECT_LE(v, 0.50f + 1e-4f);
+    EXPECT_EQ(Volume(0, 0), VolumeToAttenuation(v));
+    EXPECT_TRUE(BufferPlaying(0, 0));
+    // The full range from volume 1 takes about two seconds.
+    m_Sound.Stop(0, false, true);
+    m_Sound.Play(0, AUDIO_PLAY_LOOPING);
+    m_Sound.StopGroup("music", true, true);
+    int steps = 0;
+    while (BufferPlaying(0, 0) && steps < 40) {
+        m_Sound.Update(0.1f);
+        ++steps;
+    }
+    // It ends in a rewound stop back at the nominal volume.
+    EXPECT_GE(steps, 20);
+    EXPECT_LE(steps, 21);
+    EXPECT_EQ(Position(0, 0), 0u);
+    EXPECT_EQ(m_Sound.m_Sounds[0]->volume, 1.0f);
+    EXPECT_EQ(Volume(0, 0), 0);
+    EXPECT_FALSE(m_Sound.IsPlaying(0));
+
+    // A fade up from silence.
+    m_Sound.SetVolume(0, 0.0f, false, true);
+    m_Sound.SetVolume(0, 0.5f, true, true);
+    EXPECT_EQ(m_Sound.m_Sounds[0]->volume, 0.0f);
+    for (int i = 0; i < 15; ++i) m_Sound.Update(0.1f);
+    EXPECT_EQ(m_Sound.m_Sounds[0]->volume, 0.5f);
+    EXPECT_EQ(m_Sound.m_Sounds[0]->fading, 0);
+}
+
+TEST_F(SoundManagerTest, StopWithFadeAtZeroVolumeStopsAtOnce) {
+    OneSound("buffers=\"2\"", 44100);
+    m_Sound.SetVolume(0, 0.0f, false, true);
+    m_Sound.Play(0, AUDIO_PLAY_LOOPING);
+    m_Sound.Stop(0, true, false);
+    EXPECT_FALSE(BufferPlaying(0, 0));
+    // Not playing: nothing to stop, nothing reported.
+    m_Sound.Stop(0, true, true);
+    EXPECT_EQ(m_Sound.m_Sounds[0]->fading, 0);
+}
+
+TEST_F(SoundManagerTest, MusicFadingOutRestartsCleanly) {
+    OneSound("buffers=\"1\"", 44100);
+    m_Sound.Play(0, AUDIO_PLAY_LOOPING);
+    Mix(1000);
+    m_Sound.StopGroup("music", true, true);
+    for (int i = 0; i < 5; ++i) m_Sound.Update(0.1f);
+    // On its way out it no longer counts as playing, so the caller starts it
+    // again: from the start, at its own volume, and the fade does not cut it.
+    EXPECT_FALSE(m_Sound.IsPlaying(0));
+    m_Sound.Play(0, AUDIO_PLAY_LOOPING);
+    EXPECT_EQ(Position(0, 0), 0u);
+    EXPECT_EQ(m_Sound.m_Sounds[0]->volume, 1.0f);
+    EXPECT_EQ(Volume(0, 0), 0);
+    for (int i = 0; i < 40; ++i) m_Sound.Update(0.1f);
+    EXPECT_TRUE(m_Sound.IsPlaying(0));
+    EXPECT_EQ(Volume(0, 0), 0);
+}
+
+TEST_F(SoundManagerTest, OutOfRangeIndexesAreReported) {
+    OneSound("");
+    m_Sound.Play(5, 0);
+    EXPECT_FALSE(m_Sound.IsPlaying(-1));
+    m_Sound.Stop(1, false, false);
+    std::string log = Log();
+    EXPECT_NE(log.find("CSoundManager::Play - sound index out of bounds!"), std::string::npos);
+    EXPECT_NE(log.find("CSoundManager::IsPlaying - sound index out of bounds!"), std::string::npos);
+    EXPECT_NE(log.find("CSoundManager::Stop - sound index out of bounds!"), std::string::npos);
+}
+
+TEST_F(SoundManagerTest, WithoutADeviceEverythingIsSilent) {
+    SetAudioDeviceMode(AudioDeviceMode::NoDevice);
+    WriteFile("Data/Sounds/sounds.sfp", Pack({{"a.ogg", ToneOgg(100)}}));
+    EXPECT_TRUE(FAILED(m_Sound.Init(nullptr, 2, 44100, 16)));
+    EXPECT_FALSE(m_Sound.IsInitialized());
+    EXPECT_EQ(LoadList("<Sounds Version=\"1.0\"><S path=\"a.ogg\" ID=\"A\" group=\"sounds\"/></Sounds>"), E_FAIL);
+    m_Sound.Play(0, 0);
+    m_Sound.SetVolume(0, 0.5f, true, true);
+    m_Sound.SetFrequency(0, 2.0f);
+    m_Sound.SetGroupVolume("sounds", 0.5f, true);
+    m_Sound.Stop(0, true, true);
+    m_Sound.StopGroup("music", true, true);
+    m_Sound.Update(1.0f);
+    EXPECT_FALSE(m_Sound.IsPlaying(0));
+    EXPECT_EQ(m_Sound.GetSoundCount(), 0);
+    std::string log = Log();
+    EXPECT_NE(log.find("Sound->Init->DirectSoundCreate8 failed"), std::string::npos);
+    EXPECT_NE(log.find("Sound System failed to initialize! LoadSoundsXML will now exit."), std::string::npos);
+    // Calls on a silent manager report nothing.
+    EXPECT_EQ(log.find("out of bounds"), std::string::npos);
+}
+
+TEST_F(SoundManagerTest, NoAudioDriverMeansSilence) {
+    // SDL with a driver that cannot start: the real device path fails softly.
+    SetAudioDeviceMode(AudioDeviceMode::Output);
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    EXPECT_TRUE(FAILED(m_Sound.Init(nullptr, 2, 44100, 16)));
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EXPECT_FALSE(m_Sound.IsPlaying(0));
+    m_Sound.Play(1, 1);
+    m_Sound.ReleaseAll();
+}
