@@ -5,6 +5,7 @@
 #include "Engine/Random.h"
 #include "Engine/SoundManager.h"
 #include "Engine/StringsManager.h"
+#include "Main/UserFiles.h"
 
 WCHAR g_ExeFolder[MAX_PATH] = {};
 WCHAR g_DataFolder[MAX_PATH] = {};
@@ -20,4 +21,4 @@ CSoundManager* g_pSoundManager = &s_SoundManager;
 CRandom g_Random;                        // 11
 // 12 g_Interlevel, 13 g_Box
 CPeriodicTicks g_Ticker(2000, 10);       // 14
-// 15 g_Users
+std::vector<UserRecord*> g_Users;       // 15

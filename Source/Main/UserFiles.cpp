@@ -1,0 +1,372 @@
+// The player list ("users.dat"), each player's progress file, the players'
+// totals and the player strings; also the shared file plumbing of the user
+// files (bounded reads, durable writes).
+#include "Main/UserFiles.h"
+
+#include <cstring>
+#include <string>
+
+#include "Engine/Common.h"
+#include "Engine/ErrorLog.h"
+#include "Engine/StringsManager.h"
+#include "Main/UserFilesIO.h"
+#include "Platform/Files.h"
+#include "Platform/Text.h"
+
+const char* const kUserFilesSource = "Source\\Main\\UserFiles";
+
+int32_t g_CurrentUser = -1;
+UserProgress g_UserProgress = {};
+
+namespace {
+
+// The block last read from or written to the current player's file: what a
+// level started from, for a reload that finds the file unreadable.
+UserProgress s_StoredProgress = {};
+
+UserRecord* CurrentUserRecord() {
+    if (g_CurrentUser < 0 || g_CurrentUser >= static_cast<int32_t>(g_Users.size())) return nullptr;
+    return g_Users[static_cast<size_t>(g_CurrentUser)];
+}
+
+bool IsNameChar(WCHAR c) {
+    if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')) return true;
+    // The Latin-1 and Latin Extended letters an alphabet may add.
+    return c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7;
+}
+
+bool IsSpace(WCHAR c) { return c == u' ' || (c >= 0x09 && c <= 0x0D); }
+
+// Reads "users.dat" as the runtime's formatted input would: numbers and
+// names are whitespace-separated tokens; a name is read whole however long it
+// is, and judged afterwards.
+class UnitReader {
+public:
+    UnitReader(const uint8_t* data, size_t size) {
+        m_Units.reserve(size / 2);
+        for (size_t i = 0; i + 1 < size; i += 2)
+            m_Units.push_back(static_cast<WCHAR>(data[i] | (data[i + 1] << 8)));
+        if (!m_Units.empty() && m_Units[0] == 0xFEFF) m_Pos = 1;
+    }
+
+    // A decimal number in the 32-bit signed range; false at the end, on
+    // anything that is not a number, and on overflow.
+    bool ReadInt(int32_t& value) {
+        SkipSpace();
+        size_t p = m_Pos;
+        bool negative = false;
+        if (p < m_Units.size() && (m_Units[p] == u'-' || m_Units[p] == u'+')) negative = m_Units[p++] == u'-';
+        int64_t v = 0;
+        size_t digits = 0;
+        while (p < m_Units.size() && m_Units[p] >= u'0' && m_Units[p] <= u'9') {
+            v = v * 10 + (m_Units[p] - u'0');
+            if (v > static_cast<int64_t>(INT32_MAX) + 1) return false;
+            ++p;
+            ++digits;
+        }
+        if (digits == 0) return false;
+        if (negative) v = -v;
+        if (v > INT32_MAX || v < INT32_MIN) return false;
+        value = static_cast<int32_t>(v);
+        m_Pos = p;
+        return true;
+    }
+
+    // The next whitespace-free run; false at the end.
+    bool ReadToken(std::u16string& token) {
+        SkipSpace();
+        if (m_Pos >= m_Units.size()) return false;
+        size_t start = m_Pos;
+        while (m_Pos < m_Units.size() && !IsSpace(m_Units[m_Pos])) ++m_Pos;
+        token.assign(m_Units.data() + start, m_Pos - start);
+        return true;
+    }
+
+private:
+    void SkipSpace() {
+        while (m_Pos < m_Units.size() && IsSpace(m_Units[m_Pos])) ++m_Pos;
+    }
+
+    std::vector<WCHAR> m_Units;
+    size_t m_Pos = 0;
+};
+
+// The whole progress file of a player; false when it is missing or is not
+// exactly 1600 bytes (out is then zeroed).
+bool ReadProgressFile(const UserRecord* user, UserProgress& out, bool logMissing) {
+    out = UserProgress{};
+    WCHAR path[MAX_PATH];
+    if (!GetProgressPath(user, path)) return false;
+    std::vector<uint8_t> bytes;
+    if (!ReadUserFile(path, PROGRESS_FILE_SIZE, bytes)) {
+        if (logMissing) WriteErrorLogW(u"No progress file %s: the player starts afresh.\n", path);
+        return false;
+    }
+    if (!ParseProgress(bytes.data(), bytes.size(), out)) {
+        ReportError(REPORT_WARNING, kUserFilesSource, __LINE__,
+                    u"Progress file %s holds %d bytes instead of 1600: it is not used.\n", path,
+                    static_cast<int32_t>(bytes.size()));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Plumbing shared by the user files.
+
+bool MakeUserFilePath(WCHAR* path, const WCHAR* fileName) {
+    return StringCchPrintfW(path, MAX_PATH, u"%s%s", g_UserFolder, fileName) == S_OK;
+}
+
+bool ReadUserFile(const WCHAR* path, size_t limit, std::vector<uint8_t>& out) {
+    out.clear();
+    FILE* f = OpenFileW(path, "rb");
+    if (!f) return false;
+    out.resize(limit + 1);
+    size_t n = fread(out.data(), 1, out.size(), f);
+    bool ok = !ferror(f);
+    fclose(f);
+    out.resize(n);
+    return ok;
+}
+
+bool WriteUserFile(const WCHAR* path, const void* data, size_t size) {
+    if (WriteFileAtomicW(path, data, size)) return true;
+    ReportError(REPORT_WARNING, kUserFilesSource, __LINE__, u"Could not save %s: the previous file is kept.\n", path);
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Names and paths.
+
+bool IsValidPlayerName(const WCHAR* name) {
+    if (!name) return false;
+    size_t n = WStrNLen(name, PLAYER_NAME_CHARS + 1);
+    if (n == 0 || n > static_cast<size_t>(PLAYER_NAME_CHARS)) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (!IsNameChar(name[i])) return false;
+    return true;
+}
+
+bool GetProgressPath(const UserRecord* user, WCHAR* path) {
+    path[0] = 0;
+    if (!user || !IsValidPlayerName(user->Name)) {
+        ReportError(REPORT_WARNING, kUserFilesSource, __LINE__, u"A player without a valid name has no progress file.\n");
+        return false;
+    }
+    if (StringCchPrintfW(path, MAX_PATH, u"%s%s.sav", g_UserFolder, user->Name) != S_OK) {
+        ReportError(REPORT_WARNING, kUserFilesSource, __LINE__, u"The progress path of %s is too long.\n", user->Name);
+        path[0] = 0;
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// users.dat
+
+void ParseUserList(const uint8_t* data, size_t size, std::vector<UserRecord*>& users, int32_t& current) {
+    UnitReader in(data, size);
+    int32_t count = 0;
+    int32_t fileIndex = -1;
+    // Where each player of the file landed in the list (-1: skipped).
+    std::vector<int32_t> landed;
+    bool complete = false;
+    if (!in.ReadInt(count)) {
+        ReportError(REPORT_WARNING, kUserFilesSource, __LINE__, u"users.dat: the number of players cannot be read.\n");
+    } else {
+        if (count < 0)
+            ReportError(REPORT_WARNING, kUserFilesSource, __LINE__, u"users.dat: a negative number of players (%d).\n",
+                        count);
+        bool namesRead = true;
+        std::u16string token;
+        for (int32_t i = 0; i < count; ++i) {
+            if (!in.ReadToken(token)) {
+                ReportError(REPORT_WARNING, kUserFilesSource, __LINE__,
+                            u"users.dat ends after %d of %d players.\n", i, count);
+                namesRead = false;
+                break;
+            }
+            if (token.size() > static_cast<size_t>(PLAYER_NAME_CHARS) || !IsValidPlayerName(token.c_str())) {
+                std::u16string shown = token.substr(0, 40);
+                ReportError(REPORT_WARNING, kUserFilesSource, __LINE__,
+                            u"users.dat: the name \"%s\" is not a player name and is skipped.\n", shown.c_str());
+                landed.push_back(-1);
+                continue;
+            }
+            UserRecord* user = new UserRecord();
+            StringCchCopyW(user->Name, PLAYER_NAME_UNITS, token.c_str());
+            landed.push_back(static_cast<int32_t>(users.size()));
+            users.push_back(user);
+        }
+        if (namesRead) {
+            if (in.ReadInt(fileIndex)) complete = true;
+            else
+                ReportError(REPORT_WARNING, kUserFilesSource, __LINE__, u"users.dat: the current player cannot be read.\n");
+        }
+    }
+
+    int32_t index = -1;
+    if (complete && fileIndex == -1 && users.empty()) {
+        index = -1;
+    } else if (fileIndex >= 0 && fileIndex < static_cast<int32_t>(landed.size()) && landed[static_cast<size_t>(fileIndex)] >= 0) {
+        index = landed[static_cast<size_t>(fileIndex)];
+    } else {
+        index = users.empty() ? -1 : 0;
+        if (complete)
+            ReportError(REPORT_WARNING, kUserFilesSource, __LINE__,
+                        u"users.dat: the current player %d is not in the list; using %d.\n", fileIndex, index);
+    }
+    current = index;
+}
+
+std::vector<uint8_t> SerializeUserList(const std::vector<UserRecord*>& users, int32_t current) {
+    std::u16string text = FormatW(u"%d\n", static_cast<int32_t>(users.size()));
+    for (const UserRecord* user : users) {
+        text.append(user->Name, WStrNLen(user->Name, PLAYER_NAME_UNITS - 1));
+        text.push_back(u'\n');
+    }
+    text += FormatW(u"%d\n", current);
+
+    // The runtime's Unicode text mode: a byte-order mark, UTF-16LE, CR LF.
+    std::vector<uint8_t> bytes = {0xFF, 0xFE};
+    bytes.reserve(2 + text.size() * 4);
+    auto put = [&bytes](WCHAR c) {
+        bytes.push_back(static_cast<uint8_t>(c));
+        bytes.push_back(static_cast<uint8_t>(c >> 8));
+    };
+    for (WCHAR c : text) {
+        if (c == u'\n') put(u'\r');
+        put(c);
+    }
+    return bytes;
+}
+
+void FreeUsers() {
+    for (UserRecord* user : g_Users) delete user;
+    g_Users.clear();
+    g_Users.shrink_to_fit();
+}
+
+void LoadUsers() {
+    FreeUsers();
+    WCHAR path[MAX_PATH];
+    std::vector<uint8_t> bytes;
+    if (MakeUserFilePath(path, u"users.dat") && ReadWholeFileW(path, bytes)) {
+        ParseUserList(bytes.data(), bytes.size(), g_Users, g_CurrentUser);
+    } else {
+        WriteErrorLogW(u"No player list %s: starting without players.\n", path);
+    }
+    LoadUserTotals();
+}
+
+void SaveUsers() {
+    WCHAR path[MAX_PATH];
+    if (!MakeUserFilePath(path, u"users.dat")) {
+        ReportError(REPORT_WARNING, kUserFilesSource, __LINE__, u"The path of users.dat is too long.\n");
+        return;
+    }
+    std::vector<uint8_t> bytes = SerializeUserList(g_Users, g_CurrentUser);
+    WriteUserFile(path, bytes.data(), bytes.size());
+}
+
+void LoadUserTotals() {
+    for (UserRecord* user : g_Users) {
+        UserProgress block;
+        user->TotalScore = ReadProgressFile(user, block, false) ? block.TotalScore : 0;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The progress file.
+
+bool ParseProgress(const uint8_t* data, size_t size, UserProgress& out) {
+    out = UserProgress{};
+    if (size != PROGRESS_FILE_SIZE) return false;
+    uint32_t words[PROGRESS_WORDS];
+    for (int32_t i = 0; i < PROGRESS_WORDS; ++i) words[i] = GetLE32(data + 4 * i);
+    memcpy(&out, words, sizeof out);
+    if (out.CurrentLevel < 0 || out.CurrentLevel >= LEVEL_COUNT || out.LevelsCompleted < 0 ||
+        out.LevelsCompleted > LEVEL_COUNT) {
+        ReportError(REPORT_WARNING, kUserFilesSource, __LINE__,
+                    u"Progress file: level %d or %d levels completed out of range; clamped.\n", out.CurrentLevel,
+                    out.LevelsCompleted);
+        out.CurrentLevel = out.CurrentLevel < 0 ? 0 : (out.CurrentLevel >= LEVEL_COUNT ? LEVEL_COUNT - 1 : out.CurrentLevel);
+        out.LevelsCompleted =
+            out.LevelsCompleted < 0 ? 0 : (out.LevelsCompleted > LEVEL_COUNT ? LEVEL_COUNT : out.LevelsCompleted);
+    }
+    return true;
+}
+
+void SerializeProgress(const UserProgress& progress, uint8_t out[PROGRESS_FILE_SIZE]) {
+    uint32_t words[PROGRESS_WORDS];
+    memcpy(words, &progress, sizeof words);
+    for (int32_t i = 0; i < PROGRESS_WORDS; ++i) PutLE32(out + 4 * i, words[i]);
+}
+
+void ResetPlayerProgress() { g_UserProgress = UserProgress{}; }
+
+void LoadProgress() {
+    UserRecord* user = CurrentUserRecord();
+    if (!user) return;
+    if (!ReadProgressFile(user, g_UserProgress, true)) ResetPlayerProgress();
+    s_StoredProgress = g_UserProgress;
+}
+
+bool ReloadProgress() {
+    UserRecord* user = CurrentUserRecord();
+    if (!user) return false;
+    UserProgress block;
+    if (ReadProgressFile(user, block, true)) {
+        g_UserProgress = block;
+        s_StoredProgress = block;
+        return true;
+    }
+    ReportError(REPORT_WARNING, kUserFilesSource, __LINE__,
+                u"The progress of %s cannot be read again: keeping the progress the level started with.\n", user->Name);
+    g_UserProgress = s_StoredProgress;
+    return false;
+}
+
+void SaveProgress() {
+    UserRecord* user = CurrentUserRecord();
+    if (!user) return;
+    s_StoredProgress = g_UserProgress;
+    WCHAR path[MAX_PATH];
+    if (!GetProgressPath(user, path)) return;
+    uint8_t bytes[PROGRESS_FILE_SIZE];
+    SerializeProgress(g_UserProgress, bytes);
+    WriteUserFile(path, bytes, sizeof bytes);
+}
+
+void DeleteUserSave() {
+    UserRecord* user = CurrentUserRecord();
+    if (!user) return;
+    WCHAR path[MAX_PATH];
+    if (!GetProgressPath(user, path)) return;
+    DeleteFileW(path);
+}
+
+// ---------------------------------------------------------------------------
+// The player strings.
+
+void UpdateUserStrings() {
+    UserRecord* current = CurrentUserRecord();
+    if (!current) return;
+    // The list grows with the players; the entry itself holds 4999 characters.
+    std::u16string list;
+    for (const UserRecord* user : g_Users) {
+        list.append(user->Name, WStrNLen(user->Name, PLAYER_NAME_UNITS - 1));
+        list.push_back(u'\n');
+    }
+    g_StringsManager.FormatString(27, u"%s", list.c_str());
+
+    const WCHAR* prefix = g_StringsManager.GetText(82);
+    WCHAR greeting[MAX_PATH];
+    StringCchPrintfW(greeting, MAX_PATH, u"%s %s !", prefix ? prefix : u"", current->Name);
+    g_StringsManager.FormatString(83, u"%s", greeting);
+
+    LoadUserTotals();
+}

@@ -1,0 +1,136 @@
+// The players' profiles and the files that keep them in the user folder: the
+// player list ("users.dat"), each player's progress ("<name>.sav"), the options
+// ("settings.dat") and the stored high-score table ("hs.dat"), plus the text
+// slots of the strings table that show the players and the high scores.
+//
+// Every save goes through a new file that is synced and renamed over the old
+// one, so an interrupted or failed save leaves the previous file as it was.
+// Every load accepts any bytes: a missing, short, long or hand-edited file
+// gives a defined state and a line in the error log.
+#pragma once
+
+#include <vector>
+
+#include "Platform/Types.h"
+
+// A player name holds at most 10 characters; records keep 12 units.
+constexpr int32_t PLAYER_NAME_CHARS = 10;
+constexpr int32_t PLAYER_NAME_UNITS = 12;
+
+struct UserRecord {
+    WCHAR Name[PLAYER_NAME_UNITS] = {};
+    uint32_t TotalScore = 0;  // word 0 of the player's progress file
+};
+
+// The player list in file order (records owned here: FreeUsers releases them)
+// and the index of the current player, -1 for none.
+extern std::vector<UserRecord*> g_Users;
+extern int32_t g_CurrentUser;
+
+constexpr int32_t PROGRESS_WORDS = 400;
+constexpr size_t PROGRESS_FILE_SIZE = PROGRESS_WORDS * 4;  // 1600 bytes
+constexpr int32_t LEVEL_COUNT = 120;
+
+// The current player's progress: exactly the 400 little-endian words of the
+// player's progress file. Words not named are kept at 0.
+struct UserProgress {
+    uint32_t TotalScore;          // 0: the sum of the scores of levels won in order
+    int32_t LevelsCompleted;      // 1: levels won in order, the next to unlock (0-120)
+    int32_t Word2;                // 2: always 0
+    int32_t CurrentLevel;         // 3: the level last chosen (0-119)
+    int32_t Unused4[46];          // 4-49
+    int32_t HintShown[31];        // 50-80: one-time hint flags
+    int32_t Unused81[20];         // 81-100
+    int32_t LevelResult[LEVEL_COUNT];  // 101-220: 1 + 2 * stars for a won level
+    int32_t Unused221[4];         // 221-224
+    int32_t PieceStats[15];       // 225-239: the board's statistics counters
+    int32_t BestScore[LEVEL_COUNT];    // 240-359
+    int32_t Unused360[10];        // 360-369
+    int32_t CreditsSeen;          // 370: the ending has been shown
+    int32_t Unused371[29];        // 371-399
+};
+static_assert(sizeof(UserProgress) == PROGRESS_FILE_SIZE, "the progress block is the file");
+
+extern UserProgress g_UserProgress;
+
+struct HighScoreRecord {
+    WCHAR Name[PLAYER_NAME_UNITS] = {};
+    uint32_t Score = 0;
+};
+
+constexpr int32_t HIGH_SCORE_ROWS = 10;
+constexpr size_t HIGH_SCORE_FILE_SIZE = HIGH_SCORE_ROWS * 28;  // 280 bytes
+constexpr size_t SETTINGS_FILE_SIZE = 10;
+
+// The stored table as read from "hs.dat", best first, and the shown table:
+// the stored one merged with the totals of the players that exist now.
+extern HighScoreRecord g_HighScores[HIGH_SCORE_ROWS];
+extern HighScoreRecord g_ShownHighScores[HIGH_SCORE_ROWS];
+
+// The options. g_CustomCursor (the active custom-cursor flag) lives with the
+// input state (Main/Input.h); g_CustomCursorOption is the stored choice, which
+// the loading screen makes active and then sets g_CustomCursorApplied.
+extern float g_SoundsVolume;  // 0 to 1
+extern float g_MusicVolume;   // 0 to 1
+extern bool g_Fullscreen;
+extern bool g_CustomCursorOption;
+extern bool g_CustomCursorApplied;
+
+// The player list and the players' totals.
+void LoadUsers();
+void SaveUsers();
+void LoadUserTotals();
+// Frees every record and the list's storage (the clean-up at exit).
+void FreeUsers();
+
+// The current player's progress file.
+void DeleteUserSave();
+void LoadProgress();
+void SaveProgress();
+void ResetPlayerProgress();
+// Leaving or restarting a level: reads the progress file again, dropping what
+// the level changed in memory. When the file cannot be read whole, the
+// progress goes back to the block last loaded or saved (which is what the
+// level started from) instead of being reset. True when the file was read.
+bool ReloadProgress();
+
+// The options.
+void LoadSettings();
+void SaveSettings();
+
+// The high scores. The loading screen calls LoadHighScoreTable, which builds
+// and writes the default table when "hs.dat" is missing or damaged, then
+// merges the players' totals (UpdateHighScores).
+bool LoadHighScores();
+void SaveHighScores();
+void BuildDefaultHighScores();
+void LoadHighScoreTable();
+// Rebuilds the shown table and its text slots; the current player's row, or
+// 10 when the current player is not in it.
+int32_t UpdateHighScores();
+// The player list and the greeting in their text slots, then the totals.
+void UpdateUserStrings();
+
+// A name the new-player box can produce: 1 to 10 letters or digits. Only such
+// names are read from "users.dat" and turned into file paths.
+bool IsValidPlayerName(const WCHAR* name);
+// "<user folder><name>.sav" into path (MAX_PATH units); false when the name is
+// not valid or the path does not fit.
+bool GetProgressPath(const UserRecord* user, WCHAR* path);
+
+// The file formats on bytes, used by the loaders and savers above (and by the
+// fuzz targets). The parsers take any bytes and give the defined state.
+// users.dat: fills users (new records, owned by the caller) and current.
+void ParseUserList(const uint8_t* data, size_t size, std::vector<UserRecord*>& users, int32_t& current);
+std::vector<uint8_t> SerializeUserList(const std::vector<UserRecord*>& users, int32_t current);
+// A progress file: false (and a zeroed block) unless it holds exactly 1600
+// bytes; the level indexes in it are clamped to their ranges.
+bool ParseProgress(const uint8_t* data, size_t size, UserProgress& out);
+void SerializeProgress(const UserProgress& progress, uint8_t out[PROGRESS_FILE_SIZE]);
+// settings.dat into the options globals, field by field.
+void ParseSettings(const uint8_t* data, size_t size);
+void SerializeSettings(uint8_t out[SETTINGS_FILE_SIZE]);
+// hs.dat: false when it holds fewer than 280 bytes (the table is then left
+// unchanged); names are cut at 10 characters.
+bool ParseHighScores(const uint8_t* data, size_t size, HighScoreRecord out[HIGH_SCORE_ROWS]);
+void SerializeHighScores(const HighScoreRecord table[HIGH_SCORE_ROWS], uint8_t out[HIGH_SCORE_FILE_SIZE]);

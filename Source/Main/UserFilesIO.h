@@ -1,0 +1,30 @@
+// Shared plumbing of the user files: paths in the user folder, bounded reads
+// and the durable write with its warning.
+#pragma once
+
+#include <vector>
+
+#include "Platform/Types.h"
+
+// "<user folder><fileName>" into path (MAX_PATH units); false when it does not fit.
+bool MakeUserFilePath(WCHAR* path, const WCHAR* fileName);
+// Reads at most limit + 1 bytes (so a longer file shows as such); false when
+// the file cannot be opened or read.
+bool ReadUserFile(const WCHAR* path, size_t limit, std::vector<uint8_t>& out);
+// Writes the bytes through a new file renamed over the old one; on failure a
+// warning names the file and the old file stays as it was.
+bool WriteUserFile(const WCHAR* path, const void* data, size_t size);
+
+// Little-endian words.
+inline uint32_t GetLE32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
+}
+inline void PutLE32(uint8_t* p, uint32_t v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+    p[2] = static_cast<uint8_t>(v >> 16);
+    p[3] = static_cast<uint8_t>(v >> 24);
+}
+
+extern const char* const kUserFilesSource;

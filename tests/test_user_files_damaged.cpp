@@ -1,0 +1,317 @@
+// Damaged, short, long and hand-edited player files: each loads to its
+// defined state and leaves a line in the error log; a failed save keeps the
+// old file; a name from a file never reaches a path.
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+#include "UserFilesFixture.h"
+
+namespace {
+
+struct UsersCase {
+    const char* what;
+    Bytes file;
+    std::vector<std::u16string> names;
+    int32_t current;
+};
+
+std::vector<UsersCase> UsersCases() {
+    const std::string forty(40, 'n');
+    return {
+        {"empty file", {}, {}, -1},
+        {"one byte", {0xFF}, {}, -1},
+        {"only the byte-order mark", {0xFF, 0xFE}, {}, -1},
+        {"no byte-order mark", UsersText("1\nAnna\n0\n", false), {u"Anna"}, 0},
+        {"a name of 40 characters is skipped, the current player follows its record",
+         UsersText("3\nAnna\n" + forty + "\nBob\n2\n"), {u"Anna", u"Bob"}, 1},
+        {"the current player was the skipped name", UsersText("2\nAnna\n" + forty + "\n1\n"), {u"Anna"}, 0},
+        {"a count of 2^31 cannot be read", UsersText("2147483648\nAnna\n0\n"), {}, -1},
+        {"a count that is no number", UsersText("two\nAnna\n0\n"), {}, -1},
+        {"a negative count reads no names", UsersText("-2\nAnna\n0\n"), {}, -1},
+        {"a count above the names: the index is read as a name",
+         UsersText("3\nAnna\nBob\n1\n"), {u"Anna", u"Bob", u"1"}, 0},
+        {"index -5", UsersText("2\nAnna\nBob\n-5\n"), {u"Anna", u"Bob"}, 0},
+        {"index 99", UsersText("2\nAnna\nBob\n99\n"), {u"Anna", u"Bob"}, 0},
+        {"index -1 with players", UsersText("1\nAnna\n-1\n"), {u"Anna"}, 0},
+        {"index missing", UsersText("2\nAnna\nBob\n"), {u"Anna", u"Bob"}, 0},
+        {"a path in place of a name", UsersText("1\n../x\n0\n"), {}, -1},
+        {"separators and dots", UsersText("4\na\\b\nc/d\ne.f\nGood\n3\n"), {u"Good"}, 0},
+        {"a Latin-1 letter is a letter", {0xFF, 0xFE, '1', 0, '\n', 0, 'Z', 0, 'o', 0, 0xEB, 0, '\n', 0, '0', 0},
+         {u"Zo\u00EB"}, 0},
+        {"ten characters fit, eleven do not", UsersText("2\nAbcdefghij\nAbcdefghijk\n0\n"), {u"Abcdefghij"}, 0},
+        {"an odd trailing byte is ignored", [] {
+             Bytes b = UsersText("1\nAnna\n0\n");
+             b.push_back('7');
+             return b;
+         }(), {u"Anna"}, 0},
+    };
+}
+
+}  // namespace
+
+TEST_F(UserFilesTest, DamagedPlayerListsLoadToTheirDefinedState) {
+    for (const UsersCase& c : UsersCases()) {
+        SCOPED_TRACE(c.what);
+        Put("users.dat", c.file);
+        g_CurrentUser = 7;
+        LoadUsers();
+        std::vector<std::u16string> names;
+        for (const UserRecord* u : g_Users) names.emplace_back(u->Name);
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(g_CurrentUser, c.current);
+        // What was read writes back as a clean list.
+        SaveUsers();
+        FreeUsers();
+        LoadUsers();
+        EXPECT_EQ(g_Users.size(), c.names.size());
+        EXPECT_EQ(g_CurrentUser, c.current);
+    }
+    EXPECT_NE(Log().find("is not a player name"), std::string::npos);
+}
+
+TEST_F(UserFilesTest, MissingPlayerListKeepsTheCurrentIndex) {
+    g_CurrentUser = -1;
+    LoadUsers();
+    EXPECT_TRUE(g_Users.empty());
+    EXPECT_EQ(g_CurrentUser, -1);
+}
+
+TEST_F(UserFilesTest, NameFromTheFileNeverReachesAPath) {
+    Put("users.dat", UsersText("1\n../x\n0\n"));
+    LoadUsers();
+    LoadProgress();
+    SaveProgress();
+    DeleteUserSave();
+    EXPECT_FALSE(std::filesystem::exists(m_Dir + "/../x.sav"));
+
+    // A record with such a name (however it came) gets no path either.
+    AddPlayer(u"../x");
+    g_CurrentUser = 0;
+    WCHAR path[MAX_PATH];
+    EXPECT_FALSE(GetProgressPath(g_Users[0], path));
+    g_UserProgress.TotalScore = 5;
+    SaveProgress();
+    LoadProgress();
+    EXPECT_FALSE(std::filesystem::exists(m_Dir + "/../x.sav"));
+    for (const auto& entry : std::filesystem::directory_iterator(m_Dir))
+        EXPECT_NE(entry.path().extension(), ".sav") << entry.path();
+}
+
+TEST_F(UserFilesTest, ProgressFileOfTheWrongSizeCountsAsMissing) {
+    const size_t sizes[] = {0, 1, 1599, 1601, 3200};
+    for (size_t size : sizes) {
+        SCOPED_TRACE(size);
+        Bytes b(size, 0x11);
+        Put("Anna.sav", b);
+        FreeUsers();
+        AddPlayer(u"Anna", 99);
+        g_CurrentUser = 0;
+        // The previous player's progress must not leak into this one's.
+        memset(&g_UserProgress, 0x5A, sizeof g_UserProgress);
+        LoadProgress();
+        UserProgress zero{};
+        EXPECT_EQ(memcmp(&g_UserProgress, &zero, sizeof zero), 0);
+        LoadUserTotals();
+        EXPECT_EQ(g_Users[0]->TotalScore, 0u);
+    }
+    EXPECT_NE(Log().find("instead of 1600"), std::string::npos);
+}
+
+TEST_F(UserFilesTest, ProgressLevelIndexesAreClamped) {
+    struct Case {
+        int32_t levelsCompleted, currentLevel, wantCompleted, wantCurrent;
+    } cases[] = {
+        {0, 0, 0, 0}, {120, 119, 120, 119}, {121, 120, 120, 119}, {-3, -5, 0, 0}, {500, 99999, 120, 119},
+    };
+    AddPlayer(u"Anna");
+    g_CurrentUser = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.currentLevel);
+        Bytes b(1600, 0);
+        memcpy(&b[4], &c.levelsCompleted, 4);
+        memcpy(&b[12], &c.currentLevel, 4);
+        b[0] = 42;
+        Put("Anna.sav", b);
+        LoadProgress();
+        EXPECT_EQ(g_UserProgress.TotalScore, 42u);
+        EXPECT_EQ(g_UserProgress.LevelsCompleted, c.wantCompleted);
+        EXPECT_EQ(g_UserProgress.CurrentLevel, c.wantCurrent);
+    }
+}
+
+TEST_F(UserFilesTest, DamagedSettingsTakeTheDefaultPerField) {
+    auto f32 = [](float v) {
+        Bytes b(4);
+        memcpy(b.data(), &v, 4);
+        return b;
+    };
+    auto join = [](std::initializer_list<Bytes> parts) {
+        Bytes out;
+        for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+        return out;
+    };
+    struct Case {
+        const char* what;
+        Bytes file;
+        float sounds, music;
+        bool cursor, fullscreen;
+    } cases[] = {
+        {"empty", {}, 1.0f, 0.75f, false, true},
+        {"one byte", {0x00}, 1.0f, 0.75f, false, true},
+        {"only the sounds volume", f32(0.25f), 0.25f, 0.75f, false, true},
+        {"nine bytes", join({f32(0.25f), f32(0.5f), {1}}), 0.25f, 0.5f, true, true},
+        {"not a number", join({f32(NAN), f32(INFINITY), {0, 0}}), 1.0f, 0.75f, false, false},
+        {"out of range", join({f32(2.5f), f32(-1.0f), {0, 0}}), 1.0f, 0.0f, false, false},
+        {"any non-zero byte is on", join({f32(0.5f), f32(0.5f), {7, 255}}), 0.5f, 0.5f, true, true},
+        {"eleven bytes", join({f32(0.5f), f32(0.5f), {1, 0, 9}}), 0.5f, 0.5f, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Put("settings.dat", c.file);
+        g_SoundsVolume = g_MusicVolume = 0.33f;
+        LoadSettings();
+        EXPECT_EQ(g_SoundsVolume, c.sounds);
+        EXPECT_EQ(g_MusicVolume, c.music);
+        EXPECT_EQ(g_CustomCursorOption, c.cursor);
+        EXPECT_EQ(g_Fullscreen, c.fullscreen);
+    }
+    EXPECT_NE(Log().find("settings.dat is damaged"), std::string::npos);
+}
+
+TEST_F(UserFilesTest, ShortHighScoreFileIsRebuilt) {
+    LoadTestStrings();
+    const size_t sizes[] = {0, 1, 279};
+    for (size_t size : sizes) {
+        SCOPED_TRACE(size);
+        Put("hs.dat", Bytes(size, 'A'));
+        EXPECT_FALSE(LoadHighScores());
+        LoadHighScoreTable();
+        Bytes rebuilt = Get("hs.dat");
+        ASSERT_EQ(rebuilt.size(), 280u);
+        EXPECT_EQ(rebuilt[0], 'C');  // "Championes"
+        EXPECT_EQ(g_HighScores[9].Score, 100000u);
+    }
+    // A longer file is read for its first 280 bytes.
+    Bytes longer = Get("hs.dat");
+    longer.resize(300, 0xEE);
+    Put("hs.dat", longer);
+    EXPECT_TRUE(LoadHighScores());
+    EXPECT_EQ(std::u16string(g_HighScores[0].Name), u"Championes");
+}
+
+TEST_F(UserFilesTest, UnterminatedHighScoreNamesAreCutAtTen) {
+    Bytes file(280, 0);
+    for (int i = 0; i < 12; ++i) file[2 * i] = static_cast<uint8_t>('a' + i);  // 12 units, no terminator
+    Put("hs.dat", file);
+    ASSERT_TRUE(LoadHighScores());
+    EXPECT_EQ(std::u16string(g_HighScores[0].Name), u"abcdefghij");
+    EXPECT_EQ(g_HighScores[0].Score, 0x0000u);
+}
+
+// A save whose new file cannot be made (a folder stands in its way) fails
+// before the rename: the old file stays and loads as before.
+TEST_F(UserFilesTest, FailedSaveKeepsTheOldFile) {
+    LoadTestStrings();
+    AddPlayer(u"Anna");
+    g_CurrentUser = 0;
+    struct Case {
+        const char* file;
+        std::function<void(int)> save;      // writes version v
+        std::function<int()> load;          // the version read back
+    } cases[] = {
+        {"users.dat",
+         [](int v) {
+             FreeUsers();
+             for (int i = 0; i < v; ++i) AddPlayer((u"P" + std::u16string(1, static_cast<char16_t>(u'a' + i))).c_str());
+             g_CurrentUser = 0;
+             SaveUsers();
+         },
+         [] {
+             LoadUsers();
+             int n = static_cast<int>(g_Users.size());
+             return n;
+         }},
+        {"Anna.sav",
+         [](int v) {
+             FreeUsers();
+             AddPlayer(u"Anna");
+             g_CurrentUser = 0;
+             g_UserProgress.TotalScore = static_cast<uint32_t>(v);
+             SaveProgress();
+         },
+         [] {
+             FreeUsers();
+             AddPlayer(u"Anna");
+             g_CurrentUser = 0;
+             LoadProgress();
+             return static_cast<int>(g_UserProgress.TotalScore);
+         }},
+        {"settings.dat",
+         [](int v) {
+             g_SoundsVolume = static_cast<float>(v) / 10.0f;
+             SaveSettings();
+         },
+         [] {
+             LoadSettings();
+             return static_cast<int>(std::lround(g_SoundsVolume * 10.0f));
+         }},
+        {"hs.dat",
+         [](int v) {
+             BuildDefaultHighScores();
+             g_HighScores[0].Score = static_cast<uint32_t>(v);
+             SaveHighScores();
+         },
+         [] { return LoadHighScores() ? static_cast<int>(g_HighScores[0].Score) : -1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        c.save(2);
+        ASSERT_EQ(c.load(), 2);
+        std::string blocker = Path(std::string(c.file) + ".new");
+        ASSERT_EQ(mkdir(blocker.c_str(), 0700), 0);
+        c.save(3);
+        EXPECT_EQ(c.load(), 2);
+        rmdir(blocker.c_str());
+        c.save(3);
+        EXPECT_EQ(c.load(), 3);
+    }
+    EXPECT_NE(Log().find("Could not save"), std::string::npos);
+    FreeUsers();
+}
+
+TEST_F(UserFilesTest, ReloadAfterALevelKeepsTheStartWhenTheFileIsGone) {
+    AddPlayer(u"Anna");
+    g_CurrentUser = 0;
+    g_UserProgress.TotalScore = 10;
+    g_UserProgress.CurrentLevel = 4;
+    SaveProgress();  // choosing the level saves
+
+    // During the level the board changes the block in memory.
+    g_UserProgress.HintShown[3] = 1;
+    g_UserProgress.PieceStats[2] = 77;
+    EXPECT_TRUE(ReloadProgress());
+    EXPECT_EQ(g_UserProgress.HintShown[3], 0);
+    EXPECT_EQ(g_UserProgress.TotalScore, 10u);
+
+    // The file has gone (or is damaged): the progress the level started with
+    // stays, instead of a reset block that the next save would store.
+    g_UserProgress.HintShown[3] = 1;
+    std::filesystem::remove(Path("Anna.sav"));
+    EXPECT_FALSE(ReloadProgress());
+    EXPECT_EQ(g_UserProgress.TotalScore, 10u);
+    EXPECT_EQ(g_UserProgress.CurrentLevel, 4);
+    EXPECT_EQ(g_UserProgress.HintShown[3], 0);
+
+    Put("Anna.sav", Bytes(100, 0));
+    g_UserProgress.PieceStats[2] = 5;
+    EXPECT_FALSE(ReloadProgress());
+    EXPECT_EQ(g_UserProgress.PieceStats[2], 0);
+    EXPECT_EQ(g_UserProgress.TotalScore, 10u);
+
+    // Plain loading of such a file still starts the player afresh.
+    LoadProgress();
+    EXPECT_EQ(g_UserProgress.TotalScore, 0u);
+}
