@@ -123,15 +123,30 @@ TEST_F(UserFilesTest, KilledWhileSavingNeverLosesAFile) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
     int rounds = 0, advanced = 0;
     for (int base = 1000; rounds < 40 && std::chrono::steady_clock::now() < deadline; base += 100000, ++rounds) {
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             prctl(PR_SET_PDEATHSIG, SIGKILL);
-            for (int v = base; v < base + 90000; ++v) SaveVersion(v);
+            close(pipeFds[0]);
+            for (int v = base; v < base + 90000; ++v) {
+                SaveVersion(v);
+                char done = 1;
+                if (write(pipeFds[1], &done, 1) != 1) break;
+            }
             _exit(0);
         }
-        usleep(static_cast<useconds_t>(rng() % 15000));
+        close(pipeFds[1]);
+        // Let the child finish 0 to 2 whole versions (however loaded the
+        // machine is), then kill it somewhere in the middle of the next ones.
+        for (unsigned need = rng() % 3; need > 0; --need) {
+            char done;
+            if (read(pipeFds[0], &done, 1) != 1) break;
+        }
+        usleep(static_cast<useconds_t>(rng() % 6000));
         kill(pid, SIGKILL);
+        close(pipeFds[0]);
         int status = 0;
         waitpid(pid, &status, 0);
 
