@@ -80,7 +80,9 @@ uint32_t HashCharsA(const char* text, int32_t count) {
 }
 
 bool IsPointInRect(int32_t x, int32_t y, int32_t rx, int32_t ry, int32_t rw, int32_t rh) {
-    return rx <= x && x <= rx + rw && ry <= y && y <= ry + rh;
+    // The far edges in 64 bits, so that no rectangle's size can overflow them.
+    const int64_t right = int64_t(rx) + rw, bottom = int64_t(ry) + rh;
+    return rx <= x && x <= right && ry <= y && y <= bottom;
 }
 
 bool IsPointInRect(const IntPoint& p, const IntRect& r) { return IsPointInRect(p.x, p.y, r.x, r.y, r.width, r.height); }

@@ -80,41 +80,43 @@ int32_t CFileLibrary::FindEntry(const WCHAR* packPath, const char* name) {
 
 int64_t CFileLibrary::SeekEntry(const WCHAR* packPath, uint32_t index) {
     if (!Open(packPath)) return -1;
-    uint8_t version = 0;
+    uint8_t version = 0;  // not tested here
     uint32_t count = 0;
-    if (!ReadExact(m_File, &version, 1) || !ReadU32Exact(m_File, count) || index >= count) {
+    if (!ReadExact(m_File, &version, 1) || !ReadU32Exact(m_File, count) || index > count) {
         Close();
         return -1;
     }
-    int64_t fileSize = FileSize(m_File);
-    uint64_t offset = 0;
+    const int64_t fileSize = FileSize(m_File);
+    uint64_t offset = 0;  // data bytes of the entries before index
     int64_t kept = -1;
     char stored[260];
     for (uint32_t i = 0; i < count; ++i) {
         uint8_t len = 0;
         uint32_t size = 0;
+        // A directory that ends early has no trustworthy data positions.
         if (!ReadRecord(m_File, stored, len, size)) {
             Close();
             return -1;
         }
         if (i < index) offset += size;
         else if (i == index) kept = size;
-        // Nothing can lie beyond the end of the file.
-        if (offset > static_cast<uint64_t>(fileSize)) {
+        // Nothing lies beyond the end of the file (this also keeps the sum
+        // from wrapping).
+        if (fileSize < 0 || offset > static_cast<uint64_t>(fileSize)) {
             Close();
             return -1;
         }
     }
-    int64_t dataStart = ftell(m_File);
-    if (kept < 0 || dataStart < 0 || static_cast<uint64_t>(dataStart) + offset + static_cast<uint64_t>(kept) >
-                                         static_cast<uint64_t>(fileSize)) {
+    const int64_t dataStart = ftell(m_File);
+    const uint64_t begin = static_cast<uint64_t>(dataStart) + offset;
+    const uint64_t end = begin + static_cast<uint64_t>(kept < 0 ? 0 : kept);
+    if (dataStart < 0 || end > static_cast<uint64_t>(fileSize) ||
+        fseek(m_File, static_cast<long>(begin), SEEK_SET) != 0) {
         Close();
         return -1;
     }
-    if (fseek(m_File, static_cast<long>(dataStart + static_cast<int64_t>(offset)), SEEK_SET) != 0) {
-        Close();
-        return -1;
-    }
+    // The index equal to the count names no entry: -1, with the pack left
+    // open behind the last entry's data.
     return kept;
 }
 

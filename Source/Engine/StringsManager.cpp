@@ -67,7 +67,7 @@ HRESULT CStringsManager::LoadStringsXML(const WCHAR* path) {
         return E_FAIL;
     }
     pugi::xml_node root = doc.child("LumethTexts");
-    if (root.attribute("Version").as_float() != 1.0f) {
+    if (root.attribute("Version").as_double() != 1.0) {
         ReportError(REPORT_WARNING, kSource, 96, u"Strings XML wrong version:%s\n", path);
     }
 

@@ -43,13 +43,20 @@ FILE* OpenFileW(const WCHAR* path, const char* mode) {
 
 FILE* OpenPrivateFileW(const WCHAR* path) {
     std::string native = NativePath(path);
-    int fd = open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (native.empty()) return nullptr;
+    // O_NONBLOCK so that a FIFO planted under the name cannot hang the open;
+    // anything but a regular file is refused before it is written.
+    int fd = open(native.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
     if (fd < 0) return nullptr;
     struct stat st{};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ftruncate(fd, 0) != 0) {
         close(fd);
         return nullptr;
     }
+    // An older file keeps its mode on open: make it private as well.
+    if ((st.st_mode & 077) != 0) fchmod(fd, 0600);
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     FILE* f = fdopen(fd, "wb");
     if (!f) close(fd);
     return f;

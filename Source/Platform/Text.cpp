@@ -2,6 +2,7 @@
 // bounded formatters.
 #include "Platform/Text.h"
 
+#include <climits>
 #include <cstring>
 
 size_t WStrLen(const WCHAR* s) {
@@ -42,6 +43,12 @@ int WStrICmp(const WCHAR* a, const WCHAR* b) { return WStrNICmp(a, b, SIZE_MAX);
 // The formatter. Out is the output unit type; Fmt the format's unit type.
 namespace {
 
+// Far above any text the game formats (reports hold 2048 characters, text
+// entries 5000), far below what could exhaust memory.
+constexpr int kMaxField = 1 << 16;
+
+int Accumulate(int value, int digit) { return value > kMaxField ? value : value * 10 + digit; }
+
 template <typename Out>
 struct Sink {
     std::basic_string<Out> text;
@@ -75,15 +82,24 @@ std::basic_string<Out> Format(const Fmt* fmt, va_list args) {
             else if (*p == '#') {}
             else break;
         }
+        // Widths and precisions are kept below kMaxField: a larger number in a
+        // format could otherwise overflow the parse or ask for gigabytes.
         int width = 0;
-        if (*p == '*') { width = va_arg(ap, int); if (width < 0) { left = true; width = -width; } ++p; }
-        else while (*p >= '0' && *p <= '9') width = width * 10 + (*p++ - '0');
+        if (*p == '*') {
+            width = va_arg(ap, int);
+            if (width < 0) { left = true; width = width == INT_MIN ? kMaxField : -width; }
+            ++p;
+        } else {
+            while (*p >= '0' && *p <= '9') width = Accumulate(width, *p++ - '0');
+        }
+        if (width > kMaxField) width = kMaxField;
         int prec = -1;
         if (*p == '.') {
             ++p;
             prec = 0;
             if (*p == '*') { prec = va_arg(ap, int); ++p; }
-            else while (*p >= '0' && *p <= '9') prec = prec * 10 + (*p++ - '0');
+            else while (*p >= '0' && *p <= '9') prec = Accumulate(prec, *p++ - '0');
+            if (prec > kMaxField) prec = kMaxField;
         }
         // Length prefixes.
         int longs = 0;
@@ -104,13 +120,14 @@ std::basic_string<Out> Format(const Fmt* fmt, va_list args) {
             unsigned long long mag;
             bool neg = false;
             if (isSigned) {
-                long long v = longs >= 2 ? va_arg(ap, long long) : (longs == 1 ? va_arg(ap, long) : va_arg(ap, int));
+                // "l" is the 32-bit long of the formats' home platform, so %ld
+                // and %lu take an int like %d and %u; only ll and I64 are wide.
+                long long v = longs >= 2 ? va_arg(ap, long long) : va_arg(ap, int);
                 if (longs == 0 && shortText) v = static_cast<short>(v);
                 neg = v < 0;
                 mag = neg ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
             } else {
-                mag = longs >= 2 ? va_arg(ap, unsigned long long)
-                                 : (longs == 1 ? va_arg(ap, unsigned long) : va_arg(ap, unsigned int));
+                mag = longs >= 2 ? va_arg(ap, unsigned long long) : va_arg(ap, unsigned int);
                 if (longs == 0 && shortText) mag = static_cast<unsigned short>(mag);
             }
             unsigned base = (conv == 'x' || conv == 'X') ? 16 : 10;
@@ -180,6 +197,9 @@ std::basic_string<Out> Format(const Fmt* fmt, va_list args) {
             PutPadded(out, body, width, left, Out(' '));
             break;
         }
+        case '%':
+            out.Put('%');
+            break;
         default:
             // Unknown conversion: shown as written.
             out.Put('%');
@@ -254,6 +274,7 @@ HRESULT StringCchPrintfA(char* dst, size_t cch, const char* fmt, ...) {
 
 int VSNWPrintf(WCHAR* dst, size_t count, const WCHAR* fmt, va_list args) {
     std::u16string text = Format<WCHAR, WCHAR>(fmt, args);
+    if (!dst || count == 0) return text.empty() ? 0 : -1;
     if (text.size() < count) {
         std::memcpy(dst, text.data(), text.size() * sizeof(WCHAR));
         dst[text.size()] = 0;

@@ -31,13 +31,20 @@ bool ChooseUserFolder(const WCHAR* exeFolder, WCHAR* out, size_t cch) {
         base = xdg;
     } else {
         const char* home = getenv("HOME");
-        if (home && home[0] == '/') base = std::string(home) + "/.local/share";
+        if (home && home[0] == '/') {
+            std::string h = home;
+            while (!h.empty() && h.back() == '/') h.pop_back();
+            base = h + "/.local/share";
+        }
     }
     if (!base.empty()) {
         while (base.size() > 1 && base.back() == '/') base.pop_back();
         std::string folder = base + "/Quillfen/Velmora";
         std::u16string game = GamePath(folder) + u"\\";
-        if (CreateLevels(folder) && SUCCEEDED(StringCchCopyW(out, cch, game.c_str()))) return true;
+        // A folder whose path does not fit is refused, never cut (a cut path
+        // would name another folder); nothing is created for it.
+        if (game.size() < cch && CreateLevels(folder) && SUCCEEDED(StringCchCopyW(out, cch, game.c_str())))
+            return true;
     }
     // Fallback: beside the executable.
     std::u16string fallback = std::u16string(exeFolder ? exeFolder : u"") + u"UserData\\";

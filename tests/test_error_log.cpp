@@ -1,0 +1,117 @@
+// The error log and ReportError: entries with their time stamps, the warning
+// and critical additions, the cut at 2047 characters, the critical message box
+// and the quit request.
+#include <gtest/gtest.h>
+
+#include "Engine/Common.h"
+#include "Engine/ErrorLog.h"
+#include "TestSupport.h"
+
+namespace {
+
+class ErrorLogTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetErrorLog(); }
+    std::string Log() const { return folders.user.Read("error.log"); }
+    // The log split into entries: each starts with a "HH:MM:SS\t" stamp.
+    static bool IsStamp(const std::string& s, size_t i) {
+        if (i + 9 > s.size()) return false;
+        for (size_t k : {0, 1, 3, 4, 6, 7})
+            if (s[i + k] < '0' || s[i + k] > '9') return false;
+        return s[i + 2] == ':' && s[i + 5] == ':' && s[i + 8] == '\t' && s.substr(i, 2) < "24" &&
+               s.substr(i + 3, 2) < "60" && s.substr(i + 6, 2) < "61";
+    }
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> out;
+        std::string log = Log();
+        size_t pos = 0;
+        while (pos < log.size()) {
+            EXPECT_TRUE(IsStamp(log, pos)) << "entry without a time stamp at " << pos;
+            size_t next = pos + 9;
+            while (next < log.size() && !IsStamp(log, next)) ++next;
+            out.push_back(log.substr(pos, next - pos));
+            pos = next;
+        }
+        return out;
+    }
+    static std::string Body(const std::string& entry) { return entry.substr(9); }
+
+    test::GameFolders folders;
+    test::ScriptedMessageBoxes boxes;
+};
+
+}  // namespace
+
+TEST_F(ErrorLogTest, ResetEmptiesTheLog) {
+    folders.user.Write("error.log", "from the last run\n");
+    ResetErrorLog();
+    EXPECT_TRUE(folders.user.Exists("error.log"));
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(ErrorLogTest, WarningIsLoggedWithItsAddition) {
+    ReportError(REPORT_WARNING, "Source\\Engine\\SoundManager", 42, u"Sound %d missing\n", 7);
+    auto entries = Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(Body(entries[0]), "Sound 7 missing\n\nWARNING in Source\\Engine\\SoundManager line 42\n");
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_FALSE(IsQuitPosted());
+}
+
+TEST_F(ErrorLogTest, WarningWithEmptyFormatLogsOnlyTheAddition) {
+    ReportError(-7, "F", 1, u"");  // any level but -3 is a warning
+    auto entries = Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(Body(entries[0]), "\nWARNING in F line 1\n");
+}
+
+TEST_F(ErrorLogTest, CriticalShowsTheExitLineButDoesNotLogIt) {
+    ReportError(REPORT_CRITICAL, "Source\\Main", 3, u"Critical Error! Failed loading strings XML.");
+    auto entries = Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    const std::string logged = "Critical Error! Failed loading strings XML.\nCRITICAL ERROR in Source\\Main line 3\n";
+    EXPECT_EQ(Body(entries[0]), logged);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(test::Utf8(boxes.shown[0].text), logged + "\nThe Application will now exit!\n");
+    EXPECT_EQ(boxes.shown[0].caption, u"Critical Error!");
+    EXPECT_EQ(boxes.shown[0].type, MB_OK | MB_ICONERROR);
+    EXPECT_TRUE(IsQuitPosted());
+    EXPECT_EQ(PostedQuitCode(), -3);
+}
+
+TEST_F(ErrorLogTest, LongMessageIsCutAt2047) {
+    std::u16string longText(3000, u'x');
+    ReportError(REPORT_CRITICAL, "F", 9, u"%s", longText.c_str());
+    auto entries = Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    // The additions no longer fit and are dropped, in the log and the box.
+    EXPECT_EQ(Body(entries[0]), std::string(2047, 'x'));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, std::u16string(2047, u'x'));
+
+    // A message just short of the limit keeps as much of the addition as fits.
+    ResetErrorLog();
+    ReportError(REPORT_WARNING, "F", 9, u"%s", std::u16string(2040, u'y').c_str());
+    entries = Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(Body(entries[0]), std::string(2040, 'y') + "\nWARNIN");
+}
+
+TEST_F(ErrorLogTest, EntriesKeepCallOrderAndTheirOwnStamps) {
+    ReportError(REPORT_WARNING, "A", 1, u"first\n");
+    WriteErrorLogA("narrow %s %d\n", "line", 2);
+    WriteErrorLogW(u"wide %s\n", u"caf\u00E9");
+    auto entries = Entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(Body(entries[0]), "first\n\nWARNING in A line 1\n");
+    EXPECT_EQ(Body(entries[1]), "narrow line 2\n");
+    EXPECT_EQ(Body(entries[2]), "wide caf\xC3\xA9\n");
+}
+
+TEST_F(ErrorLogTest, CriticalWithoutALogStillShowsAndQuits) {
+    g_UserFolder[0] = 0;
+    ReportError(REPORT_CRITICAL, "F", 1, u"no folder");
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(IsQuitPosted());
+    EXPECT_EQ(Log(), "");
+}
