@@ -1,6 +1,7 @@
 // Every global service and screen object, defined in this one file so that
 // they are built in this order and destroyed in the reverse order.
 #include "Engine/Common.h"
+#include "Engine/MeshManager.h"
 #include "Engine/PackFile.h"
 #include "Engine/Random.h"
 #include "Engine/SoundManager.h"
@@ -17,7 +18,9 @@ CStringsManager g_StringsManager;        // 2
 // 3 g_ControlsManager, 4 g_TexturedFontsManager, 5 g_ParticlesManager
 static CSoundManager s_SoundManager;     // 6, used through g_pSoundManager
 CSoundManager* g_pSoundManager = &s_SoundManager;
-// 7 g_Back, 8 g_TextureManager, 9 g_MeshManager, 10 g_Playground
+// 7 g_Back, 8 g_TextureManager
+CMeshManager g_MeshManager;              // 9
+// 10 g_Playground
 CRandom g_Random;                        // 11
 // 12 g_Interlevel, 13 g_Box
 CPeriodicTicks g_Ticker(2000, 10);       // 14
