@@ -112,6 +112,8 @@ enum D3DPOOL : uint32_t { D3DPOOL_DEFAULT = 0, D3DPOOL_MANAGED = 1, D3DPOOL_SYST
 constexpr HRESULT D3DERR_INVALIDCALL = static_cast<HRESULT>(0x8876086Cu);
 constexpr HRESULT D3DERR_DEVICELOST = static_cast<HRESULT>(0x88760868u);
 constexpr HRESULT D3DERR_DEVICENOTRESET = static_cast<HRESULT>(0x88760869u);
+constexpr HRESULT D3DERR_NOTFOUND = static_cast<HRESULT>(0x88760866u);      // image file missing or unreadable
+constexpr HRESULT D3DXERR_INVALIDDATA = static_cast<HRESULT>(0x88760B59u);  // image file damaged or unsupported
 
 // Pre-transformed vertex: XYZRHW | DIFFUSE | TEX1.
 struct D3DTLVERTEX {

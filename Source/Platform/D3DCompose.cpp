@@ -1,0 +1,195 @@
+// The two-texture draw (pre-transformed vertices with two texture coordinate
+// pairs, stage 1 modulating stage 0): Direct3D blends the two samples in the
+// pixel pipeline, SDL_Renderer cannot, so the triangles are rasterised here on
+// the CPU (pixel = sample(stage 0, uv1) x sample(stage 1, uv2) x diffuse) into
+// a streaming texture, which is then drawn over their bounding box with the
+// current blend. Both samples use sampler 0's filter and addressing (the only
+// sampler the game sets up: linear, mirrored; the board's glint coordinates
+// reach just below 0). Under additive blending overlapping triangles add up
+// exactly as on the GPU; under normal blending the last triangle wins where
+// they overlap.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "Platform/D3DInternal.h"
+
+namespace {
+
+struct Rgba {
+    float r, g, b, a;  // 0..1
+};
+
+Rgba Unpack(uint32_t c) {
+    constexpr float k = 1.0f / 255.0f;
+    return {((c >> 16) & 0xFF) * k, ((c >> 8) & 0xFF) * k, (c & 0xFF) * k, (c >> 24) * k};
+}
+
+int Address(int i, int n, DWORD mode) {
+    switch (mode) {
+        case D3DTADDRESS_CLAMP: return std::clamp(i, 0, n - 1);
+        case D3DTADDRESS_MIRROR: {
+            const int period = 2 * n;
+            int m = i % period;
+            if (m < 0) m += period;
+            return m < n ? m : period - 1 - m;
+        }
+        default: {
+            int m = i % n;
+            return m < 0 ? m + n : m;
+        }
+    }
+}
+
+struct Sampler {
+    const IDirect3DTexture9* texture;
+    DWORD addressU, addressV;
+    bool linear;
+
+    Rgba Texel(int x, int y) const {
+        const int w = static_cast<int>(texture->m_Width), h = static_cast<int>(texture->m_Height);
+        x = Address(x, w, addressU);
+        y = Address(y, h, addressV);
+        return Unpack(texture->m_Pixels[static_cast<size_t>(y) * w + x]);
+    }
+
+    Rgba Sample(float u, float v) const {
+        const float w = static_cast<float>(texture->m_Width), h = static_cast<float>(texture->m_Height);
+        if (!std::isfinite(u) || !std::isfinite(v) || std::fabs(u) > 1e6f || std::fabs(v) > 1e6f)
+            return {0, 0, 0, 0};
+        if (!linear) return Texel(static_cast<int>(std::floor(u * w)), static_cast<int>(std::floor(v * h)));
+        // Texel centres sit at (i + 0.5) / size.
+        const float tx = u * w - 0.5f, ty = v * h - 0.5f;
+        const float fx0 = std::floor(tx), fy0 = std::floor(ty);
+        const float fx = tx - fx0, fy = ty - fy0;
+        const int x0 = static_cast<int>(fx0), y0 = static_cast<int>(fy0);
+        const Rgba a = Texel(x0, y0), b = Texel(x0 + 1, y0), c = Texel(x0, y0 + 1), d = Texel(x0 + 1, y0 + 1);
+        auto mix = [&](float pa, float pb, float pc, float pd) {
+            return (pa * (1 - fx) + pb * fx) * (1 - fy) + (pc * (1 - fx) + pd * fx) * fy;
+        };
+        return {mix(a.r, b.r, c.r, d.r), mix(a.g, b.g, c.g, d.g), mix(a.b, b.b, c.b, d.b), mix(a.a, b.a, c.a, d.a)};
+    }
+};
+
+uint32_t ToByte(float v) {
+    if (!(v > 0.0f)) return 0;
+    if (v >= 1.0f) return 255;
+    return static_cast<uint32_t>(v * 255.0f + 0.5f);
+}
+
+// A pixel centre exactly on an edge belongs to the triangle when the edge is
+// a top or a left one (triangles wound clockwise on the y-down screen), so
+// two triangles sharing an edge never both cover a pixel.
+bool IsTopLeft(double dx, double dy) { return dy < 0 || (dy == 0 && dx > 0); }
+
+}  // namespace
+
+namespace d3d {
+
+HRESULT DrawTwoTextureTriangles(IDirect3DDevice9* device, const D3DTLVERTEX2* const* triangles, size_t count) {
+    IDirect3DDevice9::Impl& d = *device->m_Impl;
+    if (!d.texture[0] || !d.texture[1]) return D3DERR_INVALIDCALL;
+    int mode = SDL_BLENDMODE_BLEND;
+    CurrentBlendMode(d, &mode);
+    const bool additive = mode == SDL_BLENDMODE_ADD;
+
+    // Pixels (D3D centres at integers) the triangles may touch, on screen.
+    double minX = 1e30, minY = 1e30, maxX = -1e30, maxY = -1e30;
+    for (size_t t = 0; t < count; ++t)
+        for (int k = 0; k < 3; ++k) {
+            const D3DTLVERTEX2& v = triangles[t][k];
+            if (!std::isfinite(v.x) || !std::isfinite(v.y)) return D3DERR_INVALIDCALL;
+            minX = std::min(minX, static_cast<double>(v.x));
+            minY = std::min(minY, static_cast<double>(v.y));
+            maxX = std::max(maxX, static_cast<double>(v.x));
+            maxY = std::max(maxY, static_cast<double>(v.y));
+        }
+    const int bx0 = std::max(0, static_cast<int>(std::ceil(std::max(minX, -1.0))));
+    const int by0 = std::max(0, static_cast<int>(std::ceil(std::max(minY, -1.0))));
+    const int bx1 = std::min(d.width - 1, static_cast<int>(std::floor(std::min(maxX, 1e6))));
+    const int by1 = std::min(d.height - 1, static_cast<int>(std::floor(std::min(maxY, 1e6))));
+    if (bx1 < bx0 || by1 < by0) return S_OK;
+    const int bw = bx1 - bx0 + 1, bh = by1 - by0 + 1;
+
+    std::vector<uint32_t>& buf = d.composePixels;
+    buf.assign(static_cast<size_t>(bw) * bh, additive ? 0xFF000000u : 0u);
+    const Sampler s1{d.texture[0], d.samplerState[0][D3DSAMP_ADDRESSU], d.samplerState[0][D3DSAMP_ADDRESSV],
+                     d.samplerState[0][D3DSAMP_MAGFILTER] == D3DTEXF_LINEAR};
+    const Sampler s2{d.texture[1], s1.addressU, s1.addressV, s1.linear};
+
+    for (size_t t = 0; t < count; ++t) {
+        const D3DTLVERTEX2* v[3] = {&triangles[t][0], &triangles[t][1], &triangles[t][2]};
+        double area = (static_cast<double>(v[1]->x) - v[0]->x) * (static_cast<double>(v[2]->y) - v[0]->y) -
+                      (static_cast<double>(v[1]->y) - v[0]->y) * (static_cast<double>(v[2]->x) - v[0]->x);
+        if (area == 0) continue;
+        if (area < 0) {
+            std::swap(v[1], v[2]);
+            area = -area;
+        }
+        double tminX = std::min({v[0]->x, v[1]->x, v[2]->x}), tmaxX = std::max({v[0]->x, v[1]->x, v[2]->x});
+        double tminY = std::min({v[0]->y, v[1]->y, v[2]->y}), tmaxY = std::max({v[0]->y, v[1]->y, v[2]->y});
+        const int px0 = std::max(bx0, static_cast<int>(std::ceil(tminX)));
+        const int px1 = std::min(bx1, static_cast<int>(std::floor(tmaxX)));
+        const int py0 = std::max(by0, static_cast<int>(std::ceil(tminY)));
+        const int py1 = std::min(by1, static_cast<int>(std::floor(tmaxY)));
+        const Rgba col[3] = {Unpack(v[0]->color), Unpack(v[1]->color), Unpack(v[2]->color)};
+        for (int py = py0; py <= py1; ++py)
+            for (int px = px0; px <= px1; ++px) {
+                double w[3];
+                bool inside = true;
+                for (int e = 0; e < 3 && inside; ++e) {
+                    const D3DTLVERTEX2& a = *v[(e + 1) % 3];
+                    const D3DTLVERTEX2& b = *v[(e + 2) % 3];
+                    const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
+                    const double ef = dx * (py - static_cast<double>(a.y)) - dy * (px - static_cast<double>(a.x));
+                    if (ef < 0 || (ef == 0 && !IsTopLeft(dx, dy))) inside = false;
+                    w[e] = ef / area;  // weight of the vertex opposite this edge
+                }
+                if (!inside) continue;
+                auto lerp = [&](float a0, float a1, float a2) {
+                    return static_cast<float>(w[0] * a0 + w[1] * a1 + w[2] * a2);
+                };
+                const Rgba t1 = s1.Sample(lerp(v[0]->u1, v[1]->u1, v[2]->u1), lerp(v[0]->v1, v[1]->v1, v[2]->v1));
+                const Rgba t2 = s2.Sample(lerp(v[0]->u2, v[1]->u2, v[2]->u2), lerp(v[0]->v2, v[1]->v2, v[2]->v2));
+                const float r = t1.r * t2.r * lerp(col[0].r, col[1].r, col[2].r);
+                const float g = t1.g * t2.g * lerp(col[0].g, col[1].g, col[2].g);
+                const float b = t1.b * t2.b * lerp(col[0].b, col[1].b, col[2].b);
+                const float a = t1.a * t2.a * lerp(col[0].a, col[1].a, col[2].a);
+                uint32_t& out = buf[static_cast<size_t>(py - by0) * bw + (px - bx0)];
+                if (additive) {
+                    const Rgba old = Unpack(out);
+                    out = 0xFF000000u | (ToByte(old.r + r * a) << 16) | (ToByte(old.g + g * a) << 8) |
+                          ToByte(old.b + b * a);
+                } else {
+                    out = (ToByte(a) << 24) | (ToByte(r) << 16) | (ToByte(g) << 8) | ToByte(b);
+                }
+            }
+    }
+
+    if (!d.composeTexture) {
+        d.composeTexture =
+            SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, d.width, d.height);
+        if (!d.composeTexture) return E_OUTOFMEMORY;
+        d.composeW = d.width;
+        d.composeH = d.height;
+    }
+    const SDL_Rect area{0, 0, bw, bh};
+    if (SDL_UpdateTexture(d.composeTexture, &area, buf.data(), bw * 4) != 0) return E_FAIL;
+
+    // The composed block, texel for pixel.
+    const float x0 = static_cast<float>(bx0), y0 = static_cast<float>(by0);
+    const float x1 = static_cast<float>(bx1 + 1), y1 = static_cast<float>(by1 + 1);
+    const float u1 = static_cast<float>(bw) / d.composeW, v1 = static_cast<float>(bh) / d.composeH;
+    const SDL_Color white{255, 255, 255, 255};
+    SDL_Vertex quad[4] = {{{x0, y0}, white, {0, 0}}, {{x1, y0}, white, {u1, 0}},
+                          {{x0, y1}, white, {0, v1}}, {{x1, y1}, white, {u1, v1}}};
+    static const int kQuad[6] = {0, 1, 3, 0, 3, 2};  // sharing the TL-BR diagonal
+    const size_t before = d.records.size();
+    HRESULT hr = DrawGeometryNative(device, d.composeTexture, d.texture[0], quad, 4, kQuad, 6, DrawRecord::Triangles,
+                                    triangles[0][0].color);
+    if (d.recording && d.records.size() > before) d.records.back().vertexCount = static_cast<uint32_t>(count * 3);
+    return hr;
+}
+
+}  // namespace d3d

@@ -1,0 +1,513 @@
+// The Direct3D 9 device subset over SDL_Renderer: states, transforms, clear,
+// present, pre-transformed triangles from user memory, textures, the draw
+// record for tests and the headless device.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+
+#include "Platform/D3DInternal.h"
+
+namespace {
+
+// D3D9 puts pixel centres at integers, SDL at +0.5.
+constexpr float kPixelShift = 0.5f;
+
+SDL_Color ToSdlColor(D3DCOLOR c) {
+    return SDL_Color{static_cast<Uint8>((c >> 16) & 0xFF), static_cast<Uint8>((c >> 8) & 0xFF),
+                     static_cast<Uint8>(c & 0xFF), static_cast<Uint8>(c >> 24)};
+}
+
+void SetDefaultStates(IDirect3DDevice9::Impl& d) {
+    D3DXMatrixIdentity(&d.world);
+    D3DXMatrixIdentity(&d.view);
+    D3DXMatrixIdentity(&d.projection);
+    d.renderState[D3DRS_ZENABLE] = 1;
+    d.renderState[D3DRS_ZWRITEENABLE] = 1;
+    d.renderState[D3DRS_SHADEMODE] = 2;  // Gouraud
+    d.renderState[D3DRS_SRCBLEND] = D3DBLEND_ONE;
+    d.renderState[D3DRS_DESTBLEND] = D3DBLEND_ZERO;
+    d.renderState[D3DRS_CULLMODE] = 3;  // counter-clockwise
+    d.renderState[D3DRS_ALPHABLENDENABLE] = 0;
+    d.renderState[D3DRS_LIGHTING] = 1;
+    for (auto& s : d.samplerState) {
+        s[D3DSAMP_ADDRESSU] = D3DTADDRESS_WRAP;
+        s[D3DSAMP_ADDRESSV] = D3DTADDRESS_WRAP;
+        s[D3DSAMP_MAGFILTER] = D3DTEXF_POINT;
+        s[D3DSAMP_MINFILTER] = D3DTEXF_POINT;
+    }
+    d.stageState[0][D3DTSS_COLOROP] = D3DTOP_MODULATE;
+    d.stageState[1][D3DTSS_COLOROP] = D3DTOP_DISABLE;
+}
+
+// Vertices needed by a primitive count, 0 when the type is unknown.
+uint32_t VertexCountFor(D3DPRIMITIVETYPE type, uint32_t primitives) {
+    if (primitives == 0) return 0;
+    switch (type) {
+        case D3DPT_TRIANGLELIST: return primitives * 3;
+        case D3DPT_TRIANGLESTRIP:
+        case D3DPT_TRIANGLEFAN: return primitives + 2;
+    }
+    return 0;
+}
+
+// Index of the k-th corner (0..2) of triangle t in a list, strip or fan.
+uint32_t CornerIndex(D3DPRIMITIVETYPE type, uint32_t t, uint32_t k) {
+    switch (type) {
+        case D3DPT_TRIANGLESTRIP: return t + k;
+        case D3DPT_TRIANGLEFAN: return k == 0 ? 0 : t + k;
+        default: return t * 3 + k;
+    }
+}
+
+float ClampUnit(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
+
+constexpr uint32_t kMaxPrimitives = 1u << 22;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Internals shared with the textures and the sprite batch.
+namespace d3d {
+
+void FlushSprites(IDirect3DDevice9* device) {
+    if (!device || !device->m_Impl) return;
+    for (ID3DXSprite* s : device->m_Impl->sprites)
+        if (SpriteHasPending(s)) FlushSprite(s);
+}
+
+bool CurrentBlendMode(const IDirect3DDevice9::Impl& d, int* mode) {
+    if (!d.renderState[D3DRS_ALPHABLENDENABLE]) {
+        *mode = SDL_BLENDMODE_NONE;
+        return true;
+    }
+    const DWORD src = d.renderState[D3DRS_SRCBLEND], dst = d.renderState[D3DRS_DESTBLEND];
+    if (src == D3DBLEND_SRCALPHA && dst == D3DBLEND_INVSRCALPHA) {
+        *mode = SDL_BLENDMODE_BLEND;
+        return true;
+    }
+    if (src == D3DBLEND_SRCALPHA && dst == D3DBLEND_ONE) {
+        *mode = SDL_BLENDMODE_ADD;
+        return true;
+    }
+    if (src == D3DBLEND_ONE && dst == D3DBLEND_ZERO) {
+        *mode = SDL_BLENDMODE_NONE;
+        return true;
+    }
+    *mode = SDL_BLENDMODE_BLEND;
+    return false;
+}
+
+HRESULT DrawGeometryNative(IDirect3DDevice9* device, SDL_Texture* native, const IDirect3DTexture9* recordTexture,
+                           const SDL_Vertex* vertices, int count, const int* indices, int indexCount,
+                           DrawRecord::Kind kind, D3DCOLOR colour) {
+    IDirect3DDevice9::Impl& d = *device->m_Impl;
+    int mode = SDL_BLENDMODE_BLEND;
+    const bool known = CurrentBlendMode(d, &mode);
+    assert(known && "blend pair other than normal or additive");
+    (void)known;
+    if (native) {
+        SDL_SetTextureBlendMode(native, static_cast<SDL_BlendMode>(mode));
+        const bool linear = d.samplerState[0][D3DSAMP_MAGFILTER] == D3DTEXF_LINEAR ||
+                            d.samplerState[0][D3DSAMP_MINFILTER] == D3DTEXF_LINEAR;
+        // The compositor's block maps texel for pixel.
+        SDL_SetTextureScaleMode(native, linear && native != d.composeTexture ? SDL_ScaleModeLinear
+                                                                              : SDL_ScaleModeNearest);
+    } else {
+        SDL_SetRenderDrawBlendMode(d.renderer, static_cast<SDL_BlendMode>(mode));
+    }
+    if (SDL_RenderGeometry(d.renderer, native, vertices, count, indices, indexCount) != 0) return E_FAIL;
+    if (d.recording) {
+        DrawRecord r{};
+        r.kind = kind;
+        r.blendSrc = d.renderState[D3DRS_ALPHABLENDENABLE] ? d.renderState[D3DRS_SRCBLEND] : D3DBLEND_ONE;
+        r.blendDest = d.renderState[D3DRS_ALPHABLENDENABLE] ? d.renderState[D3DRS_DESTBLEND] : D3DBLEND_ZERO;
+        r.texture = recordTexture;
+        r.vertexCount = static_cast<uint32_t>(indexCount);
+        r.color = colour;
+        r.x0 = r.y0 = 1e30f;
+        r.x1 = r.y1 = -1e30f;
+        for (int i = 0; i < count; ++i) {
+            r.x0 = std::min(r.x0, vertices[i].position.x);
+            r.y0 = std::min(r.y0, vertices[i].position.y);
+            r.x1 = std::max(r.x1, vertices[i].position.x);
+            r.y1 = std::max(r.y1, vertices[i].position.y);
+        }
+        d.records.push_back(r);
+    }
+    return S_OK;
+}
+
+HRESULT DrawGeometry(IDirect3DDevice9* device, IDirect3DTexture9* texture, const SDL_Vertex* vertices, int count,
+                     const int* indices, int indexCount, DrawRecord::Kind kind, D3DCOLOR colour) {
+    SDL_Texture* native = nullptr;
+    if (texture) {
+        if (!texture->m_Native && !UploadTexture(texture)) return E_FAIL;
+        native = static_cast<SDL_Texture*>(texture->m_Native);
+    }
+    return DrawGeometryNative(device, native, texture, vertices, count, indices, indexCount, kind, colour);
+}
+
+void RegisterTexture(IDirect3DDevice9* device, IDirect3DTexture9* texture) {
+    if (device->m_Impl) device->m_Impl->textures.push_back(texture);
+}
+
+void UnregisterTexture(IDirect3DDevice9* device, IDirect3DTexture9* texture) {
+    if (!device->m_Impl) return;
+    auto& v = device->m_Impl->textures;
+    auto it = std::find(v.begin(), v.end(), texture);
+    if (it != v.end()) {
+        *it = v.back();
+        v.pop_back();
+    }
+}
+
+void UnregisterSprite(IDirect3DDevice9* device, ID3DXSprite* sprite) {
+    if (!device->m_Impl) return;
+    auto& v = device->m_Impl->sprites;
+    v.erase(std::remove(v.begin(), v.end(), sprite), v.end());
+}
+
+}  // namespace d3d
+
+// ---------------------------------------------------------------------------
+IDirect3DDevice9::IDirect3DDevice9() : m_Impl(new Impl) { SetDefaultStates(*m_Impl); }
+
+IDirect3DDevice9::~IDirect3DDevice9() {
+    Impl& d = *m_Impl;
+    for (ID3DXSprite* s : std::vector<ID3DXSprite*>(d.sprites)) d3d::DetachSprite(s);
+    d.sprites.clear();
+    for (auto& t : d.texture) {
+        if (t) t->Release();
+        t = nullptr;
+    }
+    for (IDirect3DTexture9* t : d.textures) {
+        if (t->m_Native) SDL_DestroyTexture(static_cast<SDL_Texture*>(t->m_Native));
+        t->m_Native = nullptr;
+        t->m_Device = nullptr;
+    }
+    d.textures.clear();
+    if (d.composeTexture) SDL_DestroyTexture(d.composeTexture);
+    if (d.ownsRenderer && d.renderer) SDL_DestroyRenderer(d.renderer);
+    if (d.surface) SDL_FreeSurface(d.surface);
+    delete m_Impl;
+    m_Impl = nullptr;
+}
+
+HRESULT IDirect3DDevice9::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
+    d3d::FlushSprites(this);
+    if (!(flags & D3DCLEAR_TARGET)) return S_OK;  // no depth or stencil buffers
+    Impl& d = *m_Impl;
+    const SDL_Color c = ToSdlColor(color);
+    SDL_SetRenderDrawColor(d.renderer, c.r, c.g, c.b, c.a);
+    float x0 = 0, y0 = 0, x1 = static_cast<float>(d.width), y1 = static_cast<float>(d.height);
+    if (count == 0 || !rects) {
+        if (SDL_RenderClear(d.renderer) != 0) return E_FAIL;
+    } else {
+        SDL_SetRenderDrawBlendMode(d.renderer, SDL_BLENDMODE_NONE);
+        x0 = y0 = 1e30f;
+        x1 = y1 = -1e30f;
+        for (DWORD i = 0; i < count; ++i) {
+            const RECT& r = rects[i];
+            if (r.right <= r.left || r.bottom <= r.top) continue;
+            SDL_Rect sr{r.left, r.top, r.right - r.left, r.bottom - r.top};
+            SDL_RenderFillRect(d.renderer, &sr);
+            x0 = std::min(x0, static_cast<float>(r.left));
+            y0 = std::min(y0, static_cast<float>(r.top));
+            x1 = std::max(x1, static_cast<float>(r.right));
+            y1 = std::max(y1, static_cast<float>(r.bottom));
+        }
+    }
+    if (d.recording) {
+        DrawRecord r{};
+        r.kind = DrawRecord::Clear;
+        r.blendSrc = D3DBLEND_ONE;
+        r.blendDest = D3DBLEND_ZERO;
+        r.texture = nullptr;
+        r.vertexCount = 0;
+        r.color = color;
+        r.x0 = x0;
+        r.y0 = y0;
+        r.x1 = x1;
+        r.y1 = y1;
+        d.records.push_back(r);
+    }
+    return S_OK;
+}
+
+HRESULT IDirect3DDevice9::BeginScene() {
+    if (m_Impl->inScene) return D3DERR_INVALIDCALL;
+    m_Impl->inScene = true;
+    return S_OK;
+}
+
+HRESULT IDirect3DDevice9::EndScene() {
+    if (!m_Impl->inScene) return D3DERR_INVALIDCALL;
+    d3d::FlushSprites(this);
+    m_Impl->inScene = false;
+    return S_OK;
+}
+
+HRESULT IDirect3DDevice9::Present() {
+    d3d::FlushSprites(this);
+    SDL_RenderPresent(m_Impl->renderer);
+    return S_OK;
+}
+
+HRESULT IDirect3DDevice9::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DXMATRIX* m) {
+    if (!m) return D3DERR_INVALIDCALL;
+    d3d::FlushSprites(this);
+    switch (state) {
+        case D3DTS_WORLD: m_Impl->world = *m; return S_OK;
+        case D3DTS_VIEW: m_Impl->view = *m; return S_OK;
+        case D3DTS_PROJECTION: m_Impl->projection = *m; return S_OK;
+    }
+    return D3DERR_INVALIDCALL;
+}
+
+HRESULT IDirect3DDevice9::GetTransform(D3DTRANSFORMSTATETYPE state, D3DXMATRIX* m) const {
+    if (!m) return D3DERR_INVALIDCALL;
+    switch (state) {
+        case D3DTS_WORLD: *m = m_Impl->world; return S_OK;
+        case D3DTS_VIEW: *m = m_Impl->view; return S_OK;
+        case D3DTS_PROJECTION: *m = m_Impl->projection; return S_OK;
+    }
+    return D3DERR_INVALIDCALL;
+}
+
+HRESULT IDirect3DDevice9::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
+    if (state >= 256) return D3DERR_INVALIDCALL;
+    d3d::FlushSprites(this);
+    m_Impl->renderState[state] = value;
+    return S_OK;
+}
+
+HRESULT IDirect3DDevice9::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) const {
+    if (state >= 256 || !value) return D3DERR_INVALIDCALL;
+    *value = m_Impl->renderState[state];
+    return S_OK;
+}
+
+HRESULT IDirect3DDevice9::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
+    if (sampler >= 2 || type >= 16) return D3DERR_INVALIDCALL;
+    d3d::FlushSprites(this);
+    m_Impl->samplerState[sampler][type] = value;
+    return S_OK;
+}
+
+HRESULT IDirect3DDevice9::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
+    if (stage >= 2 || type >= 32) return D3DERR_INVALIDCALL;
+    d3d::FlushSprites(this);
+    m_Impl->stageState[stage][type] = value;
+    return S_OK;
+}
+
+HRESULT IDirect3DDevice9::SetTexture(DWORD stage, IDirect3DTexture9* texture) {
+    if (stage >= 2) return D3DERR_INVALIDCALL;
+    d3d::FlushSprites(this);
+    IDirect3DTexture9*& slot = m_Impl->texture[stage];
+    if (slot == texture) return S_OK;
+    if (texture) texture->AddRef();
+    IDirect3DTexture9* old = slot;
+    slot = texture;
+    if (old) old->Release();
+    return S_OK;
+}
+
+HRESULT IDirect3DDevice9::SetFVF(DWORD fvf) {
+    d3d::FlushSprites(this);
+    m_Impl->fvf = fvf;
+    return S_OK;
+}
+
+HRESULT IDirect3DDevice9::SetMaterial(const D3DMATERIAL9* material) {
+    // Lighting is never on: the material is accepted and has no effect.
+    return material ? S_OK : D3DERR_INVALIDCALL;
+}
+
+HRESULT IDirect3DDevice9::SetLight(DWORD index, const D3DLIGHT9* light) {
+    return light ? S_OK : D3DERR_INVALIDCALL;
+}
+
+// ---------------------------------------------------------------------------
+// Pre-transformed triangles.
+namespace {
+
+struct TriangleSource {
+    const uint8_t* vertices;
+    uint32_t stride;
+    uint32_t vertexCount;
+};
+
+// Reads the indices of a primitive into corner order; false on a bad index.
+bool BuildCorners(D3DPRIMITIVETYPE type, uint32_t primitives, const void* indices, D3DFORMAT indexFormat,
+                  uint32_t vertexLimit, std::vector<int>& out) {
+    out.resize(static_cast<size_t>(primitives) * 3);
+    for (uint32_t t = 0; t < primitives; ++t)
+        for (uint32_t k = 0; k < 3; ++k) {
+            uint32_t pos = CornerIndex(type, t, k);
+            uint32_t idx = pos;
+            if (indices) {
+                if (indexFormat == D3DFMT_INDEX16) {
+                    uint16_t v;
+                    std::memcpy(&v, static_cast<const uint8_t*>(indices) + pos * 2, 2);
+                    idx = v;
+                } else {
+                    uint32_t v;
+                    std::memcpy(&v, static_cast<const uint8_t*>(indices) + pos * 4, 4);
+                    idx = v;
+                }
+            }
+            if (idx >= vertexLimit) return false;
+            out[t * 3 + k] = static_cast<int>(idx);
+        }
+    return true;
+}
+
+HRESULT DrawUserTriangles(IDirect3DDevice9* device, D3DPRIMITIVETYPE type, uint32_t primitives,
+                          const void* indices, D3DFORMAT indexFormat, uint32_t vertexLimit, const void* vertices,
+                          uint32_t stride) {
+    IDirect3DDevice9::Impl& d = *device->m_Impl;
+    if (!vertices || primitives == 0 || primitives > kMaxPrimitives || VertexCountFor(type, primitives) == 0)
+        return D3DERR_INVALIDCALL;
+    const bool twoPairs = (d.fvf & D3DFVF_TEX2) != 0;
+    const uint32_t need = twoPairs ? sizeof(D3DTLVERTEX2) : sizeof(D3DTLVERTEX);
+    if (!(d.fvf & D3DFVF_XYZRHW) || stride < need) return D3DERR_INVALIDCALL;
+    d3d::FlushSprites(device);
+
+    std::vector<int>& corners = d.indexScratch;
+    if (!BuildCorners(type, primitives, indices, indexFormat, vertexLimit, corners)) return D3DERR_INVALIDCALL;
+    const auto* base = static_cast<const uint8_t*>(vertices);
+
+    const bool stage0 = d.stageState[0][D3DTSS_COLOROP] != D3DTOP_DISABLE && d.texture[0];
+    const bool stage1 = stage0 && twoPairs && d.stageState[1][D3DTSS_COLOROP] != D3DTOP_DISABLE && d.texture[1];
+    if (stage1) {
+        std::vector<D3DTLVERTEX2> tri(corners.size());
+        for (size_t i = 0; i < corners.size(); ++i)
+            std::memcpy(&tri[i], base + static_cast<size_t>(corners[i]) * stride, sizeof(D3DTLVERTEX2));
+        std::vector<const D3DTLVERTEX2*> ptrs(corners.size() / 3);
+        for (size_t t = 0; t < ptrs.size(); ++t) ptrs[t] = &tri[t * 3];
+        return d3d::DrawTwoTextureTriangles(device, ptrs.data(), ptrs.size());
+    }
+
+    std::vector<SDL_Vertex>& out = d.vertexScratch;
+    out.resize(vertexLimit);
+    D3DCOLOR first = 0;
+    for (uint32_t i = 0; i < vertexLimit; ++i) {
+        D3DTLVERTEX v;
+        std::memcpy(&v, base + static_cast<size_t>(i) * stride, sizeof(D3DTLVERTEX));
+        if (i == static_cast<uint32_t>(corners[0])) first = v.color;
+        out[i].position.x = d3d::SnapCoord(v.x + kPixelShift);
+        out[i].position.y = d3d::SnapCoord(v.y + kPixelShift);
+        out[i].color = ToSdlColor(v.color);
+        // SDL refuses coordinates outside 0..1: they are clamped (the game's
+        // single-texture draws stay inside; only its glints reach outside).
+        out[i].tex_coord.x = ClampUnit(v.u);
+        out[i].tex_coord.y = ClampUnit(v.v);
+    }
+    return d3d::DrawGeometry(device, stage0 ? d.texture[0] : nullptr, out.data(), static_cast<int>(vertexLimit),
+                             corners.data(), static_cast<int>(corners.size()), DrawRecord::Triangles, first);
+}
+
+}  // namespace
+
+HRESULT IDirect3DDevice9::DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t primitiveCount, const void* vertices,
+                                          uint32_t stride) {
+    const uint32_t n = VertexCountFor(type, std::min(primitiveCount, kMaxPrimitives));
+    return DrawUserTriangles(this, type, primitiveCount, nullptr, D3DFMT_INDEX16, n, vertices, stride);
+}
+
+HRESULT IDirect3DDevice9::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t minIndex, uint32_t vertexCount,
+                                                 uint32_t primitiveCount, const void* indices, D3DFORMAT indexFormat,
+                                                 const void* vertices, uint32_t stride) {
+    if (!indices || (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32)) return D3DERR_INVALIDCALL;
+    if (vertexCount == 0 || vertexCount > (1u << 24) || minIndex > (1u << 24)) return D3DERR_INVALIDCALL;
+    return DrawUserTriangles(this, type, primitiveCount, indices, indexFormat, minIndex + vertexCount, vertices,
+                             stride);
+}
+
+// ---------------------------------------------------------------------------
+HRESULT IDirect3DDevice9::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, DWORD usage,
+                                        D3DFORMAT format, D3DPOOL pool, IDirect3DTexture9** out) {
+    if (!out) return D3DERR_INVALIDCALL;
+    *out = nullptr;
+    if (width == 0 || height == 0 || levels > 1 || format != D3DFMT_A8R8G8B8) return D3DERR_INVALIDCALL;
+    const uint32_t maxW = GetMaxTextureWidth(), maxH = GetMaxTextureHeight();
+    if ((maxW && width > maxW) || (maxH && height > maxH) || width > 16384 || height > 16384)
+        return D3DERR_INVALIDCALL;
+    auto* t = new IDirect3DTexture9(this, width, height);
+    if (!d3d::UploadTexture(t)) {
+        t->Release();
+        return E_OUTOFMEMORY;
+    }
+    *out = t;
+    return S_OK;
+}
+
+uint32_t IDirect3DDevice9::GetMaxTextureWidth() const {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(m_Impl->renderer, &info) != 0) return 0;
+    return static_cast<uint32_t>(info.max_texture_width);
+}
+
+uint32_t IDirect3DDevice9::GetMaxTextureHeight() const {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(m_Impl->renderer, &info) != 0) return 0;
+    return static_cast<uint32_t>(info.max_texture_height);
+}
+
+bool IDirect3DDevice9::ReadPixels(std::vector<uint32_t>& out) const {
+    d3d::FlushSprites(const_cast<IDirect3DDevice9*>(this));
+    Impl& d = *m_Impl;
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(d.renderer, &viewport);
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(d.renderer, &sx, &sy);
+    if (static_cast<int>(viewport.w * sx) != d.width || static_cast<int>(viewport.h * sy) != d.height) return false;
+    out.assign(static_cast<size_t>(d.width) * d.height, 0u);
+    return SDL_RenderReadPixels(d.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), d.width * 4) == 0;
+}
+
+void IDirect3DDevice9::SetRecording(bool on) { m_Impl->recording = on; }
+const std::vector<DrawRecord>& IDirect3DDevice9::Records() const { return m_Impl->records; }
+void IDirect3DDevice9::ClearRecords() { m_Impl->records.clear(); }
+
+// ---------------------------------------------------------------------------
+IDirect3DDevice9* CreateDeviceForRenderer(void* sdlRenderer) {
+    if (!sdlRenderer) return nullptr;
+    auto* device = new IDirect3DDevice9;
+    device->m_Impl->renderer = static_cast<SDL_Renderer*>(sdlRenderer);
+    device->m_Impl->ownsRenderer = false;
+    return device;
+}
+
+IDirect3DDevice9* CreateHeadlessDevice() {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return nullptr;
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    auto* device = new IDirect3DDevice9;
+    device->m_Impl->renderer = renderer;
+    device->m_Impl->ownsRenderer = true;
+    device->m_Impl->surface = surface;
+    return device;
+}
+
+void DestroyDevice(IDirect3DDevice9* device) { delete device; }
+void DestroyHeadlessDevice(IDirect3DDevice9* device) { delete device; }
+
+void RestoreDeviceTextures(IDirect3DDevice9* device) {
+    if (!device) return;
+    for (IDirect3DTexture9* t : device->m_Impl->textures) {
+        if (t->m_Native) SDL_DestroyTexture(static_cast<SDL_Texture*>(t->m_Native));
+        t->m_Native = nullptr;
+        d3d::UploadTexture(t);
+    }
+    if (device->m_Impl->composeTexture) SDL_DestroyTexture(device->m_Impl->composeTexture);
+    device->m_Impl->composeTexture = nullptr;
+    device->m_Impl->composeW = device->m_Impl->composeH = 0;
+}

@@ -1,0 +1,103 @@
+// Internals of the drawing layer shared by its .cpp files, and the one entry
+// point the window framework uses to put a device on its SDL renderer.
+//
+// For the framework: create the SDL renderer yourself (accelerated, vsync,
+// logical size 1024x768), then CreateDeviceForRenderer(renderer). The device
+// does not own the renderer: call DestroyDevice(device) before destroying the
+// renderer. When SDL reports SDL_RENDER_TARGETS_RESET or SDL_RENDER_DEVICE_RESET,
+// call RestoreDeviceTextures(device): every texture keeps its pixels on the CPU
+// (the "managed pool") and is uploaded again. A full-screen toggle needs no
+// call at all: the renderer and its textures survive it.
+#pragma once
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Platform/D3D.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Vertex;
+
+// A device drawing through an existing renderer (not owned). Null on failure.
+IDirect3DDevice9* CreateDeviceForRenderer(void* sdlRenderer);
+// Destroys a device from CreateDeviceForRenderer or CreateHeadlessDevice.
+// Textures and sprite batches still alive afterwards become inert (their
+// Release still frees them; drawing with them fails).
+void DestroyDevice(IDirect3DDevice9* device);
+// Uploads every live texture again (after the renderer lost its textures).
+void RestoreDeviceTextures(IDirect3DDevice9* device);
+
+// Why the last image load failed (for tests and diagnostics).
+const std::string& GetLastImageLoadError();
+
+// Largest image the loader accepts on each side, whatever the renderer allows.
+constexpr uint32_t kMaxImageSide = 4096;
+
+struct IDirect3DDevice9::Impl {
+    SDL_Renderer* renderer = nullptr;
+    bool ownsRenderer = false;
+    SDL_Surface* surface = nullptr;  // headless back buffer (owned)
+    int width = 1024, height = 768;
+
+    D3DXMATRIX world, view, projection;
+    DWORD renderState[256] = {};
+    DWORD samplerState[2][16] = {};
+    DWORD stageState[2][32] = {};
+    IDirect3DTexture9* texture[2] = {nullptr, nullptr};  // bound (referenced)
+    DWORD fvf = 0;
+    bool inScene = false;
+
+    std::vector<ID3DXSprite*> sprites;          // batches made on this device
+    std::vector<IDirect3DTexture9*> textures;   // live textures
+
+    bool recording = false;
+    std::vector<DrawRecord> records;
+
+    // Scratch buffers reused between draws.
+    std::vector<SDL_Vertex> vertexScratch;
+    std::vector<int> indexScratch;
+
+    // The two-texture compositor's streaming texture.
+    SDL_Texture* composeTexture = nullptr;
+    int composeW = 0, composeH = 0;
+    std::vector<uint32_t> composePixels;
+};
+
+namespace d3d {
+
+// Flushes every sprite batch of the device that holds pending sprites.
+void FlushSprites(IDirect3DDevice9* device);
+// True when the blend states give a pair the layer can draw (normal, additive,
+// or blending off); the SDL blend mode goes to *mode (an SDL_BlendMode).
+bool CurrentBlendMode(const IDirect3DDevice9::Impl& d, int* mode);
+// Draws an indexed triangle list of SDL vertices (already in SDL's pixel
+// space) with the given texture (may be null) and the current blend state,
+// and records it. kind is the record kind; colour the record's colour.
+HRESULT DrawGeometry(IDirect3DDevice9* device, IDirect3DTexture9* texture, const SDL_Vertex* vertices, int count,
+                     const int* indices, int indexCount, DrawRecord::Kind kind, D3DCOLOR colour);
+// Same, with an SDL texture of the layer's own (the compositor's).
+HRESULT DrawGeometryNative(IDirect3DDevice9* device, SDL_Texture* native, const IDirect3DTexture9* recordTexture,
+                           const SDL_Vertex* vertices, int count, const int* indices, int indexCount,
+                           DrawRecord::Kind kind, D3DCOLOR colour);
+// The two-texture draw: composes the triangles on the CPU and draws the result.
+HRESULT DrawTwoTextureTriangles(IDirect3DDevice9* device, const D3DTLVERTEX2* const* triangleVertices,
+                                size_t triangleCount);
+// Texture bookkeeping.
+void RegisterTexture(IDirect3DDevice9* device, IDirect3DTexture9* texture);
+void UnregisterTexture(IDirect3DDevice9* device, IDirect3DTexture9* texture);
+void UnregisterSprite(IDirect3DDevice9* device, ID3DXSprite* sprite);
+// Creates the SDL texture of a layer texture and uploads its pixels.
+bool UploadTexture(IDirect3DTexture9* texture);
+// Sprite batch internals used by the device.
+void DetachSprite(ID3DXSprite* sprite);
+bool SpriteHasPending(const ID3DXSprite* sprite);
+HRESULT FlushSprite(ID3DXSprite* sprite);
+
+// Snaps a coordinate to 1/256 pixel, so that float noise never moves an edge
+// that should sit on a pixel boundary.
+inline float SnapCoord(float v) { return std::round(v * 256.0f) / 256.0f; }
+
+}  // namespace d3d

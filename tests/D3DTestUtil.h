@@ -1,0 +1,97 @@
+// Helpers for the drawing-layer tests: a fresh temporary folder, image
+// fixtures written on the fly (PNG through SavePixelsPNG, JPEG through
+// libjpeg), and the half-pixel projection the game draws with.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "Platform/D3D.h"
+#include "Platform/Files.h"
+
+namespace d3dtest {
+
+inline std::string MakeTempFolder() {
+    char tmpl[] = "/tmp/velmora_d3d_XXXXXX";
+    const char* dir = mkdtemp(tmpl);
+    return dir ? std::string(dir) : std::string("/tmp");
+}
+
+struct TempFolder {
+    std::string path = MakeTempFolder();
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::string File(const char* name) const { return path + "/" + name; }
+};
+
+inline std::u16string Game(const std::string& native) { return GamePath(native); }
+
+inline bool WriteJpeg(const std::string& path, const uint32_t* pixels, uint32_t w, uint32_t h, int quality = 95) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    jpeg_stdio_dest(&c, f);
+    c.image_width = w;
+    c.image_height = h;
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, quality, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<uint8_t> row(w * 3);
+    while (c.next_scanline < h) {
+        for (uint32_t x = 0; x < w; ++x) {
+            uint32_t p = pixels[c.next_scanline * w + x];
+            row[x * 3] = (p >> 16) & 0xFF;
+            row[x * 3 + 1] = (p >> 8) & 0xFF;
+            row[x * 3 + 2] = p & 0xFF;
+        }
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    return std::fclose(f) == 0;
+}
+
+inline std::vector<uint8_t> ReadBytes(const std::string& path) {
+    std::vector<uint8_t> out;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return out;
+    int ch;
+    while ((ch = std::fgetc(f)) != EOF) out.push_back(static_cast<uint8_t>(ch));
+    std::fclose(f);
+    return out;
+}
+
+inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return;
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+// The per-frame state the game sets: identity world and view, the half-pixel
+// orthographic projection.
+inline void SetGameTransforms(IDirect3DDevice9* dev) {
+    D3DXMATRIX id, proj;
+    D3DXMatrixIdentity(&id);
+    D3DXMatrixOrthoOffCenterLH(&proj, 0.5f, 1024.5f, 768.5f, 0.5f, 0.0f, 1.0f);
+    dev->SetTransform(D3DTS_WORLD, &id);
+    dev->SetTransform(D3DTS_VIEW, &id);
+    dev->SetTransform(D3DTS_PROJECTION, &proj);
+}
+
+inline int Channel(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
+
+}  // namespace d3dtest
