@@ -167,14 +167,18 @@ struct MelodyNote {
     int note;
 };
 
+// copyOf[bar] >= 0 repeats that earlier bar's rhythm and shape (each note as
+// close to its model as the new chord allows): phrases answer each other.
 std::vector<MelodyNote> MakeMelody(const Song& song, const std::vector<int>& scale, int lo, int hi,
                                    const std::vector<std::vector<std::pair<double, double>>>& rhythms,
-                                   const std::vector<int>& plan, uint32_t seed) {
+                                   const std::vector<int>& plan, const std::vector<int>& copyOf, uint32_t seed) {
     Rng rng(seed);
     std::vector<MelodyNote> out;
+    std::vector<std::vector<int>> barNotes(song.bars.size());
     int prev = (lo + hi) / 2;
     for (size_t bar = 0; bar < song.bars.size(); ++bar) {
-        const auto& rhythm = rhythms[plan[bar % plan.size()]];
+        int model = copyOf[bar % copyOf.size()];
+        const auto& rhythm = rhythms[plan[model >= 0 ? model : static_cast<int>(bar % plan.size())]];
         const Chord& chord = song.bars[bar];
         // An arch over each four-bar phrase: up in the first half, down after.
         int phrasePos = static_cast<int>(bar % 4);
@@ -187,24 +191,29 @@ std::vector<MelodyNote> MakeMelody(const Song& song, const std::vector<int>& sca
             int pick = prev;
             for (int n = lo; n <= hi; ++n) {
                 int pc = n % 12;
-                bool inScale = std::find(scale.begin(), scale.end(), pc) != scale.end();
-                if (!inScale) continue;
+                if (std::find(scale.begin(), scale.end(), pc) == scale.end()) continue;
                 bool chordTone = false;
                 for (int c : chord.tones)
                     if (c % 12 == pc) chordTone = true;
                 if ((strong || lastOfPhrase) && !chordTone) continue;
-                int step = n - prev;
-                double cost = std::abs(step) <= 4 ? std::abs(step) * 0.6 : 2.4 + (std::abs(step) - 4) * 1.5;
-                if (step == 0) cost += 1.2;  // avoid repeated notes
-                if (step * direction < 0) cost += 0.8;
-                if (lastOfPhrase && pc != chord.tones[0] % 12) cost += 1.0;  // cadence on the root
-                cost += rng.Unit() * 1.6;
+                int step = std::abs(n - prev);
+                double cost;
+                if (model >= 0 && k < barNotes[model].size()) {
+                    cost = std::abs(n - barNotes[model][k]) * 0.8 + rng.Unit() * 0.5;
+                } else {
+                    const double stepCost[] = {2.6, 0.3, 0.3, 0.7, 0.8, 1.4, 2.5, 1.6};
+                    cost = step < 8 ? stepCost[step] : 3.0 + (step - 7) * 0.8;
+                    if ((n - prev) * direction < 0) cost += 0.6;
+                    cost += rng.Unit() * 1.2;
+                }
+                if (lastOfPhrase && pc != chord.tones[0] % 12 && pc != chord.bass % 12) cost += 1.0;  // cadence
                 if (cost < best) {
                     best = cost;
                     pick = n;
                 }
             }
             out.push_back({static_cast<double>(bar * song.beatsPerBar) + beat, rhythm[k].second, pick});
+            barNotes[bar].push_back(pick);
             prev = pick;
         }
     }
@@ -263,7 +272,9 @@ Stereo MakeMenuMusic() {
         {{0, 2}, {2, 1}, {3, 1}},
     };
     const std::vector<int> plan = {0, 1, 2, 3, 0, 1, 4, 3, 4, 2, 0, 3, 1, 2, 4, 3};
-    auto melody = MakeMelody(song, {5, 7, 9, 10, 0, 2, 4}, 65, 81, rhythms, plan, 0x4D454C31u);
+    // Phrases: A A' B A'' (the last bar of each phrase its own cadence).
+    const std::vector<int> copyOf = {-1, -1, -1, -1, 0, 1, -1, -1, -1, -1, -1, -1, 0, 1, 2, -1};
+    auto melody = MakeMelody(song, {5, 7, 9, 10, 0, 2, 4}, 65, 81, rhythms, plan, copyOf, 0x4D454C31u);
     for (const auto& n : melody) Lead(mix, song.Beat(n.beat), song.Beat(n.dur) * 0.95, n.note, 0.17, 0.2);
     return Render(std::move(mix), cycle, 0.35);
 }
@@ -312,7 +323,8 @@ Stereo MakeLevelMusic() {
         {{0.5, 0.5}, {1, 0.5}, {1.5, 0.5}, {2, 2}},
     };
     const std::vector<int> plan = {0, 1, 2, 3, 0, 4, 2, 3, 1, 0, 4, 3, 2, 1, 0, 3};
-    auto melody = MakeMelody(song, {0, 2, 4, 7, 9}, 67, 84, rhythms, plan, 0x4C564C31u);
+    const std::vector<int> copyOf = {-1, -1, -1, -1, 0, 1, -1, -1, -1, -1, -1, -1, 0, 1, 2, -1};
+    auto melody = MakeMelody(song, {0, 2, 4, 7, 9}, 67, 84, rhythms, plan, copyOf, 0x4C564C31u);
     for (const auto& n : melody) Marimba(mix, song.Beat(n.beat), n.note, 0.2, 0.25);
     return Render(std::move(mix), cycle, 0.25);
 }
