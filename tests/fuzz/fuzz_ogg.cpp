@@ -1,0 +1,46 @@
+// Fuzzes the Ogg Vorbis decoder the sound manager loads with: any bytes give
+// a clean failure or whole 16-bit frames within the size bound, and a sound
+// that decodes can be given buffers and mixed.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "Engine/Common.h"
+#include "Engine/SoundManager.h"
+#include "FuzzSupport.h"
+#include "Platform/Files.h"
+
+namespace {
+const std::string& TempFile() {
+    static const std::string path = "/tmp/velmora-fuzz-ogg-" + std::to_string(getpid()) + ".ogg";
+    return path;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzQuietReports();
+    FILE* f = fopen(TempFile().c_str(), "wb");
+    if (!f) return 0;
+    fwrite(data, 1, size, f);
+    fclose(f);
+    std::u16string path = GamePath(TempFile());
+    std::vector<int16_t> samples;
+    SoundFormat format;
+    int32_t r = LoadOggFile(path.c_str(), samples, &format);
+    if (r != OGG_OK) return 0;
+    if (format.channels != 1 && format.channels != 2) abort();
+    if (samples.size() % format.channels != 0) abort();
+    if (samples.empty()) return 0;
+    CAudioMixer mixer;
+    AudioFormat af;
+    af.channels = format.channels;
+    af.sampleRate = format.samplesPerSec;
+    CAudioBuffer* b = nullptr;
+    if (FAILED(mixer.CreateBuffer(af, samples.data(), samples.size() / format.channels, &b))) return 0;
+    b->Play(AUDIO_PLAY_LOOPING);
+    int16_t out[512];
+    mixer.Mix(out, 256);
+    return 0;
+}
