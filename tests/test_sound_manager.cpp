@@ -208,6 +208,20 @@ TEST_F(SoundManagerTest, DecodingChecksTheStream) {
     int32_t r = LoadOggFile(path.c_str(), samples, &format);
     EXPECT_TRUE(r == OGG_OK || r == OGG_NOT_VORBIS || r < 0) << r;
     EXPECT_LE(samples.size(), 12345u * 2);
+    // Two streams chained: the first declares only its own length, and the
+    // buffer grows to hold both; a later part of another layout is left out.
+    auto a = gen::EncodeOggVorbis(std::vector<int16_t>(5000, 1000), 1, 44100, 0.3f, 11);
+    auto b = gen::EncodeOggVorbis(std::vector<int16_t>(3000, 1000), 1, 44100, 0.3f, 12);
+    auto c = gen::EncodeOggVorbis(std::vector<int16_t>(4000, 1000), 2, 44100, 0.3f, 13);
+    std::vector<uint8_t> chained = a;
+    chained.insert(chained.end(), b.begin(), b.end());
+    WriteFile("t.ogg", chained);
+    EXPECT_EQ(LoadOggFile(path.c_str(), samples, &format), OGG_OK);
+    EXPECT_EQ(samples.size(), 8000u);
+    chained.insert(chained.end(), c.begin(), c.end());
+    WriteFile("t.ogg", chained);
+    EXPECT_EQ(LoadOggFile(path.c_str(), samples, &format), OGG_OK);
+    EXPECT_EQ(samples.size(), 8000u);
     WriteFile("t.ogg", {'O', 'g', 'g', 'S', 0, 0});
     EXPECT_EQ(LoadOggFile(path.c_str(), samples, &format), OGG_NOT_VORBIS);
     std::u16string none = GamePath((m_Dir / "none.ogg").string());

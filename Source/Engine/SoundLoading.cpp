@@ -58,6 +58,9 @@ int32_t LoadOggFile(const WCHAR* path, std::vector<int16_t>& samples, SoundForma
         return OGG_NOT_VORBIS;
     }
     const int channels = info->channels;
+    // Opening a chained stream can leave the decoder in a later part: start
+    // from the first sample.
+    ov_raw_seek(&vf, 0);
     if (format) {
         format->formatTag = 1;
         format->channels = static_cast<WORD>(channels);
@@ -101,6 +104,9 @@ int32_t LoadOggFile(const WCHAR* path, std::vector<int16_t>& samples, SoundForma
             ov_clear(&vf);
             return static_cast<int32_t>(got);
         }
+        // A chained stream whose later part has another layout ends the sound.
+        vorbis_info* part = ov_info(&vf, bitstream);
+        if (!part || part->channels != channels || part->rate != info->rate) break;
         used += static_cast<size_t>(got);
     }
     ov_clear(&vf);
