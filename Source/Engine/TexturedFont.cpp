@@ -245,6 +245,8 @@ bool TexturedFont::NextLine(const CTextString* text, int32_t width, int32_t& pos
                     line = {pos, i + 1, static_cast<int32_t>(A), 0};
                     pos = i + 1;
                 }
+                // The space after a broken word would only indent the next line.
+                if (pos < text->length && text->glyphs[pos] == GLYPH_SPACE) ++pos;
                 return true;
             }
             line = {pos, B, static_cast<int32_t>(D), n};

@@ -6,6 +6,7 @@
 #include "Engine/Random.h"
 #include "Engine/SoundManager.h"
 #include "Engine/StringsManager.h"
+#include "Engine/TexturedFont.h"
 #include "Main/UserFiles.h"
 
 WCHAR g_ExeFolder[MAX_PATH] = {};
@@ -15,7 +16,9 @@ WCHAR g_TempFilePath[MAX_PATH] = {};
 
 CFileLibrary g_FileLibrary;              // 1
 CStringsManager g_StringsManager;        // 2
-// 3 g_ControlsManager, 4 g_TexturedFontsManager, 5 g_ParticlesManager
+// 3 g_ControlsManager
+CTexturedFontsManager g_TexturedFontsManager;  // 4
+// 5 g_ParticlesManager
 static CSoundManager s_SoundManager;     // 6, used through g_pSoundManager
 CSoundManager* g_pSoundManager = &s_SoundManager;
 // 7 g_Back, 8 g_TextureManager
@@ -25,3 +28,9 @@ CRandom g_Random;                        // 11
 // 12 g_Interlevel, 13 g_Box
 CPeriodicTicks g_Ticker(2000, 10);       // 14
 std::vector<UserRecord*> g_Users;       // 15
+
+// The four shared fonts, set by the loading screen.
+TexturedFont* g_pFontSmall = nullptr;
+TexturedFont* g_pFontMed = nullptr;
+TexturedFont* g_pFontOrange = nullptr;
+TexturedFont* g_pFontComic = nullptr;
