@@ -81,13 +81,6 @@ MeshSpec SmallMeshWithExtras() {
     return m;
 }
 
-// Buffers and meshes only need to know that there is a device; nothing here
-// calls it, so a stand-in object of the device's size serves.
-IDirect3DDevice9* StandInDevice() {
-    alignas(IDirect3DDevice9) static unsigned char storage[sizeof(IDirect3DDevice9)];
-    return reinterpret_cast<IDirect3DDevice9*>(storage);
-}
-
 class MeshManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -101,10 +94,12 @@ protected:
             ++m_Boxes;
             return IDOK;
         });
-        m_Device = StandInDevice();
+        m_Device = CreateHeadlessDevice();
+        ASSERT_NE(m_Device, nullptr);
     }
     void TearDown() override {
         m_Manager.ReleaseAll();
+        if (m_Device) DestroyHeadlessDevice(m_Device);
         SetMessageBoxHandler(nullptr);
         ClearQuitMessage();
         g_UserFolder[0] = 0;
@@ -327,7 +322,8 @@ TEST_F(MeshManagerTest, DestroyReleasesBuffersAndCreateRebuildsThem) {
 }
 
 TEST(D3DBuffers, CreateLockAndRelease) {
-    IDirect3DDevice9* device = StandInDevice();
+    IDirect3DDevice9* device = CreateHeadlessDevice();
+    ASSERT_NE(device, nullptr);
     IDirect3DVertexBuffer9* vb = nullptr;
     // Less than one vertex, or nothing at all, is refused.
     EXPECT_EQ(CreateVertexBuffer(device, 31, 0, D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1, D3DPOOL_MANAGED, &vb),
@@ -367,6 +363,7 @@ TEST(D3DBuffers, CreateLockAndRelease) {
     EXPECT_EQ(idesc.Format, D3DFMT_INDEX16);
     EXPECT_EQ(idesc.Size, 12u);
     EXPECT_EQ(ib->Release(), 0u);
+    DestroyHeadlessDevice(device);
 }
 
 }  // namespace

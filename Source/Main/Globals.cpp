@@ -6,6 +6,7 @@
 #include "Engine/Random.h"
 #include "Engine/SoundManager.h"
 #include "Engine/StringsManager.h"
+#include "Engine/TextureManager.h"
 #include "Engine/TexturedFont.h"
 #include "Main/UserFiles.h"
 
@@ -21,7 +22,8 @@ CTexturedFontsManager g_TexturedFontsManager;  // 4
 // 5 g_ParticlesManager
 static CSoundManager s_SoundManager;     // 6, used through g_pSoundManager
 CSoundManager* g_pSoundManager = &s_SoundManager;
-// 7 g_Back, 8 g_TextureManager
+// 7 g_Back
+CTextureManager g_TextureManager;        // 8
 CMeshManager g_MeshManager;              // 9
 // 10 g_Playground
 CRandom g_Random;                        // 11
