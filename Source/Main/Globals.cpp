@@ -1,6 +1,7 @@
 // Every global service and screen object, defined in this one file so that
 // they are built in this order and destroyed in the reverse order.
 #include "Engine/Common.h"
+#include "Engine/ControlsManager.h"
 #include "Engine/MeshManager.h"
 #include "Engine/PackFile.h"
 #include "Engine/Random.h"
@@ -17,7 +18,7 @@ WCHAR g_TempFilePath[MAX_PATH] = {};
 
 CFileLibrary g_FileLibrary;              // 1
 CStringsManager g_StringsManager;        // 2
-// 3 g_ControlsManager
+CControlsManager g_ControlsManager;      // 3
 CTexturedFontsManager g_TexturedFontsManager;  // 4
 // 5 g_ParticlesManager
 static CSoundManager s_SoundManager;     // 6, used through g_pSoundManager
