@@ -279,3 +279,28 @@ TEST_F(D3DDraw, ClearWithRectanglesAndRecord) {
     EXPECT_EQ(dev->EndScene(), S_OK);
     EXPECT_EQ(dev->Present(), S_OK);
 }
+
+TEST_F(D3DDraw, TintOfOneSpriteDoesNotLeakIntoTheNext) {
+    // SDL's software renderer draws upright quads as tinted copies and turned
+    // ones as triangles; neither may keep the other's tint.
+    IDirect3DTexture9* tex = MakeTexture(16, 16, 0xFFFFFFFFu);
+    sprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_OBJECTSPACE);
+    D3DXVECTOR3 pos(10, 10, 0);
+    sprite->Draw(tex, nullptr, nullptr, &pos, 0xFFFF0000u);
+    D3DXMATRIX m, id;
+    D3DXVECTOR2 at(100, 100);
+    D3DXMatrixAffineTransformation2D(&m, 2.0f, nullptr, 0.3f, &at);
+    D3DXMatrixIdentity(&id);
+    sprite->SetTransform(&m);
+    sprite->Draw(tex, nullptr, nullptr, nullptr, 0xFFFFFFFFu);
+    sprite->SetTransform(&id);
+    D3DXVECTOR3 pos2(200, 10, 0);
+    sprite->Draw(tex, nullptr, nullptr, &pos2, 0xFF00FF00u);
+    sprite->Draw(tex, nullptr, nullptr, &pos2, 0xFFFFFFFFu);
+    sprite->End();
+    EXPECT_EQ(At(15, 15), 0xFFFF0000u);
+    const uint32_t turned = At(100, 110);
+    EXPECT_NEAR(Channel(turned, 16), 255, 2);
+    EXPECT_NEAR(Channel(turned, 8), 255, 2);
+    EXPECT_EQ(At(205, 15), 0xFFFFFFFFu);
+}

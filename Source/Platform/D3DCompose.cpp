@@ -64,7 +64,20 @@ struct Sampler {
         const float fx0 = std::floor(tx), fy0 = std::floor(ty);
         const float fx = tx - fx0, fy = ty - fy0;
         const int x0 = static_cast<int>(fx0), y0 = static_cast<int>(fy0);
-        const Rgba a = Texel(x0, y0), b = Texel(x0 + 1, y0), c = Texel(x0, y0 + 1), d = Texel(x0 + 1, y0 + 1);
+        Rgba a, b, c, d;
+        const int tw = static_cast<int>(texture->m_Width), th = static_cast<int>(texture->m_Height);
+        if (x0 >= 0 && y0 >= 0 && x0 + 1 < tw && y0 + 1 < th) {
+            const uint32_t* p = &texture->m_Pixels[static_cast<size_t>(y0) * tw + x0];
+            a = Unpack(p[0]);
+            b = Unpack(p[1]);
+            c = Unpack(p[tw]);
+            d = Unpack(p[tw + 1]);
+        } else {
+            a = Texel(x0, y0);
+            b = Texel(x0 + 1, y0);
+            c = Texel(x0, y0 + 1);
+            d = Texel(x0 + 1, y0 + 1);
+        }
         auto mix = [&](float pa, float pb, float pc, float pd) {
             return (pa * (1 - fx) + pb * fx) * (1 - fy) + (pc * (1 - fx) + pd * fx) * fy;
         };
@@ -133,38 +146,58 @@ HRESULT DrawTwoTextureTriangles(IDirect3DDevice9* device, const D3DTLVERTEX2* co
         const int px1 = std::min(bx1, static_cast<int>(std::floor(tmaxX)));
         const int py0 = std::max(by0, static_cast<int>(std::ceil(tminY)));
         const int py1 = std::min(by1, static_cast<int>(std::floor(tmaxY)));
+        if (px1 < px0 || py1 < py0) continue;
+
+        // Edge e runs between the two vertices other than e; its value at a
+        // pixel centre, over the area, is vertex e's weight. Values step
+        // linearly, so each is its value at (px0, py0) plus steps in x and y.
+        double e0[3], ex[3], ey[3];
+        bool topLeft[3];
+        for (int e = 0; e < 3; ++e) {
+            const D3DTLVERTEX2& a = *v[(e + 1) % 3];
+            const D3DTLVERTEX2& b = *v[(e + 2) % 3];
+            const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
+            e0[e] = dx * (py0 - static_cast<double>(a.y)) - dy * (px0 - static_cast<double>(a.x));
+            ex[e] = -dy;
+            ey[e] = dx;
+            topLeft[e] = IsTopLeft(dx, dy);
+        }
+        // Attributes as planes over the weights.
         const Rgba col[3] = {Unpack(v[0]->color), Unpack(v[1]->color), Unpack(v[2]->color)};
-        for (int py = py0; py <= py1; ++py)
-            for (int px = px0; px <= px1; ++px) {
-                double w[3];
+        const float attr[3][8] = {
+            {v[0]->u1, v[0]->v1, v[0]->u2, v[0]->v2, col[0].r, col[0].g, col[0].b, col[0].a},
+            {v[1]->u1, v[1]->v1, v[1]->u2, v[1]->v2, col[1].r, col[1].g, col[1].b, col[1].a},
+            {v[2]->u1, v[2]->v1, v[2]->u2, v[2]->v2, col[2].r, col[2].g, col[2].b, col[2].a},
+        };
+        const double invArea = 1.0 / area;
+        for (int py = py0; py <= py1; ++py) {
+            const int row = py - py0;
+            double w[3] = {e0[0] + ey[0] * row, e0[1] + ey[1] * row, e0[2] + ey[2] * row};
+            uint32_t* out = &buf[static_cast<size_t>(py - by0) * bw + (px0 - bx0)];
+            for (int px = px0; px <= px1; ++px, ++out, w[0] += ex[0], w[1] += ex[1], w[2] += ex[2]) {
                 bool inside = true;
-                for (int e = 0; e < 3 && inside; ++e) {
-                    const D3DTLVERTEX2& a = *v[(e + 1) % 3];
-                    const D3DTLVERTEX2& b = *v[(e + 2) % 3];
-                    const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
-                    const double ef = dx * (py - static_cast<double>(a.y)) - dy * (px - static_cast<double>(a.x));
-                    if (ef < 0 || (ef == 0 && !IsTopLeft(dx, dy))) inside = false;
-                    w[e] = ef / area;  // weight of the vertex opposite this edge
-                }
+                for (int e = 0; e < 3; ++e)
+                    if (w[e] < 0 || (w[e] == 0 && !topLeft[e])) inside = false;
                 if (!inside) continue;
-                auto lerp = [&](float a0, float a1, float a2) {
-                    return static_cast<float>(w[0] * a0 + w[1] * a1 + w[2] * a2);
-                };
-                const Rgba t1 = s1.Sample(lerp(v[0]->u1, v[1]->u1, v[2]->u1), lerp(v[0]->v1, v[1]->v1, v[2]->v1));
-                const Rgba t2 = s2.Sample(lerp(v[0]->u2, v[1]->u2, v[2]->u2), lerp(v[0]->v2, v[1]->v2, v[2]->v2));
-                const float r = t1.r * t2.r * lerp(col[0].r, col[1].r, col[2].r);
-                const float g = t1.g * t2.g * lerp(col[0].g, col[1].g, col[2].g);
-                const float b = t1.b * t2.b * lerp(col[0].b, col[1].b, col[2].b);
-                const float a = t1.a * t2.a * lerp(col[0].a, col[1].a, col[2].a);
-                uint32_t& out = buf[static_cast<size_t>(py - by0) * bw + (px - bx0)];
+                const float k0 = static_cast<float>(w[0] * invArea), k1 = static_cast<float>(w[1] * invArea);
+                const float k2 = static_cast<float>(w[2] * invArea);
+                float a8[8];
+                for (int n = 0; n < 8; ++n) a8[n] = k0 * attr[0][n] + k1 * attr[1][n] + k2 * attr[2][n];
+                const Rgba t1 = s1.Sample(a8[0], a8[1]);
+                const Rgba t2 = s2.Sample(a8[2], a8[3]);
+                const float r = t1.r * t2.r * a8[4];
+                const float g = t1.g * t2.g * a8[5];
+                const float b = t1.b * t2.b * a8[6];
+                const float a = t1.a * t2.a * a8[7];
                 if (additive) {
-                    const Rgba old = Unpack(out);
-                    out = 0xFF000000u | (ToByte(old.r + r * a) << 16) | (ToByte(old.g + g * a) << 8) |
-                          ToByte(old.b + b * a);
+                    const Rgba old = Unpack(*out);
+                    *out = 0xFF000000u | (ToByte(old.r + r * a) << 16) | (ToByte(old.g + g * a) << 8) |
+                           ToByte(old.b + b * a);
                 } else {
-                    out = (ToByte(a) << 24) | (ToByte(r) << 16) | (ToByte(g) << 8) | ToByte(b);
+                    *out = (ToByte(a) << 24) | (ToByte(r) << 16) | (ToByte(g) << 8) | ToByte(b);
                 }
             }
+        }
     }
 
     if (!d.composeTexture) {
