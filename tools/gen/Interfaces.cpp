@@ -39,7 +39,7 @@ public:
         m_X.Attr("animID", kAnimWindow).Attr("FontID", "FONTID_ORANGE").Attr("stringID", Str(title)).Close();
     }
     void Button(const char* id, int x, int y, int w, const std::string& text, bool primary = false) {
-        Control("Button", id, x, y - kButtonTextLift, w, kButtonHeight);
+        Control("Button", id, x, y, w, kButtonHeight);
         m_X.Attr("animID", primary ? kAnimButtonGreen : kAnimButton).Attr("FontID", "FONTID_MED");
         m_X.Attr("stringID", Str(text)).Close();
     }
@@ -51,7 +51,7 @@ public:
         m_X.Attr("align", align).Attr("valign", valign).Close();
     }
     void Checkbox(const char* id, int x, int y, const std::string& text) {
-        Control("Checkbox", id, x, y, kCheckSize, kCheckSize);
+        Control("Checkbox", id, x, y, kCheckSize, kCheckCaptionH);
         m_X.Attr("animID", kAnimCheckbox).Attr("FontID", "FONTID_MED").Attr("stringID", Str(text)).Close();
     }
     // Sliders sit centred on the layer's origin (X = -W / 2).
@@ -105,7 +105,7 @@ void AddUserLayer(LayerWriter& w, const char* layer, bool withCancel) {
     w.Window(-130, 260, withCancel ? "STR_BTN_NEWPLAYER" : "STR_LBL_NEWPLAYER_TITLE");
     w.Label(-195, -80, 390, 26, "STR_LBL_ENTERNAME", "FONTID_MED", false, "center", "bottom");
     w.Inputbox("CTRL_INPUT_NEWPLAYER", -150, -46, 300, 10);
-    w.Label(-185, 6, 370, 36, "STR_LBL_NEWPLAYER_INFO", "FONTID_SMALL", true, "center", "top");
+    w.Label(-150, 6, 300, 36, "STR_LBL_NEWPLAYER_INFO", "FONTID_SMALL", true, "center", "top");
     if (withCancel) {
         w.Button("CTRL_BUT_NEWPLAYER", -195, 60, 185, "STR_BTN_CREATEPLAYER", true);
         w.Button("CTRL_BUT_CANCEL", 10, 60, 185, "STR_BTN_CANCEL");
@@ -127,8 +127,8 @@ void OptionsLayer(LayerWriter& w, const char* layer, bool mainMenu) {
     w.Label(-195, y, 390, 24, "STR_OPT_MUSICVOL", "FONTID_MED", false, "center", "bottom");
     w.Slider("CTRL_SLIDER_MUSICVOL", y + 32, 260);
     y += 84;
-    w.Checkbox("CTRL_CHECK_FULLSCREEN", -185, y, "STR_OPT_FULLSCREEN");
-    w.Checkbox("CTRL_CHECK_CUSTOMCURSOR", 15, y, "STR_OPT_CUSTOMCURSOR");
+    w.Checkbox("CTRL_CHECK_FULLSCREEN", -190, y, "STR_OPT_FULLSCREEN");
+    w.Checkbox("CTRL_CHECK_CUSTOMCURSOR", 0, y, "STR_OPT_CUSTOMCURSOR");
     y += 62;
     if (mainMenu) {
         w.Button("CTRL_BUT_CREDITS", -195, y, 185, "STR_BTN_CREDITS");
@@ -154,8 +154,8 @@ GEN_STAGE(40, "interfaces") {
 
     w.Begin("LAYER_ID_USERS", false, false);
     w.Window(-210, 420, "STR_LBL_PLAYERS_TITLE");
-    w.Label(-185, -162, 370, 36, "STR_LBL_PLAYERS_INFO", "FONTID_SMALL", true, "center", "top");
-    w.Listbox("CTRL_LISTBOX_USERS", -160, -118, 320, 6 * kMedPitch, IdAt(27));
+    w.Label(-185, -150, 370, 36, "STR_LBL_PLAYERS_INFO", "FONTID_SMALL", true, "center", "top");
+    w.Listbox("CTRL_LISTBOX_USERS", -160, -106, 320, 6 * kMedPitch, IdAt(27));
     w.Button("CTRL_BUT_ADDPLAYERWND", -195, 68, 185, "STR_BTN_NEWPLAYER");
     w.Button("CTRL_BUT_DELPLAYERWND", 10, 68, 185, "STR_BTN_DELETE");
     w.Button("CTRL_BUT_OK", -95, 128, 190, "STR_BTN_OK", true);
@@ -173,9 +173,9 @@ GEN_STAGE(40, "interfaces") {
 
     w.Begin("LAYER_ID_HIGHSCORES", false, false);
     w.Window(-215, 430, "STR_HS_TITLE");
-    w.Label(-165, -178, 160, 22, "STR_HS_NAME", "FONTID_SMALL", false, "left", "bottom");
-    w.Label(5, -178, 160, 22, "STR_HS_POINTS", "FONTID_SMALL", false, "right", "bottom");
-    w.Scores("CTRL_SCORESLIST_HIGHSCORES", -165, -150, 330, 10 * kMedPitch);
+    w.Label(-165, -160, 160, 22, "STR_HS_NAME", "FONTID_SMALL", false, "left", "bottom");
+    w.Label(5, -160, 160, 22, "STR_HS_POINTS", "FONTID_SMALL", false, "right", "bottom");
+    w.Scores("CTRL_SCORESLIST_HIGHSCORES", -165, -122, 330, 10 * kMedPitch);
     w.Button("CTRL_BUT_CANCEL", -95, 142, 190, "STR_BTN_CLOSE", true);
     w.End();
 

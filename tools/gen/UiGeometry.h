@@ -29,14 +29,17 @@ constexpr int kPanelWidth = 440;
 constexpr int kPanelRim = 6;          // the rim straddles each edge by this much
 constexpr int kWindowTop = 56;        // top piece (title band inside it)
 constexpr int kWindowTitleBand = 40;  // the title band's height
+// The window's top piece box starts this far down, which puts the title
+// (drawn 7 px below the box's top) in the middle of the band.
+constexpr int kWindowBoxY = 14;
 constexpr int kPanelTop = 28;         // top piece of the plain panel strip
 constexpr int kPanelBottom = 24;      // bottom piece of both
 
 constexpr int kButtonHeight = 50;
 constexpr int kButtonCap = 22;
-constexpr int kButtonTextLift = 4;  // the box sits this much above the art to centre the caption
 
 constexpr int kCheckSize = 36;
+constexpr int kCheckCaptionH = 48;  // the control's H: centres the caption on the box
 
 constexpr int kSliderTrackH = 28;  // the track's hit height
 constexpr int kSliderBarH = 12;    // the painted bar inside it
@@ -53,6 +56,6 @@ constexpr int kListHighlightW = 300;  // the row highlight (clipped to the list)
 constexpr int kFramePad = 12;     // the border of nine-piece frames lies outside the box
 
 // Row pitch of the medium font (RowHeight + RowSpacing), for list heights.
-constexpr int kMedPitch = 26;
+constexpr int kMedPitch = 21;
 
 }  // namespace gen
