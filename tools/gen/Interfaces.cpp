@@ -90,7 +90,7 @@ void MessageLayer(LayerWriter& w, const char* layer, bool blocking, bool darkeni
                   const std::string& cancelText) {
     w.Begin(layer, blocking, darkening);
     w.Window(-115, 230, title);
-    w.Label(-195, -60, 390, 60, message, "FONTID_MED", true, "center", "top");
+    w.Label(-185, -44, 370, 60, message, "FONTID_MED", true, "center", "top");
     if (cancelId) {
         w.Button(okId, -195, 40, 185, okText, true);
         w.Button(cancelId, 10, 40, 185, cancelText);
@@ -184,10 +184,10 @@ GEN_STAGE(40, "interfaces") {
 
     w.Begin("LAYER_ID_INGAME", true, true);
     w.Window(-170, 340, "STR_LBL_IGM_TITLE");
-    w.Button("CTRL_BUT_CANCEL", -130, -110, 260, "STR_BTN_RESUME", true);
-    w.Button("CTRL_BUT_IGM_OPTIONS", -130, -50, 260, "STR_BTN_OPTIONS");
-    w.Button("CTRL_BUT_RESTARTLEVEL", -130, 10, 260, "STR_BTN_RESTARTLEVEL");
-    w.Button("CTRL_BUT_IGM_EXIT", -130, 70, 260, "STR_BTN_EXITLEVEL");
+    w.Button("CTRL_BUT_CANCEL", -130, -100, 260, "STR_BTN_RESUME", true);
+    w.Button("CTRL_BUT_IGM_OPTIONS", -130, -40, 260, "STR_BTN_OPTIONS");
+    w.Button("CTRL_BUT_RESTARTLEVEL", -130, 20, 260, "STR_BTN_RESTARTLEVEL");
+    w.Button("CTRL_BUT_IGM_EXIT", -130, 80, 260, "STR_BTN_EXITLEVEL");
     w.End();
 
     MessageLayer(w, "LAYER_ID_IGM_EXITGAME", true, true, "STR_BTN_EXITLEVEL", "STR_LBL_EXITLEVEL_ASK",
