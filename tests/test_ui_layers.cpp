@@ -203,11 +203,42 @@ TEST_F(UiFixture, EachLayerDrawsOverAPlainBackground) {
     }
 }
 
-// The tooltip and a modal popup with its arrow, drawn once for a look.
-TEST_F(UiFixture, TooltipAndPopupDraw) {
+// The pieces other screens draw from the UI set (the results panel strip,
+// the results frame, stars, pointers, the veil band, the cursor) under the
+// level-end layer, and the tooltip, drawn once each for a look.
+TEST_F(UiFixture, FixedPiecesAndTooltipDraw) {
+    SpriteCollection& ui = g_ControlsManager.GetSprites();
+    ASSERT_GE(g_ControlsManager.ShowLayer("LAYER_ID_LEVELEND", 1.0f, 512, 560), 0);
     g_MouseX = 300;
     g_MouseY = 200;
     g_ControlsManager.ShowTooltip(116, true);
+    for (int i = 0; i < 20; ++i) g_ControlsManager.Update(0.05f, 0.0f);
+    EXPECT_FLOAT_EQ(g_ControlsManager.m_TooltipAlpha, 1.0f);
+
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF3C6E8Cu, 1.0f, 0);
+    device->BeginScene();
+    g_pSprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_OBJECTSPACE);
+    CSprite band(9, 0, 40);
+    band.RenderTiled(ui, 1024, 60);
+    DrawVerticalStrip(&ui, 0, 292, 120, 440, 540, 0xFFFFFFFFu);
+    DrawFrame(&ui, 7, 330, 300, 370, 165, 0xFFFFFFFFu);
+    DrawSpriteFrame(ui, 412, 230, 11, 1, 0xFFFFFFFFu);
+    DrawSpriteFrame(ui, 512, 210, 11, 1, 0xFFFFFFFFu);
+    DrawSpriteFrame(ui, 612, 230, 11, 0, 0xFFFFFFFFu);
+    for (int f = 0; f < 5; ++f) DrawSpriteFrame(ui, 80.0f + 60.0f * f, 700, 12, f, 0xFFFFFFFFu);
+    DrawSpriteFrame(ui, 900, 700, 1, 0, 0xFFFFFFFFu);
+    g_ControlsManager.Render();
+    g_pSprite->End();
+    device->EndScene();
+    std::vector<uint32_t> px;
+    ASSERT_TRUE(device->ReadPixels(px));
+    fs::create_directories(VELMORA_TEST_OUT);
+    EXPECT_TRUE(SavePixelsPNG((std::string(VELMORA_TEST_OUT) + "/ui_results.png").c_str(), px.data(), 1024, 768));
+    g_ControlsManager.HideTooltip(true);
+}
+
+// A modal popup with its arrow, drawn once for a look.
+TEST_F(UiFixture, PopupDraw) {
     float arrow[4] = {700, 600, 760, 660};
     ASSERT_TRUE(g_ControlsManager.ShowPopup(170, nullptr, arrow, true, 0.0f));
     for (int i = 0; i < 40; ++i) {

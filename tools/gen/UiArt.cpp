@@ -361,7 +361,7 @@ GEN_STAGE(45, "ui set") {
     set.SetAnimation(6, "UI_TOOLTIP",
                      Steps(NinePiece(set, BoxMaster(10, 16, 9, 0xFFE9B949, 0x60FFFFFF, 0xF2201538, 2.5), 10, 16)));
     set.SetAnimation(7, "UI_RESULTSFRAME",
-                     Steps(NinePiece(set, BoxMaster(12, 16, 11, 0xFFB89A50, 0x50FFFFFF, 0xC0120A28, 3), 12, 16)));
+                     Steps(NinePiece(set, BoxMaster(12, 16, 11, 0xFFB89A50, 0x50FFFFFF, 0xC81A1040, 3), 12, 16)));
     Image veil(128, 100, MakeArgb(160, 8, 5, 22));
     set.SetAnimation(9, "UI_VEIL", Steps({Placed(set, veil, 0, 0, true)}));
     set.SetAnimation(11, "UI_STARS",
