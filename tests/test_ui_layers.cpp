@@ -255,3 +255,28 @@ TEST_F(UiFixture, PopupDraw) {
 }
 
 }  // namespace
+
+namespace {
+
+// A disabled button draws greyed (0x999999 with the layer's alpha); the
+// others in the same layer draw white.
+TEST_F(UiFixture, DisabledButtonDrawsGreyed) {
+    ASSERT_GE(g_ControlsManager.ShowLayer("LAYER_ID_USERS", 1.0f, 512, 384), 0);
+    CLayer* layer = g_ControlsManager.FindShownLayer("LAYER_ID_USERS");
+    layer->SetControlParam("CTRL_BUT_DELPLAYERWND", CTRL_PARAM_DISABLED, 1, 0);
+    g_ControlsManager.Update(0.02f, 0.0f);
+    device->SetRecording(true);
+    device->ClearRecords();
+    Draw(0xFF000000u);
+    int grey = 0, white = 0;
+    for (const DrawRecord& r : device->Records()) {
+        if (r.kind != DrawRecord::Sprite) continue;
+        if (r.color == 0xFF999999u) ++grey;
+        if (r.color == 0xFFFFFFFFu) ++white;
+    }
+    device->SetRecording(false);
+    EXPECT_GE(grey, 3);  // its caps and middle, and its caption
+    EXPECT_GT(white, grey);
+}
+
+}  // namespace
