@@ -224,6 +224,7 @@ TEST_F(DrawFixture, EveryGeneratedSpriteSetLoads) {
         ++count;
     }
     RecordProperty("sprite_sets", count);
+    EXPECT_GT(count, 0);  // the UI set at least
 }
 
 TEST_F(DrawFixture, TextureFailuresAtLoadAndAtDeviceCreation) {
