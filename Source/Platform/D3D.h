@@ -181,9 +181,11 @@ struct DrawRecord {
     enum Kind { Clear, Triangles, Sprite } kind;
     uint32_t blendSrc, blendDest;
     const IDirect3DTexture9* texture;
-    uint32_t vertexCount;
+    uint32_t vertexCount;        // indices drawn (6 a sprite), the triangles' corners for a two-texture draw
     D3DCOLOR color;              // Clear colour, or the first vertex's/sprite's colour
-    float x0, y0, x1, y1;        // screen bounds of what was drawn
+    // Screen bounds of what was drawn, in pixel edges: a sprite covering
+    // pixels 0..9 spans 0..10 (a pre-transformed vertex at x lies at x + 0.5).
+    float x0, y0, x1, y1;
 };
 
 class IDirect3DDevice9 {
@@ -199,6 +201,7 @@ public:
     HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) const;
     HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value);
     HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value);
+    // Stages 0 and 1; a bound texture is referenced until it is unbound.
     HRESULT SetTexture(DWORD stage, IDirect3DTexture9* texture);
     HRESULT SetFVF(DWORD fvf);
     HRESULT SetMaterial(const D3DMATERIAL9* material);
@@ -206,6 +209,8 @@ public:
 
     // Pre-transformed vertices from user memory; the format is the last SetFVF
     // (D3DFVF_TLVERTEX, or D3DFVF_TLVERTEX2 for the two-texture draw).
+    // Single-texture coordinates outside 0..1 are clamped (SDL refuses them);
+    // the two-texture draw addresses its coordinates as sampler 0 says.
     HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t primitiveCount, const void* vertices, uint32_t stride);
     HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t minIndex, uint32_t vertexCount,
                                    uint32_t primitiveCount, const void* indices, D3DFORMAT indexFormat,
@@ -217,7 +222,9 @@ public:
     uint32_t GetMaxTextureWidth() const;
     uint32_t GetMaxTextureHeight() const;
 
-    // Back-buffer read-back (headless tests): 1024x768 0xAARRGGBB values.
+    // Back-buffer read-back (headless tests): 1024x768 0xAARRGGBB values,
+    // pending sprites included. False when the output is scaled (a window
+    // letterboxed in full screen).
     bool ReadPixels(std::vector<uint32_t>& out) const;
     // Draw-call recording for tests.
     void SetRecording(bool on);
