@@ -4,6 +4,7 @@
 #include "Engine/ControlsManager.h"
 #include "Engine/MeshManager.h"
 #include "Engine/PackFile.h"
+#include "Engine/ParticlesManager.h"
 #include "Engine/Random.h"
 #include "Engine/SoundManager.h"
 #include "Engine/StringsManager.h"
@@ -20,7 +21,7 @@ CFileLibrary g_FileLibrary;              // 1
 CStringsManager g_StringsManager;        // 2
 CControlsManager g_ControlsManager;      // 3
 CTexturedFontsManager g_TexturedFontsManager;  // 4
-// 5 g_ParticlesManager
+CParticlesManager g_ParticlesManager;    // 5
 static CSoundManager s_SoundManager;     // 6, used through g_pSoundManager
 CSoundManager* g_pSoundManager = &s_SoundManager;
 // 7 g_Back

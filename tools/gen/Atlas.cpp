@@ -21,10 +21,10 @@ int Atlas::Add(const Image& img, bool extrude) {
 }
 
 int Atlas::ShelfPack(const std::vector<int>& order, int w, int maxHeight, std::vector<AtlasPlace>& places,
-                     std::vector<int>& rest) const {
+                     std::vector<int>& rest, int top) const {
     const int g = kAtlasGutter;
     std::vector<Shelf> shelves;
-    int used = 0;
+    int used = top;
     rest.clear();
     for (int i : order) {
         const int cw = m_Images[i].w + 2 * g, ch = m_Images[i].h + 2 * g;
@@ -68,6 +68,7 @@ void Atlas::Pack() {
 
     int page = 0;
     while (!order.empty()) {
+        const int top = page == 0 ? m_Options.reserveTop : 0;
         // Choose the page width giving the smallest page (ties: narrower).
         int bestW = -1, bestArea = 0, bestH = 0, bestSide = 0;
         std::vector<AtlasPlace> places(m_Images.size());
@@ -77,7 +78,7 @@ void Atlas::Pack() {
         else
             for (int w = 16; w < maxSide * 2; w *= 2) widths.push_back(std::min(w, maxSide));
         for (int w : widths) {
-            int h = ShelfPack(order, w, maxSide, places, rest);
+            int h = ShelfPack(order, w, maxSide, places, rest, top);
             if (h < 0 || !rest.empty()) continue;
             int pw = w, ph = h;
             if (m_Options.powerOfTwo) ph = NextPowerOfTwo(ph);
@@ -99,11 +100,11 @@ void Atlas::Pack() {
             if (fixed) Fail("atlas " + m_Options.name + ": pictures do not fit one page");
             // Spill: fill a full-size page and carry the rest on.
             bestW = maxSide;
-            bestH = ShelfPack(order, bestW, maxSide, places, rest);
+            bestH = ShelfPack(order, bestW, maxSide, places, rest, top);
             if (bestH < 0 || rest.size() == order.size())
                 Fail("atlas " + m_Options.name + ": a picture is larger than a page");
         } else {
-            bestH = ShelfPack(order, bestW, maxSide, places, rest);
+            bestH = ShelfPack(order, bestW, maxSide, places, rest, top);
         }
         std::vector<int> placed;
         for (int i : order)

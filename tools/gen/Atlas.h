@@ -18,6 +18,7 @@ struct AtlasOptions {
     int maxSize = 1024;       // largest page side
     bool powerOfTwo = false;  // round page sides up to powers of two
     int fixedSize = 0;        // > 0: every page exactly fixedSize x fixedSize (implies one page)
+    int reserveTop = 0;       // rows at the top of the first page kept free of pictures (a band the caller fills)
     std::string name;         // for messages
 };
 
@@ -46,8 +47,9 @@ private:
     // Shelf-packs the pictures in order into a page of width w; returns the
     // height used, or -1 when one picture is wider than w. Pictures that do
     // not fit below maxHeight are left in rest.
+    // Shelves start at row top.
     int ShelfPack(const std::vector<int>& order, int w, int maxHeight, std::vector<AtlasPlace>& places,
-                  std::vector<int>& rest) const;
+                  std::vector<int>& rest, int top = 0) const;
 
     AtlasOptions m_Options;
     std::vector<Image> m_Images;

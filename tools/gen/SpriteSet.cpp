@@ -47,6 +47,12 @@ int SpriteSet::AddOwnImage(const Image& img) {
     return static_cast<int>(m_Pictures.size()) - 1;
 }
 
+void SpriteSet::SetBand(int sheet, const Image& img) {
+    if (sheet < 0 || sheet >= static_cast<int>(m_Sheets.size())) Error("no sheet " + std::to_string(sheet));
+    if (img.Empty() || img.h > m_Sheets[sheet].reserveTop) Error("a band taller than the rows its sheet reserves");
+    m_Bands.emplace_back(sheet, img);
+}
+
 int SpriteSet::AddFrame(FrameDef frame) {
     m_Frames.push_back(std::move(frame));
     return static_cast<int>(m_Frames.size()) - 1;
@@ -127,6 +133,8 @@ void SpriteSet::Write(Context& ctx) {
         int image, x, y, w, h;
     };
     std::vector<ModuleRec> modules(m_Pictures.size());
+    m_BandedPages.clear();
+    m_BandedPages.reserve(m_Bands.size());  // pointers into it are kept below
     std::vector<const Image*> images;
     std::vector<Atlas> atlases;
     atlases.reserve(m_Sheets.size());
@@ -145,6 +153,13 @@ void SpriteSet::Write(Context& ctx) {
             if (page.w > 1024 || page.h > 1024) Error("an image larger than 1024");
             images.push_back(&page);
         }
+        for (const auto& [sheet, band] : m_Bands)
+            if (sheet == static_cast<int>(s)) {
+                if (band.w > images[base]->w) Error("a band wider than its page");
+                m_BandedPages.push_back(*images[base]);
+                m_BandedPages.back().Blit(band, 0, 0);
+                images[base] = &m_BandedPages.back();
+            }
         for (size_t k = 0; k < members.size(); ++k) {
             const AtlasPlace& pl = atlases.back().Place(static_cast<int>(k));
             modules[members[k]] = {base + pl.page, pl.x, pl.y, pl.w, pl.h};

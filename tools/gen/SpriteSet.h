@@ -19,6 +19,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Atlas.h"
@@ -64,6 +65,10 @@ public:
     int AddSheet(AtlasOptions options);
     int AddPicture(const Image& img, int sheet = 0, bool extrude = false);
     int AddOwnImage(const Image& img);
+    // Paints img into the top-left corner of the sheet's first page, in the
+    // rows the sheet reserves (AtlasOptions::reserveTop); it is no module:
+    // the game addresses it by texture coordinates.
+    void SetBand(int sheet, const Image& img);
     int PictureWidth(int picture) const { return m_Pictures.at(picture).img.w; }
     int PictureHeight(int picture) const { return m_Pictures.at(picture).img.h; }
 
@@ -105,6 +110,8 @@ private:
     std::vector<FrameDef> m_Frames;
     std::vector<std::optional<Anim>> m_Animations;
     std::vector<Requirement> m_Required;
+    std::vector<std::pair<int, Image>> m_Bands;
+    std::vector<Image> m_BandedPages;
     std::string m_Xml;
 };
 
