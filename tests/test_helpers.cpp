@@ -210,4 +210,8 @@ TEST(ModuleFolder, IsTheExecutablesFolderWithABackslash) {
     ASSERT_GT(n, 0);
     std::string native(exe, static_cast<size_t>(n));
     EXPECT_EQ(NativePath(folder), native.substr(0, native.find_last_of('/') + 1));
+    // Too small a buffer gives no folder rather than a cut one.
+    WCHAR small[4] = u"xyz";
+    GetModuleFolder(small, 4);
+    EXPECT_EQ(small[0], 0);
 }

@@ -31,7 +31,8 @@ extern WCHAR g_DataFolder[MAX_PATH];
 extern WCHAR g_UserFolder[MAX_PATH];
 extern WCHAR g_TempFilePath[MAX_PATH];
 
-// The executable's folder, cut after its last backslash.
+// The executable's folder, cut after its last backslash; empty when it does
+// not fit in cch characters.
 void GetModuleFolder(WCHAR* buffer, size_t cch);
 
 void ClampFloat(float& v, float lo, float hi);

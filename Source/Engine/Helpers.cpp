@@ -7,15 +7,20 @@
 void GetModuleFolder(WCHAR* buffer, size_t cch) {
     if (!buffer || cch == 0) return;
     std::u16string path = GetExecutablePathW();
-    StringCchCopyW(buffer, cch, path.c_str());
-    size_t len = WStrLen(buffer);
-    for (size_t i = len; i-- > 1;) {
-        if (buffer[i] == u'\\') {
-            buffer[i + 1] = 0;
-            return;
+    // Cut after the last backslash from the last character back to the
+    // second; a path whose only backslash is its first keeps just that one.
+    bool found = false;
+    for (size_t i = path.size(); i-- > 1;) {
+        if (path[i] == u'\\') {
+            path.resize(i + 1);
+            found = true;
+            break;
         }
     }
-    if (len > 0 && buffer[0] == u'\\') buffer[1] = 0;
+    if (!found && !path.empty() && path[0] == u'\\') path.resize(1);
+    // A folder that does not fit is not cut (that would name another folder):
+    // the text is then empty.
+    if (FAILED(StringCchCopyW(buffer, cch, path.c_str()))) buffer[0] = 0;
 }
 
 void ClampFloat(float& v, float lo, float hi) {
