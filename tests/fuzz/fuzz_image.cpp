@@ -32,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     D3DXIMAGE_INFO info;
     IDirect3DTexture9* tex = nullptr;
     const HRESULT hr = D3DXCreateTextureFromFileEx(device, GamePath(path).c_str(), &info, &tex);
+    unlink(path.c_str());
     if (FAILED(hr)) {
         if (tex) abort();
         return 0;
