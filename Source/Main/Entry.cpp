@@ -1,7 +1,11 @@
-// The program's entry.
-#include <cstdio>
+// The program's entry: the game takes no options.
+#include <clocale>
+
+#include "Main/Startup.h"
 
 int main() {
-    std::puts("Velmora: the foundation is built; the window comes with the shell.");
-    return 0;
+    // Only the character classes follow the user's locale (typed letters and
+    // digits); numbers in the data files are always read with a dot.
+    setlocale(LC_CTYPE, "");
+    return WinMain(nullptr, nullptr, nullptr, 0);
 }

@@ -1,10 +1,14 @@
 // Every global service and screen object, defined in this one file so that
 // they are built in this order and destroyed in the reverse order.
+#include "Engine/Back.h"
+#include "Engine/Box.h"
 #include "Engine/Common.h"
 #include "Engine/ControlsManager.h"
+#include "Engine/Interlevel.h"
 #include "Engine/MeshManager.h"
 #include "Engine/PackFile.h"
 #include "Engine/ParticlesManager.h"
+#include "Engine/Playground.h"
 #include "Engine/Random.h"
 #include "Engine/SoundManager.h"
 #include "Engine/StringsManager.h"
@@ -24,12 +28,13 @@ CTexturedFontsManager g_TexturedFontsManager;  // 4
 CParticlesManager g_ParticlesManager;    // 5
 static CSoundManager s_SoundManager;     // 6, used through g_pSoundManager
 CSoundManager* g_pSoundManager = &s_SoundManager;
-// 7 g_Back
+CBack g_Back;                            // 7
 CTextureManager g_TextureManager;        // 8
 CMeshManager g_MeshManager;              // 9
-// 10 g_Playground
+CPlayground g_Playground;                // 10
 CRandom g_Random;                        // 11
-// 12 g_Interlevel, 13 g_Box
+CInterlevel g_Interlevel;                // 12
+CBox g_Box;                              // 13
 CPeriodicTicks g_Ticker(2000, 10);       // 14
 std::vector<UserRecord*> g_Users;       // 15
 

@@ -127,7 +127,17 @@ bool WriteFileAtomicW(const WCHAR* path, const void* data, size_t size) {
     return true;
 }
 
+namespace {
+std::u16string& ExecutablePathOverride() {
+    static std::u16string path;
+    return path;
+}
+}  // namespace
+
+void SetExecutablePathOverride(const std::u16string& path) { ExecutablePathOverride() = path; }
+
 std::u16string GetExecutablePathW() {
+    if (!ExecutablePathOverride().empty()) return ExecutablePathOverride();
     char buf[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n <= 0) return u"";

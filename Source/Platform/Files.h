@@ -35,3 +35,6 @@ bool WriteFileAtomicW(const WCHAR* path, const void* data, size_t size);
 
 // The executable's full path in game form, from /proc/self/exe.
 std::u16string GetExecutablePathW();
+// Headless runs: the executable's path as the game should see it (a test's
+// game folder); an empty text goes back to the real one.
+void SetExecutablePathOverride(const std::u16string& path);

@@ -1,0 +1,291 @@
+// The frame cycle: the frame move (time clamp, pause, ticks, mouse, the
+// current screen, the UI, the transition, the button states) and the frame
+// render (the current screen, the UI, the fade, the cursor, the pause
+// overlay), with the loading screen's stages and the credits screen.
+#include <cmath>
+
+#include "Engine/Back.h"
+#include "Engine/Box.h"
+#include "Engine/Common.h"
+#include "Engine/ControlsManager.h"
+#include "Engine/ErrorLog.h"
+#include "Engine/Framework.h"
+#include "Engine/Interlevel.h"
+#include "Engine/ParticlesManager.h"
+#include "Engine/Playground.h"
+#include "Engine/StringsManager.h"
+#include "Main/Device.h"
+#include "Main/Input.h"
+#include "Main/Screens.h"
+#include "Platform/App.h"
+#include "Platform/CrtRand.h"
+
+int32_t g_LoadingStage = 0;
+float g_LoadingTimer = 0.0f;
+float g_CreditsTimer = 0.0f;
+bool g_CreditsEnding = false;
+TexturedFont* g_pFontSmall = nullptr;
+TexturedFont* g_pFontMed = nullptr;
+TexturedFont* g_pFontOrange = nullptr;
+TexturedFont* g_pFontComic = nullptr;
+
+namespace {
+constexpr const char* kSource = "Source\\Main";
+
+void Critical(HRESULT hr) { ReportError(REPORT_CRITICAL, kSource, __LINE__, u"CRITICAL - FAILED(hr) HR=%x", hr); }
+
+bool Passed(float oldValue, float newValue, float threshold) { return oldValue < threshold && newValue >= threshold; }
+
+// The heavy loading, spread over frames of their own by the timer.
+void LoadFontsParticlesAndInterfaces() {
+    WCHAR path[MAX_PATH];
+    HRESULT hr;
+    // PENDING(fonts): g_TexturedFontsManager gets g_StringsManager, adds
+    //   "%s\fonts\fontsmall.bsx", "fontmed.bsx", "fontorange.bsx" and
+    //   "fontcomic.bsx" (indexes 0 to 3, each failure critical), and the four
+    //   handles g_pFontSmall ... g_pFontComic are taken from "FONTID_SMALL",
+    //   "FONTID_MED", "FONTID_ORANGE" and "FONTID_COMIC".
+    StringCchPrintfW(path, MAX_PATH, u"%s\\particles.bsx", g_DataFolder);
+    if (FAILED(hr = g_ParticlesManager.LoadSprites(path))) Critical(hr);
+    g_ControlsManager.Init(&g_StringsManager, nullptr /* PENDING(fonts): &g_TexturedFontsManager */);
+    StringCchPrintfW(path, MAX_PATH, u"%s\\interfaces\\interfaces.xml", g_DataFolder);
+    if (FAILED(hr = g_ControlsManager.LoadInterfacesXML(path))) Critical(hr);
+    // PENDING(player files): LoadHighScoreTable();
+}
+
+void LoadSounds() {
+    // PENDING(sound): g_pSoundManager->LoadSoundsXML("%s\Sounds\sounds.xml"),
+    //   on failure the warning "Failed INITSOUND->LoadSoundsXML()\n"; then the
+    //   group volumes "sounds" and "music" from the settings.
+}
+
+void ApplyCursorOption() {
+    // PENDING(player files): g_CustomCursor = g_CustomCursorOption and
+    //   g_CustomCursorApplied = true (from here on the active flag is saved).
+    if (g_CustomCursor) RemoveSystemCursor();
+    else SetArrowCursor();
+}
+
+void UpdateLoadingStages(float dt) {
+    switch (g_LoadingStage) {
+    case 0:
+        if (g_Back.m_Phase >= 1) {
+            g_LoadingTimer = 0.0f;
+            g_LoadingStage = 1;
+        }
+        break;
+    case 1: {
+        const float old = g_LoadingTimer;
+        g_LoadingTimer += 5.0f * dt;
+        if (Passed(old, g_LoadingTimer, 2.5f)) LoadFontsParticlesAndInterfaces();
+        if (Passed(old, g_LoadingTimer, 3.5f)) LoadSounds();
+        if (Passed(old, g_LoadingTimer, 4.5f)) ApplyCursorOption();
+        if (g_LoadingTimer >= 6.0f) {
+            g_LoadingTimer = 6.0f;
+            g_LoadingStage = 2;
+        }
+        break;
+    }
+    case 2:
+        g_AutoPause = true;
+        RequestScreen(SCREEN_MAINMENU, 0, 0, 0);
+        g_LoadingStage = 3;
+        break;
+    default:
+        break;
+    }
+}
+
+struct CreditsLine {
+    float time;
+    int32_t entry;
+    int32_t font;
+};
+constexpr CreditsLine kCredits[] = {
+    {0.5f, 157, 1}, {1.0f, 158, 2}, {1.5f, 159, 2}, {2.5f, 160, 1}, {3.0f, 161, 2}, {3.5f, 162, 2}, {4.5f, 163, 1},
+    {5.0f, 164, 2}, {5.5f, 165, 2}, {6.0f, 166, 2}, {6.5f, 167, 2}, {7.5f, 168, 1}, {8.0f, 169, 2},
+};
+
+float Unit() { return static_cast<float>(CrtRand()) / 32767.0f; }
+
+void AddCreditsRay(float x, float y, float scale, float rotation) {
+    D3DXVECTOR2 pos(x, y);
+    const float lifetime = 1.6f + 0.8f * Unit();
+    const float angular = -0.2f + 0.4f * Unit();
+    g_ParticlesManager.AddSprite(14, false, 1, &pos, nullptr, nullptr, lifetime, scale, 0.6f, rotation, angular, 0.4f,
+                                 0.6f, 0x88FFFFFF, 0x40);
+}
+
+void UpdateCredits(float dt, double time) {
+    const float old = g_CreditsTimer;
+    g_CreditsTimer += dt;
+    if (g_CreditsTimer >= 17.0f) g_CreditsTimer = 0.0f;
+    const float pi = 3.14159265358979f;
+    if (g_Ticker.Flag(800)) {
+        float y = 10.0f + 20.0f * Unit();
+        float scale = 1.6f + 0.8f * Unit();
+        float rotation = pi / 2.0f - 0.75f + 1.5f * Unit();
+        AddCreditsRay(355.0f, y, scale, rotation);
+    }
+    if (g_Ticker.Flag(400)) {
+        for (int i = 0; i < 2; ++i) {
+            float y = 655.0f + 10.0f * Unit();
+            float scale = 2.6f + 0.8f * Unit();
+            float rotation = (i == 0 ? pi - 0.5f : -0.5f) + Unit();
+            AddCreditsRay(295.0f, y, scale, rotation);
+        }
+    }
+    for (const CreditsLine& line : kCredits)
+        if (Passed(old, g_CreditsTimer, line.time))
+            g_Playground.SpawnLabel(9, 810.0f, 768.0f, line.entry, line.font, 1.0f, 7.68f, 0xFFFFFFFF);
+    g_ParticlesManager.Update(dt);
+    g_Playground.UpdateActors(dt);
+    (void)time;
+    if (g_MouseLeft == 1) {
+        if (g_CreditsEnding) RequestScreen(SCREEN_INTERLEVEL, 1, 0, 0);
+        else RequestScreen(SCREEN_MAINMENU, 0, 0, 0);
+    }
+}
+
+// The loading picture brightens from the left as the timer runs to 6.
+void RenderLoadingFill() {
+    if (g_LoadingStage <= 0 || !g_Back.m_pPicture || !g_pSprite) return;
+    RECT r;
+    r.left = 15;
+    r.top = 0;
+    r.right = 15 + static_cast<int32_t>(std::floor(985.0f * g_LoadingTimer / 6.0f));
+    r.bottom = 768;
+    D3DXVECTOR3 pos(15.0f, 0.0f, 0.0f);
+    g_pSprite->Draw(g_Back.m_pPicture, &r, nullptr, &pos, 0xFFFFFFFF);
+}
+}  // namespace
+
+void OnFrameMove(IDirect3DDevice9* device, double time, float elapsed) {
+    if (!device) return;
+    float dt = elapsed;
+    if (!(dt <= 0.04f) || dt < 0.0f) dt = 0.04f;  // too long, negative or not a number
+    if (DXUTIsTimePaused()) return;
+
+    g_Ticker.Update(dt);
+    // PENDING(sound): g_pSoundManager->Update(dt).
+    UpdateMouseMovement();
+
+    switch (g_Screen) {
+    case SCREEN_SPLASH:
+    case SCREEN_LOGO:
+    case SCREEN_MAINMENU:
+        g_Back.Update(dt);
+        break;
+    case SCREEN_LOADING:
+        g_Back.Update(dt);
+        UpdateLoadingStages(dt);
+        break;
+    case SCREEN_CREDITS:
+        UpdateCredits(dt, time);
+        break;
+    case SCREEN_LEVEL:
+        g_Playground.Update(dt, static_cast<float>(time));
+        break;
+    case SCREEN_INTERLEVEL:
+        g_Interlevel.Update(dt, static_cast<float>(time), g_ControlsManager.m_InputBlocked);
+        break;
+    case SCREEN_MINIGAME:
+        g_Box.Update(dt);
+        break;
+    default:
+        break;
+    }
+    g_ControlsManager.Update(dt, static_cast<float>(time));
+    UpdateScreenTransition(dt);
+    UpdateMouseButtons();
+}
+
+void OnFrameRender(IDirect3DDevice9* device, double time, float) {
+    if (!device) {
+        WriteErrorLogA("OnFrameRender->pd3dDevice==NULL. QUIT FN! \n");
+        return;
+    }
+    D3DCOLOR clear = 0;
+    if (g_Screen == SCREEN_MINIGAME) clear = 0xFF3793FF;
+    else if (g_Screen == SCREEN_SPLASH) clear = 0xFF003565;
+    HRESULT hr = device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, clear, 1.0f, 0);
+    if (FAILED(hr)) ReportError(REPORT_CRITICAL, kSource, __LINE__, u"FAILED(hr) HRESULT=%x", hr);
+    if (FAILED(device->BeginScene())) return;
+
+    device->SetTransform(D3DTS_WORLD, &g_matIdentity);
+    device->SetTransform(D3DTS_VIEW, &g_matIdentity);
+    device->SetTransform(D3DTS_PROJECTION, &g_matProjection);
+    device->SetMaterial(&g_Material);
+    device->SetRenderState(D3DRS_SHADEMODE, 1);  // flat
+    if (g_pSprite) g_pSprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_OBJECTSPACE);
+    device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    if (g_pSprite) g_pSprite->Flush();
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    g_AdditiveBlend = false;
+
+    switch (g_Screen) {
+    case SCREEN_SPLASH:
+    case SCREEN_LOGO:
+    case SCREEN_MAINMENU:
+        g_Back.Render();
+        break;
+    case SCREEN_LOADING:
+        g_Back.Render();
+        RenderLoadingFill();
+        break;
+    case SCREEN_CREDITS:
+        // PENDING(sprite collections, fonts): frame 0 of animation 5 of the
+        //   scene's set at (0, 0), the particles of mask 0x40 additive, frame 0
+        //   of animation 4 at (0, 500), and the blinking entry 56.
+        g_ParticlesManager.RenderSprites(0x40, true);
+        g_Playground.RenderActors(static_cast<float>(time), 0xFF);
+        break;
+    case SCREEN_LEVEL:
+        g_Playground.Render();
+        break;
+    case SCREEN_INTERLEVEL:
+        g_Interlevel.Render();
+        break;
+    case SCREEN_MINIGAME: {
+        if (g_pSprite) g_pSprite->Flush();
+        D3DXMATRIX a, b, c, ab, world;
+        D3DXMatrixTranslation(&a, -g_Box.cameraX, 0.0f, 0.0f);
+        D3DXMatrixScaling(&b, g_Box.zoom, g_Box.zoom, 1.0f);
+        D3DXMatrixTranslation(&c, 512.0f, -g_Box.cameraYOffset, 0.0f);
+        D3DXMatrixMultiply(&ab, &a, &b);
+        D3DXMatrixMultiply(&world, &ab, &c);
+        device->SetTransform(D3DTS_WORLD, &world);
+        g_Box.Render(static_cast<float>(time));
+        if (g_pSprite) g_pSprite->Flush();
+        device->SetTransform(D3DTS_WORLD, &g_matIdentity);
+        g_Box.RenderHUD();
+        if (g_pSprite) g_pSprite->Flush();
+        break;
+    }
+    default:
+        break;
+    }
+
+    device->SetTransform(D3DTS_WORLD, &g_matIdentity);
+    g_ControlsManager.Render();
+    RenderScreenTransition(device);
+    if (g_pSprite) g_pSprite->SetTransform(&g_matIdentity);
+    device->SetTransform(D3DTS_WORLD, &g_matIdentity);
+
+    if (g_CustomCursor && !g_MouseOutside && g_Screen != SCREEN_SPLASH && g_Screen != SCREEN_LOGO) {
+        // PENDING(sprite collections): frame 0 of animation 1 of the UI set
+        //   at (g_MouseX, g_MouseY), white.
+    }
+
+    if (g_AutoPause && DXUTIsTimePaused()) {
+        DrawFullScreenQuad(device, 0x99000000);
+        // PENDING(fonts): entry 29 with g_pFontOrange at (512, 384), flags
+        //   0x12, white.
+    }
+
+    if (g_pSprite) g_pSprite->End();
+    device->SetTexture(0, nullptr);
+    device->SetTexture(1, nullptr);
+    if (FAILED(hr = device->EndScene())) ReportError(REPORT_CRITICAL, kSource, __LINE__, u"FAILED(hr) HRESULT=%x", hr);
+}

@@ -1,0 +1,177 @@
+// The screen switcher and the fade through black between screens.
+#include "Main/Screens.h"
+
+#include "Engine/Back.h"
+#include "Engine/Box.h"
+#include "Engine/Common.h"
+#include "Engine/ControlsManager.h"
+#include "Engine/ErrorLog.h"
+#include "Engine/Framework.h"
+#include "Engine/Interlevel.h"
+#include "Engine/ParticlesManager.h"
+#include "Engine/Playground.h"
+#include "Main/Device.h"
+
+int32_t g_Screen = 0;
+bool g_TransitionActive = false;
+int32_t g_TransitionPhase = 0;
+float g_TransitionProgress = 0.0f;
+int32_t g_RequestedScreen = 0, g_RequestedP1 = 0, g_RequestedP2 = 0;
+
+namespace {
+constexpr const char* kSource = "Source\\Main";
+
+void Critical(HRESULT hr) { ReportError(REPORT_CRITICAL, kSource, __LINE__, u"CRITICAL - FAILED(hr) HR=%x", hr); }
+
+void StartMenuMusic() {
+    // PENDING(sound): when sound 1 is not playing (a fading music counts as
+    //   not playing), g_pSoundManager->Play(1, looped).
+}
+
+void LeaveScreen(int32_t screen) {
+    switch (screen) {
+    case SCREEN_LOGO:
+    case SCREEN_MAINMENU:
+        g_Back.Unload();
+        break;
+    case SCREEN_CREDITS:
+        g_Playground.ClearActors();
+        g_Back.Unload();
+        break;
+    case SCREEN_LEVEL:
+        g_Playground.UnloadLevel();
+        break;
+    case SCREEN_INTERLEVEL:
+        g_Interlevel.Unload();
+        break;
+    case SCREEN_MINIGAME:
+        g_Box.Unload();
+        break;
+    default:
+        break;
+    }
+}
+
+// The interlevel's views when the screen is entered again from a level or the
+// credits: opened directly, no intro, the view's alpha at 0.
+void OpenInterlevelView(int32_t view, int32_t chapter) {
+    g_Interlevel.m_View = view;
+    g_Interlevel.m_Step = 0;
+    g_Interlevel.m_IntroAlpha = 0.0f;
+    if (view == 2) {
+        g_Interlevel.m_ChosenChapter = chapter;
+        g_Interlevel.m_LevelAlpha = 0.0f;
+    } else {
+        g_Interlevel.m_ChapterAlpha = 0.0f;
+    }
+}
+
+void EnterScreen(int32_t screen, int32_t oldScreen, int32_t p1, int32_t p2) {
+    WCHAR path[MAX_PATH];
+    WCHAR path2[MAX_PATH];
+    HRESULT hr = S_OK;
+    switch (screen) {
+    case SCREEN_SPLASH:
+        // The splash state may enter the logo screen from inside this call
+        // (no splash to show); nothing here may undo what that set.
+        if (FAILED(hr = g_Back.SetState(BACK_STATE_SPLASH, 0))) Critical(hr);
+        g_LoadingStage = 0;
+        break;
+    case SCREEN_LOGO:
+        if (FAILED(hr = g_Back.SetState(BACK_STATE_LOGO, 0))) Critical(hr);
+        g_LoadingStage = 0;
+        break;
+    case SCREEN_LOADING:
+        if (FAILED(hr = g_Back.SetState(BACK_STATE_LOADING, 0))) Critical(hr);
+        break;
+    case SCREEN_MAINMENU:
+        // PENDING(player files): UpdateUserStrings();
+        if (FAILED(hr = g_Back.SetState(BACK_STATE_MAINMENU, 0))) Critical(hr);
+        // PENDING(player files): with no current player (g_CurrentUser < 0),
+        //   g_ControlsManager.ShowLayer("LAYER_ID_ADDUSER", 0, 512, 384).
+        StartMenuMusic();
+        break;
+    case SCREEN_CREDITS:
+        g_CreditsEnding = p1 != 0;
+        if (g_CreditsEnding) g_Interlevel.m_Ending = 0;
+        g_ControlsManager.CloseAllLayers(true);
+        if (FAILED(hr = g_Back.SetState(BACK_STATE_MAINMENU, 0))) Critical(hr);
+        g_CreditsTimer = 0.0f;
+        StartMenuMusic();
+        break;
+    case SCREEN_LEVEL:
+        // PENDING(sound): g_pSoundManager->StopGroup("music", fade, rewind).
+        g_ControlsManager.CloseAllLayers(true);
+        g_Playground.UnloadLevel();
+        StringCchPrintfW(path, MAX_PATH, u"%s\\levels\\tiles1.bsx", g_DataFolder);
+        StringCchPrintfW(path2, MAX_PATH, u"%s\\interfaces\\igminterface.bsx", g_DataFolder);
+        if (FAILED(hr = g_Playground.LoadSprites(path, path2))) Critical(hr);
+        if (FAILED(hr = g_Playground.LoadLevel(p1))) Critical(hr);
+        if (FAILED(hr = g_Back.SetState(BACK_STATE_LEVEL, p1))) Critical(hr);
+        break;
+    case SCREEN_INTERLEVEL:
+        g_ControlsManager.CloseAllLayers(true);
+        // PENDING(player files): SaveProgress();
+        StringCchPrintfW(path, MAX_PATH, u"%s\\interlevel\\interlevel.bsx", g_DataFolder);
+        if (FAILED(hr = g_Interlevel.Load(path))) Critical(hr);
+        if (p1 != 0 && (g_DeviceCaps & DEVCAPS_SNAPSHOT)) {
+            if (oldScreen == SCREEN_LEVEL || oldScreen == SCREEN_MINIGAME) {
+                // PENDING(player files): with L = g_UserProgress.CurrentLevel,
+                //   OpenInterlevelView((L + 1) % 24 == 0 ? 0 : 2, L / 24) and
+                //   g_Interlevel.m_Ending = p2.
+                (void)p2;
+            } else {
+                OpenInterlevelView(0, 0);
+            }
+        }
+        StartMenuMusic();
+        break;
+    case SCREEN_MINIGAME:
+        g_ControlsManager.CloseAllLayers(true);
+        g_Box.Unload();
+        if (FAILED(hr = g_Box.LoadLevel(p1))) Critical(hr);
+        break;
+    default:
+        break;
+    }
+}
+}  // namespace
+
+void SetScreen(int32_t screen, int32_t p1, int32_t p2) {
+    g_ParticlesManager.Clear();
+    if (screen != g_Screen) LeaveScreen(g_Screen);
+    const int32_t oldScreen = g_Screen;
+    g_Screen = screen;
+    g_ControlsManager.HideTooltip(true);
+    EnterScreen(screen, oldScreen, p1, p2);
+}
+
+void RequestScreen(int32_t screen, int32_t p1, int32_t p2, int32_t) {
+    g_RequestedScreen = screen;
+    g_RequestedP1 = p1;
+    g_RequestedP2 = p2;
+    g_TransitionPhase = 0;
+    g_TransitionProgress = 0.0f;
+    g_TransitionActive = true;
+}
+
+void UpdateScreenTransition(float dt) {
+    if (!g_TransitionActive) return;
+    g_TransitionProgress += 3.0f * dt;
+    if (g_TransitionProgress < 1.0f) return;
+    g_TransitionProgress = 0.0f;
+    if (g_TransitionPhase == 0) {
+        g_TransitionPhase = 1;
+        SetScreen(g_RequestedScreen, g_RequestedP1, g_RequestedP2);
+    } else {
+        g_TransitionActive = false;
+    }
+}
+
+void RenderScreenTransition(IDirect3DDevice9* device) {
+    if (!g_TransitionActive) return;
+    float a = g_TransitionPhase == 0 ? 255.0f * g_TransitionProgress : 255.0f * (1.0f - g_TransitionProgress);
+    uint32_t alpha = a > 0.0f ? static_cast<uint32_t>(a) : 0;
+    if (alpha > 255) alpha = 255;
+    DrawFullScreenQuad(device, D3DCOLOR_ARGB(alpha, 0, 0, 0));
+}

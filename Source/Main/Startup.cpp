@@ -1,0 +1,205 @@
+// The program's start-up, in its fixed order, and its end: the clean-up of
+// everything the screens and managers loaded, then the framework's shutdown
+// (lost and destroyed device events) before the global objects go.
+#include "Main/Startup.h"
+
+#include "Engine/Back.h"
+#include "Engine/Box.h"
+#include "Engine/Common.h"
+#include "Engine/ControlsManager.h"
+#include "Engine/ErrorLog.h"
+#include "Engine/Framework.h"
+#include "Engine/Interlevel.h"
+#include "Engine/ParticlesManager.h"
+#include "Engine/Playground.h"
+#include "Engine/Random.h"
+#include "Engine/StringsManager.h"
+#include "Main/Device.h"
+#include "Main/Input.h"
+#include "Main/Screens.h"
+#include "Platform/CrtRand.h"
+#include "Platform/Instance.h"
+#include "Platform/System.h"
+#include "Platform/Text.h"
+#include "Platform/UserFolder.h"
+
+HINSTANCE g_hInstance = nullptr;
+
+namespace {
+constexpr const char* kSource = "Source\\Main";
+
+// The installed DirectX version as the platform reports it: our drawing
+// layer provides everything the game asks of 9.0c.
+void GetDirectXVersion(int* major, int* minor, WCHAR* letter) {
+    *major = 9;
+    *minor = 0;
+    *letter = u'c';
+}
+
+// False when the player declines to go on with a too old version.
+bool CheckDirectXVersion() {
+    int major = 0, minor = 0;
+    WCHAR letter = u' ';
+    GetDirectXVersion(&major, &minor, &letter);
+    if (!IsDirectXVersionTooOld(major, minor, letter)) return true;
+    WCHAR first[256];
+    StringCchPrintfW(first, 256,
+                     u"You need to update your DirectX version to DirectX 9.0c\nYour current DirectX version is "
+                     u"%d.%d%c\n",
+                     major, minor, static_cast<int>(letter));
+    WCHAR text[2048];
+    StringCchCopyW(text, 2048, first);
+    StringCchCatW(text, 2048, u"You can download the update from https://www.microsoft.com/download\n");
+    StringCchCatW(text, 2048, u"\n The application may not work properly if run.  Do you wish to continue anyway?");
+    return ShowMessageBox(text, u"Minimum Requirements", MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+// Fills a folder or path buffer; a text that does not fit leaves it empty, so
+// that no cut path ever names another file.
+void FormatPath(WCHAR* out, const WCHAR* format, const WCHAR* folder) {
+    if (FAILED(StringCchPrintfW(out, MAX_PATH, format, folder))) out[0] = 0;
+}
+
+void RegisterCallbacks() {
+    DXUTSetCallbackD3D9DeviceCreated(OnCreateDevice);
+    DXUTSetCallbackD3D9DeviceReset(OnResetDevice);
+    DXUTSetCallbackD3D9DeviceLost(OnLostDevice);
+    DXUTSetCallbackD3D9DeviceDestroyed(OnDestroyDevice);
+    DXUTSetCallbackMsgProc(MsgProc);
+    DXUTSetCallbackKeyboard(KeyboardProc);
+    DXUTSetCallbackD3D9FrameRender(OnFrameRender);
+    DXUTSetCallbackFrameMove(OnFrameMove);
+    DXUTSetCallbackMouse(MouseProc, true);
+    // The game's own changes of the framework.
+    DXUTSetCallbackFullScreenToggled(OnFullScreenToggled);
+    DXUTSetAutoPauseFlag(&g_AutoPause);
+    DXUTSetWorkAreaRecord(&g_WorkAreaWidth, &g_WorkAreaHeight);
+}
+}  // namespace
+
+bool IsDirectXVersionTooOld(int major, int minor, WCHAR letter) {
+    if (major < 9) return true;
+    return major == 9 && minor == 0 && letter < u'c';
+}
+
+bool CheckSingleInstance(const WCHAR* name) {
+    // Another instance holds the lock: this start ends. When no lock can be
+    // had at all, the game goes on as if alone.
+    return AcquireInstanceLock(name) != InstanceLock::HeldElsewhere;
+}
+
+HRESULT InitApp() {
+    ResetErrorLog();
+    g_CreditsEnding = false;
+    g_AutoPause = false;
+    g_TransitionActive = false;
+    g_pSnapshotTexture = nullptr;
+    g_MouseLeft = 0;
+    g_MouseRight = 0;
+    g_Box.Reset();
+    g_Screen = 0;
+    DXUTSetCursorSettings(true, true);
+
+    D3DXMatrixIdentity(&g_matIdentity);
+    g_Material = D3DMATERIAL9{};
+    for (int i = 0; i < 4; ++i) g_Material.diffuse[i] = g_Material.ambient[i] = 1.0f;
+    InitQuadVertices();
+
+    WCHAR path[MAX_PATH];
+    FormatPath(path, u"%s\\strings.xml", g_DataFolder);
+    HRESULT hr = g_StringsManager.LoadStringsXML(path);
+    if (FAILED(hr)) {
+        ReportError(REPORT_CRITICAL, kSource, __LINE__, u"Critical Error! Failed loading strings XML.");
+        return hr;
+    }
+    g_StringsManager.FormatString(81, u"v%s", u"2.0.99");
+    return S_OK;
+}
+
+void InitSound() {
+    // PENDING(sound): g_pSoundManager->Init(DXUTGetHWND(), 2, 44100, 16); on
+    //   failure the warning "Failed INITSOUND->g_pSoundManager->Init()\n
+    //   SOUNDS WILL BE DISABLED!\n" and the game runs silent.
+}
+
+void CleanupApp() {
+    // PENDING(player files): FreeUsers() (every record, then the list's storage).
+    g_Back.Unload();
+    g_ControlsManager.Unload();
+    g_Interlevel.Unload();
+    g_Box.Unload();
+    g_ParticlesManager.Destroy();
+    g_Playground.UnloadLevel();
+    // PENDING(fonts, sound, meshes, textures): release all fonts, all sounds,
+    //   all meshes and all textures.
+}
+
+bool StartGame(HINSTANCE instance, int* exitCode) {
+    *exitCode = 0;
+    CrtSRand(GetTickCount());
+    g_Random.Seed(GetTickCount());
+    g_hInstance = instance;
+    g_CustomCursor = false;
+    g_MouseOutside = false;
+
+    // Nothing is written before this: a second start ends here with 0.
+    if (!CheckSingleInstance(u"VelmoraWindowClass")) return false;
+
+    GetModuleFolder(g_ExeFolder, MAX_PATH);
+    if (!ChooseUserFolder(g_ExeFolder, g_UserFolder, MAX_PATH)) g_UserFolder[0] = 0;
+    FormatPath(g_TempFilePath, u"%sdata.tmp", g_UserFolder);
+    FormatPath(g_DataFolder, u"%sData", g_ExeFolder);
+
+    if (!CheckDirectXVersion()) {
+        *exitCode = -1;
+        return false;
+    }
+
+    RegisterCallbacks();
+    DXUTSetCursorSettings(true, true);
+
+    HRESULT hr = InitApp();
+    if (FAILED(hr)) {
+        ReportError(REPORT_CRITICAL, kSource, __LINE__, u"CRITICAL - FAILED(hr) HR=%x", hr);
+        CleanupApp();
+        *exitCode = DXUTGetExitCode();
+        DXUTShutdown(0);
+        return false;
+    }
+
+    DXUTInit(false, true, true);
+    DXUTSetShortcutKeySettings(true, true);
+    WCHAR title[MAX_PATH];
+    StringCchPrintfW(title, MAX_PATH, u"%s", g_StringsManager.GetText(0) ? g_StringsManager.GetText(0) : u"");
+    DXUTCreateWindow(title, g_hInstance);
+    DXUTCreateDevice(true, 1024, 768, IsDeviceAcceptable, ModifyDeviceSettings);
+    SetArrowCursor();
+
+    // PENDING(player files): LoadUsers(); LoadProgress(); LoadSettings();
+
+    if (g_WorkAreaWidth <= 1024 && g_WorkAreaHeight <= 768 /* PENDING(player files): && !g_Fullscreen */) {
+        // PENDING(player files): g_CustomCursorOption = true;
+        WriteErrorLogA("Minimum Desktop Resolution found (1024x768) ! Forcing custom mouse cursor !\n");
+    }
+    // PENDING(player files): if (g_Fullscreen) DXUTToggleFullScreen();
+
+    InitSound();
+    SetScreen(SCREEN_SPLASH, 0, 0);
+    return true;
+}
+
+int EndGame() {
+    CleanupApp();
+    int code = DXUTGetExitCode();
+    // The framework goes before the global objects: lost and destroyed
+    // device events reach managers that are still alive.
+    DXUTShutdown(code);
+    return code;
+}
+
+int WinMain(HINSTANCE instance, HINSTANCE, char*, int) {
+    int exitCode = 0;
+    if (!StartGame(instance, &exitCode)) return exitCode;
+    DXUTMainLoop();
+    return EndGame();
+}

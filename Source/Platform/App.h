@@ -1,0 +1,206 @@
+// The application framework the game runs on, in place of the sample
+// framework of the original: the callbacks, the window (fixed 1024x768 client
+// area, not resizable), the device (an SDL renderer at a logical 1024x768 with
+// vsync), the message loop with its timer, the time and rendering pause
+// counters, activation and minimising, the full-screen toggle (desktop full
+// screen, letterboxed) with lost and reset around it, the cursor, the work
+// area and the exit code.
+//
+// SDL events reach the game as the window messages and callbacks it was
+// written for (mouse moves and buttons, wheel notches of 120, keys as Windows
+// virtual keys, typed text as one WM_CHAR per UTF-16 unit, focus as
+// activation, the pointer leaving the window, the close request).
+//
+// Headless runs (tests, benchmarks): no window, a device over a software
+// renderer, a virtual clock that advances by a fixed step per frame and by
+// every sleep, and injected events. The game cannot tell the difference.
+#pragma once
+
+#include "Platform/D3D.h"
+#include "Platform/Types.h"
+
+using HWND = void*;
+using HINSTANCE = void*;
+using WPARAM = uint64_t;
+using LPARAM = int64_t;
+using LRESULT = int64_t;
+
+// Window messages the game sees (Windows numbers).
+constexpr UINT WM_CREATE = 0x0001;
+constexpr UINT WM_CLOSE = 0x0010;
+constexpr UINT WM_ACTIVATEAPP = 0x001C;
+constexpr UINT WM_SETCURSOR = 0x0020;
+constexpr UINT WM_KEYDOWN = 0x0100;
+constexpr UINT WM_KEYUP = 0x0101;
+constexpr UINT WM_CHAR = 0x0102;
+constexpr UINT WM_SYSKEYDOWN = 0x0104;
+constexpr UINT WM_SYSKEYUP = 0x0105;
+constexpr UINT WM_MOUSEMOVE = 0x0200;
+constexpr UINT WM_LBUTTONDOWN = 0x0201;
+constexpr UINT WM_LBUTTONUP = 0x0202;
+constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
+constexpr UINT WM_RBUTTONDOWN = 0x0204;
+constexpr UINT WM_RBUTTONUP = 0x0205;
+constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
+constexpr UINT WM_MBUTTONDOWN = 0x0207;
+constexpr UINT WM_MBUTTONUP = 0x0208;
+constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
+constexpr UINT WM_MOUSEWHEEL = 0x020A;
+constexpr UINT WM_XBUTTONDOWN = 0x020B;
+constexpr UINT WM_XBUTTONUP = 0x020C;
+constexpr UINT WM_MOUSELEAVE = 0x02A3;
+
+// Virtual keys (Windows numbers; digits 0x30-0x39 and letters 0x41-0x5A are
+// their upper-case ASCII codes).
+constexpr UINT VK_BACK = 0x08;
+constexpr UINT VK_TAB = 0x09;
+constexpr UINT VK_RETURN = 0x0D;
+constexpr UINT VK_SHIFT = 0x10;
+constexpr UINT VK_CONTROL = 0x11;
+constexpr UINT VK_MENU = 0x12;
+constexpr UINT VK_PAUSE = 0x13;
+constexpr UINT VK_ESCAPE = 0x1B;
+constexpr UINT VK_SPACE = 0x20;
+constexpr UINT VK_PRIOR = 0x21;
+constexpr UINT VK_NEXT = 0x22;
+constexpr UINT VK_END = 0x23;
+constexpr UINT VK_HOME = 0x24;
+constexpr UINT VK_LEFT = 0x25;
+constexpr UINT VK_UP = 0x26;
+constexpr UINT VK_RIGHT = 0x27;
+constexpr UINT VK_DOWN = 0x28;
+constexpr UINT VK_INSERT = 0x2D;
+constexpr UINT VK_DELETE = 0x2E;
+constexpr UINT VK_F1 = 0x70;
+constexpr UINT VK_F4 = 0x73;
+constexpr UINT VK_F10 = 0x79;
+constexpr UINT VK_F12 = 0x7B;
+
+// What the renderer offers, for the acceptance and settings callbacks.
+struct DeviceCaps {
+    uint32_t maxTextureWidth = 0;   // 0 = unlimited
+    uint32_t maxTextureHeight = 0;
+    bool hardwareTransformAndLight = false;
+    bool pureDevice = false;
+    bool postPixelShaderBlending = true;  // the back-buffer format blends as a texture
+};
+
+enum class VertexProcessing { Software, Hardware, HardwarePure };
+constexpr uint32_t PRESENT_INTERVAL_DEFAULT = 0;    // wait for the vertical retrace
+constexpr uint32_t PRESENT_INTERVAL_IMMEDIATE = 1;  // do not wait
+
+struct DeviceSettings {
+    bool windowed = true;
+    uint32_t width = 1024, height = 768;
+    D3DFORMAT backBufferFormat = D3DFMT_A8R8G8B8;
+    VertexProcessing vertexProcessing = VertexProcessing::Software;
+    uint32_t presentInterval = PRESENT_INTERVAL_DEFAULT;
+};
+
+using PFN_ISDEVICEACCEPTABLE = bool (*)(const DeviceCaps* caps, D3DFORMAT adapterFormat, D3DFORMAT backBufferFormat,
+                                         bool windowed);
+using PFN_MODIFYDEVICESETTINGS = bool (*)(DeviceSettings* settings, const DeviceCaps* caps);
+using PFN_DEVICECREATED = HRESULT (*)(IDirect3DDevice9* device, const D3DSURFACE_DESC* backBuffer);
+using PFN_DEVICERESET = HRESULT (*)(IDirect3DDevice9* device, const D3DSURFACE_DESC* backBuffer);
+using PFN_DEVICELOST = void (*)();
+using PFN_DEVICEDESTROYED = void (*)();
+// noFurtherProcessing may be set to keep the framework from its own handling.
+using PFN_MSGPROC = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool* noFurtherProcessing);
+using PFN_KEYBOARD = void (*)(UINT key, bool keyDown, bool altDown);
+using PFN_FRAMERENDER = void (*)(IDirect3DDevice9* device, double time, float elapsed);
+using PFN_FRAMEMOVE = void (*)(IDirect3DDevice9* device, double time, float elapsed);
+using PFN_MOUSE = void (*)(bool left, bool right, bool middle, bool side1, bool side2, int32_t wheelDelta,
+                           int32_t x, int32_t y);
+// Called after every full-screen toggle, once the device has settled.
+using PFN_FULLSCREENTOGGLED = void (*)();
+
+void DXUTSetCallbackD3D9DeviceCreated(PFN_DEVICECREATED fn);
+void DXUTSetCallbackD3D9DeviceReset(PFN_DEVICERESET fn);
+void DXUTSetCallbackD3D9DeviceLost(PFN_DEVICELOST fn);
+void DXUTSetCallbackD3D9DeviceDestroyed(PFN_DEVICEDESTROYED fn);
+void DXUTSetCallbackMsgProc(PFN_MSGPROC fn);
+void DXUTSetCallbackKeyboard(PFN_KEYBOARD fn);
+void DXUTSetCallbackD3D9FrameRender(PFN_FRAMERENDER fn);
+void DXUTSetCallbackFrameMove(PFN_FRAMEMOVE fn);
+void DXUTSetCallbackMouse(PFN_MOUSE fn, bool includeMouseMove);
+void DXUTSetCallbackFullScreenToggled(PFN_FULLSCREENTOGGLED fn);
+
+// The game's own state the framework follows: the pause-when-inactive flag
+// (time is paused on deactivation only while it is set), and where the work
+// area of the window's monitor is recorded after every windowed device change.
+void DXUTSetAutoPauseFlag(const bool* flag);
+void DXUTSetWorkAreaRecord(int32_t* width, int32_t* height);
+
+void DXUTSetCursorSettings(bool showCursorWhenFullScreen, bool clipCursorWhenFullScreen);
+HRESULT DXUTInit(bool parseCommandLine, bool showMsgBoxOnError, bool handleDefaultHotkeys);
+void DXUTSetShortcutKeySettings(bool allowWhenFullscreen, bool allowWhenWindowed);
+HRESULT DXUTCreateWindow(const WCHAR* title, HINSTANCE instance);
+HRESULT DXUTCreateDevice(bool windowed, uint32_t width, uint32_t height, PFN_ISDEVICEACCEPTABLE acceptable,
+                         PFN_MODIFYDEVICESETTINGS modify);
+
+// The message loop: the texture-size check, then messages and render steps
+// until the quit message. The harness runs it in pieces: Begin (false: the
+// loop does not run), then Step until it returns false (the quit arrived).
+HRESULT DXUTMainLoop();
+bool DXUTMainLoopBegin();
+bool DXUTMainLoopStep();
+int DXUTGetExitCode();
+// Closes the window, sends the lost and destroyed callbacks, releases the
+// device and puts the framework back to its first state.
+void DXUTShutdown(int exitCode = 0);
+
+HWND DXUTGetHWND();
+IDirect3DDevice9* DXUTGetD3D9Device();
+bool DXUTIsWindowed();
+bool DXUTIsActive();
+bool DXUTIsTimePaused();
+bool DXUTIsRenderingPaused();
+// Adds (true) or removes (false) one step of each pause counter; a counter
+// never goes below zero.
+void DXUTPause(bool pauseTime, bool pauseRendering);
+HRESULT DXUTToggleFullScreen();
+double DXUTGetTime();
+int DXUTGetFrameCount();
+
+// The work area of the monitor that shows the window.
+void DXUTGetWorkArea(int32_t* width, int32_t* height);
+
+// The system cursor: the arrow, or none (the game draws its own).
+void SetArrowCursor();
+void RemoveSystemCursor();
+bool IsSystemCursorShown();
+// One WM_MOUSELEAVE is sent when the pointer next leaves the window.
+void TrackMouseLeave();
+
+// ---------------------------------------------------------------------------
+// Headless runs and their injected input (tests and benchmarks).
+struct HeadlessOptions {
+    double frameStep = 1.0 / 60.0;       // virtual seconds per render step
+    int32_t workAreaWidth = 1024;        // the virtual monitor's work area
+    int32_t workAreaHeight = 768;
+    uint32_t maxTextureSize = 0;         // when not 0, the renderer's limit seen by the game
+};
+// Switches the next start to headless mode; must come before the window.
+void AppSetHeadless(const HeadlessOptions& options);
+bool AppIsHeadless();
+
+// Injected events are handled at the next message check, in order.
+void AppInjectMouseMove(int32_t x, int32_t y);
+// button: 0 left, 1 right, 2 middle, 3 and 4 the side buttons.
+void AppInjectMouseButton(int button, bool down, int32_t x, int32_t y, int clicks = 1);
+void AppInjectWheel(int32_t notches, int32_t x, int32_t y);
+void AppInjectKey(UINT virtualKey, bool down, bool alt, bool repeat = false);
+void AppInjectText(const char* utf8);
+void AppInjectFocus(bool gained);
+void AppInjectMinimize(bool minimized);
+void AppInjectMouseLeave();
+void AppInjectClose();
+// A stall: the virtual clock jumps by seconds before the next frame.
+void AppAdvanceClock(double seconds);
+// The device reports itself lost; the cooperative-level test then says "lost,
+// cannot reset" for notResettableSteps render steps and fails resetFailures
+// resets before the reset succeeds.
+void AppSimulateDeviceLoss(int notResettableSteps, int resetFailures);
+// The milliseconds slept by the render step since the start.
+uint64_t AppSleptMilliseconds();
+void AppGetPauseCounts(int* timeCount, int* renderingCount);
