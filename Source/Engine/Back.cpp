@@ -13,6 +13,7 @@
 #include "Engine/ErrorLog.h"
 #include "Engine/Framework.h"
 #include "Main/Input.h"
+#include "Main/UserFiles.h"
 #include "Main/Screens.h"
 #include "Platform/Files.h"
 #include "Platform/Text.h"
@@ -47,6 +48,7 @@ void CBack::Unload() {
         m_pPicture->Release();
         m_pPicture = nullptr;
     }
+    m_Sprites.Clear();
     m_State = 0;
 }
 
@@ -81,8 +83,8 @@ HRESULT CBack::SetState(int32_t state, int32_t level) {
         break;
     }
     case BACK_STATE_MAINMENU:
-        // The main menu's sprite set, wave grid and player strings are loaded
-        // here once the sprite collections and the player files exist.
+        // The main menu's sprite set and wave grid come with the scenes.
+        UpdateUserStrings();
         m_Phase = 0;
         m_PhaseTimer = 0.0f;
         m_Fade = 1.0f;
@@ -302,16 +304,26 @@ void CBack::Render() {
     m_pDevice->SetTransform(D3DTS_WORLD, &g_matIdentity);
 }
 
-HRESULT CBack::OnCreateDevice(IDirect3DDevice9* device, const D3DSURFACE_DESC*) {
+HRESULT CBack::OnCreateDevice(IDirect3DDevice9* device, const D3DSURFACE_DESC* desc) {
     m_pDevice = device;
-    return S_OK;
+    HRESULT hr = m_Sprites.OnCreateDevice(device, desc);
+    if (FAILED(hr)) ReportError(REPORT_CRITICAL, kSource, 1322, u"FAILED(hr) HRESULT=%x", hr);
+    return hr;
 }
 
-HRESULT CBack::OnResetDevice(IDirect3DDevice9* device, const D3DSURFACE_DESC*) {
+HRESULT CBack::OnResetDevice(IDirect3DDevice9* device, const D3DSURFACE_DESC* desc) {
     m_pDevice = device;
-    return S_OK;
+    HRESULT hr = m_Sprites.OnResetDevice(device, desc);
+    if (FAILED(hr)) ReportError(REPORT_CRITICAL, kSource, 1331, u"FAILED(hr) HRESULT=%x", hr);
+    return hr;
 }
 
-void CBack::OnLostDevice() { m_pDevice = nullptr; }
+void CBack::OnLostDevice() {
+    m_pDevice = nullptr;
+    m_Sprites.OnLostDevice();
+}
 
-void CBack::OnDestroyDevice() { m_pDevice = nullptr; }
+void CBack::OnDestroyDevice() {
+    m_pDevice = nullptr;
+    m_Sprites.OnDestroyDevice();
+}

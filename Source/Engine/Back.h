@@ -4,6 +4,7 @@
 // and logo states move the game on by themselves.
 #pragma once
 
+#include "Engine/SpriteCollection.h"
 #include "Platform/D3D.h"
 #include "Platform/Types.h"
 
@@ -40,6 +41,7 @@ public:
 
     float m_Time;
     IDirect3DDevice9* m_pDevice;
+    SpriteCollection m_Sprites;  // the main menu's or the chapter's set
     IDirect3DTexture9* m_pPicture;
     float m_TargetZoom, m_Zoom;
     float m_PanX, m_PanY;

@@ -13,6 +13,8 @@
 #include "Engine/Interlevel.h"
 #include "Engine/ParticlesManager.h"
 #include "Engine/Playground.h"
+#include "Engine/TexturedFont.h"
+#include "Main/UserFiles.h"
 
 D3DXMATRIX g_matProjection;
 D3DMATERIAL9 g_Material = {};
@@ -93,7 +95,7 @@ HRESULT OnCreateDevice(IDirect3DDevice9* device, const D3DSURFACE_DESC* desc) {
     HRESULT hr;
     // PENDING(textures): g_TextureManager.OnCreateDevice(device) first.
     if (FAILED(hr = g_ControlsManager.OnCreateDevice(device, desc))) return Fail(hr);
-    // PENDING(fonts): g_TexturedFontsManager.OnCreateDevice(device).
+    if (FAILED(hr = g_TexturedFontsManager.OnCreateDevice(device, desc))) return Fail(hr);
     if (FAILED(hr = g_ParticlesManager.OnCreateDevice(device))) return Fail(hr);
     if (FAILED(hr = g_Back.OnCreateDevice(device, desc))) return Fail(hr);
     if (FAILED(hr = g_Playground.OnCreateDevice(device))) return Fail(hr);
@@ -111,14 +113,14 @@ HRESULT OnResetDevice(IDirect3DDevice9* device, const D3DSURFACE_DESC* desc) {
     D3DXMatrixOrthoOffCenterLH(&g_matProjection, 0.5f, 1024.5f, 768.5f, 0.5f, 0.0f, 1.0f);
     // PENDING(textures): g_TextureManager.OnResetDevice(device) first.
     if (FAILED(hr = g_ControlsManager.OnResetDevice(device, desc))) return Fail(hr);
-    // PENDING(fonts): g_TexturedFontsManager.OnResetDevice(device).
+    if (FAILED(hr = g_TexturedFontsManager.OnResetDevice(device, desc))) return Fail(hr);
     if (FAILED(hr = g_ParticlesManager.OnResetDevice(device))) return Fail(hr);
     if (FAILED(hr = g_Back.OnResetDevice(device, desc))) return Fail(hr);
     if (FAILED(hr = g_Playground.OnResetDevice(device))) return Fail(hr);
     if (FAILED(hr = g_Box.OnResetDevice(device))) return Fail(hr);
     if (FAILED(hr = g_Interlevel.OnResetDevice(device, desc))) return Fail(hr);
     // PENDING(meshes): g_MeshManager.OnResetDevice(device) last.
-    // PENDING(player files): g_Fullscreen = !DXUTIsWindowed();
+    g_Fullscreen = !DXUTIsWindowed();
     SetStates(device);
     if (SUCCEEDED(device->CreateTexture(512, 512, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &g_pSnapshotTexture)) &&
         g_pSnapshotTexture) {
@@ -133,7 +135,7 @@ HRESULT OnResetDevice(IDirect3DDevice9* device, const D3DSURFACE_DESC* desc) {
 void OnLostDevice() {
     // PENDING(textures): g_TextureManager.OnLostDevice() first.
     g_ControlsManager.OnLostDevice();
-    // PENDING(fonts): g_TexturedFontsManager.OnLostDevice().
+    g_TexturedFontsManager.OnLostDevice();
     g_ParticlesManager.OnLostDevice();
     g_Back.OnLostDevice();
     g_Playground.OnLostDevice();
@@ -153,7 +155,7 @@ void OnLostDevice() {
 void OnDestroyDevice() {
     // PENDING(textures): g_TextureManager.OnDestroyDevice() first.
     g_ControlsManager.OnDestroyDevice();
-    // PENDING(fonts): g_TexturedFontsManager.OnDestroyDevice().
+    g_TexturedFontsManager.OnDestroyDevice();
     g_ParticlesManager.OnDestroyDevice();
     g_Back.OnDestroyDevice();
     g_Playground.OnDestroyDevice();
@@ -163,8 +165,8 @@ void OnDestroyDevice() {
 }
 
 void OnFullScreenToggled() {
-    // PENDING(player files): g_Fullscreen = !DXUTIsWindowed();
+    g_Fullscreen = !DXUTIsWindowed();
     // PENDING(UI layers): the "CTRL_CHECK_FULLSCREEN" box of "LAYER_ID_OPTIONS"
     //   and of "LAYER_ID_OPTIONSMM", when shown, takes g_Fullscreen.
-    // PENDING(player files): SaveSettings();
+    SaveSettings();
 }

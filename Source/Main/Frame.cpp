@@ -13,10 +13,13 @@
 #include "Engine/Interlevel.h"
 #include "Engine/ParticlesManager.h"
 #include "Engine/Playground.h"
+#include "Engine/SoundManager.h"
 #include "Engine/StringsManager.h"
+#include "Engine/TexturedFont.h"
 #include "Main/Device.h"
 #include "Main/Input.h"
 #include "Main/Screens.h"
+#include "Main/UserFiles.h"
 #include "Platform/App.h"
 #include "Platform/CrtRand.h"
 
@@ -24,6 +27,7 @@ int32_t g_LoadingStage = 0;
 float g_LoadingTimer = 0.0f;
 float g_CreditsTimer = 0.0f;
 bool g_CreditsEnding = false;
+// The shared fonts (declared with the fonts).
 TexturedFont* g_pFontSmall = nullptr;
 TexturedFont* g_pFontMed = nullptr;
 TexturedFont* g_pFontOrange = nullptr;
@@ -40,28 +44,36 @@ bool Passed(float oldValue, float newValue, float threshold) { return oldValue <
 void LoadFontsParticlesAndInterfaces() {
     WCHAR path[MAX_PATH];
     HRESULT hr;
-    // PENDING(fonts): g_TexturedFontsManager gets g_StringsManager, adds
-    //   "%s\fonts\fontsmall.bsx", "fontmed.bsx", "fontorange.bsx" and
-    //   "fontcomic.bsx" (indexes 0 to 3, each failure critical), and the four
-    //   handles g_pFontSmall ... g_pFontComic are taken from "FONTID_SMALL",
-    //   "FONTID_MED", "FONTID_ORANGE" and "FONTID_COMIC".
+    g_TexturedFontsManager.SetManagersPtr(&g_StringsManager);
+    static const WCHAR* const kFonts[4] = {u"fontsmall", u"fontmed", u"fontorange", u"fontcomic"};
+    for (const WCHAR* name : kFonts) {
+        StringCchPrintfW(path, MAX_PATH, u"%s\\fonts\\%s.bsx", g_DataFolder, name);
+        if (FAILED(hr = g_TexturedFontsManager.AddFontXML(path, nullptr))) Critical(hr);
+    }
+    g_pFontSmall = g_TexturedFontsManager.GetFont("FONTID_SMALL");
+    g_pFontMed = g_TexturedFontsManager.GetFont("FONTID_MED");
+    g_pFontOrange = g_TexturedFontsManager.GetFont("FONTID_ORANGE");
+    g_pFontComic = g_TexturedFontsManager.GetFont("FONTID_COMIC");
     StringCchPrintfW(path, MAX_PATH, u"%s\\particles.bsx", g_DataFolder);
     if (FAILED(hr = g_ParticlesManager.LoadSprites(path))) Critical(hr);
-    g_ControlsManager.Init(&g_StringsManager, nullptr /* PENDING(fonts): &g_TexturedFontsManager */);
+    g_ControlsManager.Init(&g_StringsManager, &g_TexturedFontsManager);
     StringCchPrintfW(path, MAX_PATH, u"%s\\interfaces\\interfaces.xml", g_DataFolder);
     if (FAILED(hr = g_ControlsManager.LoadInterfacesXML(path))) Critical(hr);
-    // PENDING(player files): LoadHighScoreTable();
+    LoadHighScoreTable();
 }
 
 void LoadSounds() {
-    // PENDING(sound): g_pSoundManager->LoadSoundsXML("%s\Sounds\sounds.xml"),
-    //   on failure the warning "Failed INITSOUND->LoadSoundsXML()\n"; then the
-    //   group volumes "sounds" and "music" from the settings.
+    WCHAR path[MAX_PATH];
+    StringCchPrintfW(path, MAX_PATH, u"%s\\Sounds\\sounds.xml", g_DataFolder);
+    if (FAILED(g_pSoundManager->LoadSoundsXML(path)))
+        ReportError(REPORT_WARNING, kSource, __LINE__, u"Failed INITSOUND->LoadSoundsXML()\n");
+    g_pSoundManager->SetGroupVolume("sounds", g_SoundsVolume, false);
+    g_pSoundManager->SetGroupVolume("music", g_MusicVolume, false);
 }
 
 void ApplyCursorOption() {
-    // PENDING(player files): g_CustomCursor = g_CustomCursorOption and
-    //   g_CustomCursorApplied = true (from here on the active flag is saved).
+    g_CustomCursor = g_CustomCursorOption;
+    g_CustomCursorApplied = true;  // from here on the settings store the active flag
     if (g_CustomCursor) RemoveSystemCursor();
     else SetArrowCursor();
 }
@@ -167,7 +179,7 @@ void OnFrameMove(IDirect3DDevice9* device, double time, float elapsed) {
     if (DXUTIsTimePaused()) return;
 
     g_Ticker.Update(dt);
-    // PENDING(sound): g_pSoundManager->Update(dt).
+    g_pSoundManager->Update(dt);
     UpdateMouseMovement();
 
     switch (g_Screen) {
@@ -235,11 +247,12 @@ void OnFrameRender(IDirect3DDevice9* device, double time, float) {
         RenderLoadingFill();
         break;
     case SCREEN_CREDITS:
-        // PENDING(sprite collections, fonts): frame 0 of animation 5 of the
-        //   scene's set at (0, 0), the particles of mask 0x40 additive, frame 0
-        //   of animation 4 at (0, 500), and the blinking entry 56.
+        DrawSpriteFrame(g_Back.m_Sprites, 0.0f, 0.0f, 5, 0, 0xFFFFFFFF);
         g_ParticlesManager.RenderSprites(0x40, true);
+        DrawSpriteFrame(g_Back.m_Sprites, 0.0f, 500.0f, 4, 0, 0xFFFFFFFF);
         g_Playground.RenderActors(static_cast<float>(time), 0xFF);
+        if (g_pFontMed)
+            g_pFontMed->DrawText(56, 512, 758, 0x12, g_Ticker.Phase(1000) >= 0.5f ? 0xFFEB201D : 0xFFFFFFFF);
         break;
     case SCREEN_LEVEL:
         g_Playground.Render();
@@ -280,8 +293,7 @@ void OnFrameRender(IDirect3DDevice9* device, double time, float) {
 
     if (g_AutoPause && DXUTIsTimePaused()) {
         DrawFullScreenQuad(device, 0x99000000);
-        // PENDING(fonts): entry 29 with g_pFontOrange at (512, 384), flags
-        //   0x12, white.
+        if (g_pFontOrange) g_pFontOrange->DrawText(29, 512, 384, 0x12, 0xFFFFFFFF);
     }
 
     if (g_pSprite) g_pSprite->End();

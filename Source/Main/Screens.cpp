@@ -10,6 +10,8 @@
 #include "Engine/Interlevel.h"
 #include "Engine/ParticlesManager.h"
 #include "Engine/Playground.h"
+#include "Engine/SoundManager.h"
+#include "Main/UserFiles.h"
 #include "Main/Device.h"
 
 int32_t g_Screen = 0;
@@ -24,8 +26,8 @@ constexpr const char* kSource = "Source\\Main";
 void Critical(HRESULT hr) { ReportError(REPORT_CRITICAL, kSource, __LINE__, u"CRITICAL - FAILED(hr) HR=%x", hr); }
 
 void StartMenuMusic() {
-    // PENDING(sound): when sound 1 is not playing (a fading music counts as
-    //   not playing), g_pSoundManager->Play(1, looped).
+    // A music fading toward silence counts as not playing: it starts again.
+    if (!g_pSoundManager->IsPlaying(1)) g_pSoundManager->Play(1, AUDIO_PLAY_LOOPING);
 }
 
 void LeaveScreen(int32_t screen) {
@@ -85,10 +87,9 @@ void EnterScreen(int32_t screen, int32_t oldScreen, int32_t p1, int32_t p2) {
         if (FAILED(hr = g_Back.SetState(BACK_STATE_LOADING, 0))) Critical(hr);
         break;
     case SCREEN_MAINMENU:
-        // PENDING(player files): UpdateUserStrings();
+        UpdateUserStrings();
         if (FAILED(hr = g_Back.SetState(BACK_STATE_MAINMENU, 0))) Critical(hr);
-        // PENDING(player files): with no current player (g_CurrentUser < 0),
-        //   g_ControlsManager.ShowLayer("LAYER_ID_ADDUSER", 0, 512, 384).
+        if (g_CurrentUser < 0) g_ControlsManager.ShowLayer("LAYER_ID_ADDUSER", 0.0f, 512, 384);
         StartMenuMusic();
         break;
     case SCREEN_CREDITS:
@@ -100,7 +101,7 @@ void EnterScreen(int32_t screen, int32_t oldScreen, int32_t p1, int32_t p2) {
         StartMenuMusic();
         break;
     case SCREEN_LEVEL:
-        // PENDING(sound): g_pSoundManager->StopGroup("music", fade, rewind).
+        g_pSoundManager->StopGroup("music", true, true);
         g_ControlsManager.CloseAllLayers(true);
         g_Playground.UnloadLevel();
         StringCchPrintfW(path, MAX_PATH, u"%s\\levels\\tiles1.bsx", g_DataFolder);
@@ -111,15 +112,14 @@ void EnterScreen(int32_t screen, int32_t oldScreen, int32_t p1, int32_t p2) {
         break;
     case SCREEN_INTERLEVEL:
         g_ControlsManager.CloseAllLayers(true);
-        // PENDING(player files): SaveProgress();
+        SaveProgress();
         StringCchPrintfW(path, MAX_PATH, u"%s\\interlevel\\interlevel.bsx", g_DataFolder);
         if (FAILED(hr = g_Interlevel.Load(path))) Critical(hr);
         if (p1 != 0 && (g_DeviceCaps & DEVCAPS_SNAPSHOT)) {
             if (oldScreen == SCREEN_LEVEL || oldScreen == SCREEN_MINIGAME) {
-                // PENDING(player files): with L = g_UserProgress.CurrentLevel,
-                //   OpenInterlevelView((L + 1) % 24 == 0 ? 0 : 2, L / 24) and
-                //   g_Interlevel.m_Ending = p2.
-                (void)p2;
+                const int32_t level = g_UserProgress.CurrentLevel;
+                OpenInterlevelView((level + 1) % 24 == 0 ? 0 : 2, level / 24);
+                g_Interlevel.m_Ending = p2;
             } else {
                 OpenInterlevelView(0, 0);
             }

@@ -15,7 +15,6 @@ constexpr int32_t SCREEN_LEVEL = 6;
 constexpr int32_t SCREEN_INTERLEVEL = 7;
 constexpr int32_t SCREEN_MINIGAME = 8;
 
-class TexturedFont;
 
 extern int32_t g_Screen;  // 0 before the first screen
 
@@ -29,12 +28,6 @@ extern int32_t g_LoadingStage;  // 0 to 3
 extern float g_LoadingTimer;    // 0 to 6
 extern float g_CreditsTimer;    // 0 to 17
 extern bool g_CreditsEnding;
-
-// The four shared fonts, set by the loading screen.
-extern TexturedFont* g_pFontSmall;
-extern TexturedFont* g_pFontMed;
-extern TexturedFont* g_pFontOrange;
-extern TexturedFont* g_pFontComic;
 
 void OnFrameMove(IDirect3DDevice9* device, double time, float elapsed);
 void OnFrameRender(IDirect3DDevice9* device, double time, float elapsed);

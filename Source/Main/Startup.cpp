@@ -13,10 +13,13 @@
 #include "Engine/ParticlesManager.h"
 #include "Engine/Playground.h"
 #include "Engine/Random.h"
+#include "Engine/SoundManager.h"
 #include "Engine/StringsManager.h"
+#include "Engine/TexturedFont.h"
 #include "Main/Device.h"
 #include "Main/Input.h"
 #include "Main/Screens.h"
+#include "Main/UserFiles.h"
 #include "Platform/CrtRand.h"
 #include "Platform/Instance.h"
 #include "Platform/System.h"
@@ -117,21 +120,22 @@ HRESULT InitApp() {
 }
 
 void InitSound() {
-    // PENDING(sound): g_pSoundManager->Init(DXUTGetHWND(), 2, 44100, 16); on
-    //   failure the warning "Failed INITSOUND->g_pSoundManager->Init()\n
-    //   SOUNDS WILL BE DISABLED!\n" and the game runs silent.
+    if (FAILED(g_pSoundManager->Init(DXUTGetHWND(), 2, 44100, 16)))
+        ReportError(REPORT_WARNING, kSource, __LINE__,
+                    u"Failed INITSOUND->g_pSoundManager->Init()\nSOUNDS WILL BE DISABLED!\n");
 }
 
 void CleanupApp() {
-    // PENDING(player files): FreeUsers() (every record, then the list's storage).
+    FreeUsers();
     g_Back.Unload();
     g_ControlsManager.Unload();
     g_Interlevel.Unload();
     g_Box.Unload();
     g_ParticlesManager.Destroy();
     g_Playground.UnloadLevel();
-    // PENDING(fonts, sound, meshes, textures): release all fonts, all sounds,
-    //   all meshes and all textures.
+    g_TexturedFontsManager.ReleaseAll();
+    g_pSoundManager->ReleaseAll();
+    // PENDING(meshes, textures): release all meshes and all textures.
 }
 
 bool StartGame(HINSTANCE instance, int* exitCode) {
@@ -175,13 +179,17 @@ bool StartGame(HINSTANCE instance, int* exitCode) {
     DXUTCreateDevice(true, 1024, 768, IsDeviceAcceptable, ModifyDeviceSettings);
     SetArrowCursor();
 
-    // PENDING(player files): LoadUsers(); LoadProgress(); LoadSettings();
+    LoadUsers();
+    LoadProgress();
+    LoadSettings();
 
-    if (g_WorkAreaWidth <= 1024 && g_WorkAreaHeight <= 768 /* PENDING(player files): && !g_Fullscreen */) {
-        // PENDING(player files): g_CustomCursorOption = true;
+    // On a small desktop the system cursor may be hidden by the panels: the
+    // custom cursor is forced on for this run (not stored).
+    if (g_WorkAreaWidth <= 1024 && g_WorkAreaHeight <= 768 && !g_Fullscreen) {
+        g_CustomCursorOption = true;
         WriteErrorLogA("Minimum Desktop Resolution found (1024x768) ! Forcing custom mouse cursor !\n");
     }
-    // PENDING(player files): if (g_Fullscreen) DXUTToggleFullScreen();
+    if (g_Fullscreen) DXUTToggleFullScreen();
 
     InitSound();
     SetScreen(SCREEN_SPLASH, 0, 0);

@@ -1,0 +1,150 @@
+// The framework's device callbacks in their order around creation, full
+// screen toggles, a lost device and the shutdown, and the sleeps of a lost,
+// inactive or minimised game.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Engine/Framework.h"
+#include "Harness.h"
+#include "Main/Device.h"
+#include "Main/Screens.h"
+#include "Main/UserFiles.h"
+#include "Platform/App.h"
+#include "Platform/System.h"
+
+namespace {
+std::vector<std::string> g_Calls;
+HRESULT Created(IDirect3DDevice9*, const D3DSURFACE_DESC*) {
+    g_Calls.push_back("created");
+    return S_OK;
+}
+HRESULT Reset(IDirect3DDevice9*, const D3DSURFACE_DESC* d) {
+    g_Calls.push_back(d->Width == 1024 && d->Height == 768 ? "reset" : "reset?");
+    return S_OK;
+}
+void Lost() { g_Calls.push_back("lost"); }
+void Destroyed() { g_Calls.push_back("destroyed"); }
+void Move(IDirect3DDevice9*, double, float) { g_Calls.push_back("move"); }
+void Render(IDirect3DDevice9*, double, float) { g_Calls.push_back("render"); }
+void Toggled() { g_Calls.push_back("toggled"); }
+
+using Calls = std::vector<std::string>;
+}  // namespace
+
+TEST(Framework, DeviceCallbacksComeInOrder) {
+    ClearQuitMessage();
+    g_Calls.clear();
+    AppSetHeadless(HeadlessOptions{});
+    DXUTSetCallbackD3D9DeviceCreated(Created);
+    DXUTSetCallbackD3D9DeviceReset(Reset);
+    DXUTSetCallbackD3D9DeviceLost(Lost);
+    DXUTSetCallbackD3D9DeviceDestroyed(Destroyed);
+    DXUTSetCallbackFrameMove(Move);
+    DXUTSetCallbackD3D9FrameRender(Render);
+    DXUTSetCallbackFullScreenToggled(Toggled);
+    ASSERT_TRUE(SUCCEEDED(DXUTCreateWindow(u"test", nullptr)));
+    ASSERT_TRUE(SUCCEEDED(DXUTCreateDevice(true, 1024, 768, nullptr, nullptr)));
+    EXPECT_EQ(g_Calls, (Calls{"created", "reset"}));
+    ASSERT_TRUE(DXUTMainLoopBegin());
+
+    g_Calls.clear();
+    EXPECT_TRUE(SUCCEEDED(DXUTToggleFullScreen()));
+    EXPECT_FALSE(DXUTIsWindowed());
+    EXPECT_FALSE(DXUTIsTimePaused());
+    EXPECT_FALSE(DXUTIsRenderingPaused());
+    EXPECT_EQ(g_Calls, (Calls{"lost", "reset", "toggled"}));
+
+    // Lost: two steps in which it cannot be reset, one failed reset, then back.
+    g_Calls.clear();
+    uint64_t slept = AppSleptMilliseconds();
+    AppSimulateDeviceLoss(2, 1);
+    for (int i = 0; i < 4; ++i) DXUTMainLoopStep();
+    EXPECT_EQ(g_Calls, (Calls{"lost", "reset", "move", "render"}));
+    EXPECT_EQ(AppSleptMilliseconds() - slept, (500u + 1000u) * 2u + 500u + 500u + 500u);
+
+    g_Calls.clear();
+    DXUTShutdown();
+    EXPECT_EQ(g_Calls, (Calls{"lost", "destroyed"}));
+    EXPECT_EQ(DXUTGetD3D9Device(), nullptr);
+}
+
+TEST(Framework, PauseCountersNeverGoBelowZero) {
+    AppSetHeadless(HeadlessOptions{});
+    DXUTPause(false, false);
+    int t = -1, r = -1;
+    AppGetPauseCounts(&t, &r);
+    EXPECT_EQ(t, 0);
+    EXPECT_EQ(r, 0);
+    DXUTPause(true, true);
+    DXUTPause(true, true);
+    AppGetPauseCounts(&t, &r);
+    EXPECT_EQ(t, 2);
+    EXPECT_EQ(r, 2);
+    // Pausing time alone takes a step off the rendering count.
+    DXUTPause(true, false);
+    AppGetPauseCounts(&t, &r);
+    EXPECT_EQ(t, 3);
+    EXPECT_EQ(r, 1);
+    DXUTPause(false, false);
+    DXUTPause(false, false);
+    DXUTPause(false, false);
+    DXUTPause(false, false);
+    AppGetPauseCounts(&t, &r);
+    EXPECT_EQ(t, 0);
+    EXPECT_EQ(r, 0);
+    DXUTShutdown();
+}
+
+TEST(Framework, MinimisedGameSleepsAndDrawsNothing) {
+    GameHarness h;
+    ASSERT_TRUE(h.Start());
+    h.Run(3);
+    const double timeBefore = DXUTGetTime();
+    const uint64_t slept = AppSleptMilliseconds();
+    AppInjectMinimize(true);
+    h.Run(4);
+    EXPECT_TRUE(DXUTIsTimePaused());
+    EXPECT_TRUE(DXUTIsRenderingPaused());
+    EXPECT_EQ(AppSleptMilliseconds() - slept, 4u * 500u);
+    EXPECT_DOUBLE_EQ(DXUTGetTime(), timeBefore);
+    AppInjectMinimize(false);
+    h.Step();
+    EXPECT_FALSE(DXUTIsTimePaused());
+    EXPECT_FALSE(DXUTIsRenderingPaused());
+    EXPECT_EQ(h.Finish(), 0);
+}
+
+TEST(Framework, AltEnterTogglesFullScreenAndTheGameFollows) {
+    GameHarness h;
+    ASSERT_TRUE(h.Start());
+    h.Run(2);
+    const bool before = DXUTIsWindowed();
+    AppInjectKey(VK_RETURN, true, true);
+    AppInjectKey(VK_RETURN, false, true);
+    h.Step();
+    EXPECT_EQ(DXUTIsWindowed(), !before);
+    EXPECT_EQ(g_Fullscreen, !DXUTIsWindowed());
+    // The device objects were made again.
+    EXPECT_NE(g_pSprite, nullptr);
+    EXPECT_TRUE(g_DeviceCaps & DEVCAPS_SNAPSHOT);
+    // The settings file follows the toggle: its last byte is the full-screen flag.
+    std::string settings = ReadTextFile(h.UserFolder() + "settings.dat");
+    ASSERT_EQ(settings.size(), 10u);
+    EXPECT_EQ(settings[9] != 0, g_Fullscreen);
+    EXPECT_EQ(h.Finish(), 0);
+}
+
+TEST(Framework, SmallTextureLimitAsksBeforeTheLoop) {
+    for (int answer : {IDYES, IDNO}) {
+        GameHarness::Options o;
+        o.maxTextureSize = 512;
+        o.yesNoAnswer = answer;
+        GameHarness h(o);
+        EXPECT_EQ(h.Start(), answer == IDYES);
+        ASSERT_FALSE(h.Boxes().empty());
+        EXPECT_EQ(h.Boxes().back().caption, "Minimum Requirements");
+        EXPECT_EQ(h.Finish(), 0);
+    }
+}

@@ -1,0 +1,125 @@
+// The real game binary in a process of its own: a second start exits 0 and
+// touches nothing, closing the game exits 0, no display exits 1 with a clear
+// message; and in-process, a missing strings file ends before the window.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <thread>
+
+#include "Harness.h"
+#include "Main/Screens.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+struct Child {
+    pid_t pid = -1;
+    std::string errPath;
+};
+
+// Starts the game with a clean environment of its own folders.
+Child Spawn(const std::string& root, const std::vector<std::string>& extraEnv, bool display) {
+    Child c;
+    c.errPath = root + "/stderr-" + std::to_string(rand()) + ".txt";
+    c.pid = fork();
+    if (c.pid == 0) {
+        FILE* err = freopen(c.errPath.c_str(), "w", stderr);
+        (void)err;
+        std::vector<std::string> env = {"HOME=" + root, "XDG_DATA_HOME=" + root + "/data",
+                                        "XDG_RUNTIME_DIR=" + root + "/run", "SDL_AUDIODRIVER=dummy",
+                                        "ASAN_OPTIONS=detect_leaks=0"};
+        if (display) env.push_back("SDL_VIDEODRIVER=dummy");
+        for (const auto& e : extraEnv) env.push_back(e);
+        std::vector<char*> envp;
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        char* argv[] = {const_cast<char*>(VELMORA_GAME_BINARY), nullptr};
+        execve(VELMORA_GAME_BINARY, argv, envp.data());
+        _exit(127);
+    }
+    return c;
+}
+
+// The exit code, or -1000 when the child did not end within the time.
+int Wait(pid_t pid, int seconds) {
+    for (int i = 0; i < seconds * 20; ++i) {
+        int status = 0;
+        pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) return WIFEXITED(status) ? static_cast<int8_t>(WEXITSTATUS(status)) : -999;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return -1000;
+}
+
+// Every file under the folder with its size, modification time and bytes.
+std::map<std::string, std::string> Snapshot(const std::string& folder) {
+    std::map<std::string, std::string> out;
+    std::error_code ec;
+    for (auto& e : fs::recursive_directory_iterator(folder, ec)) {
+        struct stat st {};
+        if (stat(e.path().c_str(), &st) != 0) continue;
+        std::string key = e.path().string();
+        std::string value = std::to_string(st.st_size) + "@" + std::to_string(st.st_mtim.tv_sec) + "." +
+                            std::to_string(st.st_mtim.tv_nsec);
+        if (S_ISREG(st.st_mode)) value += ":" + ReadTextFile(key);
+        out[key] = value;
+    }
+    return out;
+}
+}  // namespace
+
+TEST(Process, ASecondStartExitsZeroAndTouchesNothing) {
+    GameHarness h;  // only for its temporary folders
+    const std::string root = h.Root();
+    Child first = Spawn(root, {}, true);
+    ASSERT_GT(first.pid, 0);
+    // The settings file is first written after the window and the device
+    // exist, so by then the first instance runs its loop.
+    const std::string settings = root + "/data/Quillfen/Velmora/settings.dat";
+    for (int i = 0; i < 400 && !fs::exists(settings); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(fs::exists(settings)) << ReadTextFile(first.errPath);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The first instance is held still (it keeps its lock), so that every
+    // change in its folders could only come from the second start.
+    kill(first.pid, SIGSTOP);
+    auto before = Snapshot(root + "/data");
+    auto runBefore = Snapshot(root + "/run");
+    Child second = Spawn(root, {}, true);
+    EXPECT_EQ(Wait(second.pid, 20), 0) << ReadTextFile(second.errPath);
+    EXPECT_EQ(Snapshot(root + "/data"), before);
+    EXPECT_EQ(Snapshot(root + "/run"), runBefore);
+
+    kill(first.pid, SIGCONT);
+    // Closing the first (SDL turns the terminate signal into a quit) exits 0.
+    kill(first.pid, SIGTERM);
+    EXPECT_EQ(Wait(first.pid, 20), 0) << ReadTextFile(first.errPath);
+}
+
+TEST(Process, WithoutADisplayTheGameSaysSoAndExitsOne) {
+    GameHarness h;
+    Child c = Spawn(h.Root(), {"SDL_VIDEODRIVER=x11"}, false);  // no DISPLAY in its environment
+    EXPECT_EQ(Wait(c.pid, 20), 1);
+    std::string err = ReadTextFile(c.errPath);
+    EXPECT_NE(err.find("no display"), std::string::npos) << err;
+}
+
+TEST(Startup, AMissingStringsFileEndsBeforeTheWindowWithZero) {
+    GameHarness h;
+    std::string game = h.MakeGameFolder(false);  // an empty Data folder
+    EXPECT_FALSE(h.Start());
+    EXPECT_EQ(h.ExitCode(), 0);
+    ASSERT_EQ(h.Boxes().size(), 2u);
+    for (const auto& box : h.Boxes()) EXPECT_EQ(box.caption, "Critical Error!");
+    EXPECT_NE(h.Boxes()[0].text.find("Failed loading strings XML"), std::string::npos);
+    EXPECT_NE(h.Boxes()[1].text.find("CRITICAL - FAILED(hr)"), std::string::npos);
+    EXPECT_EQ(DXUTGetHWND(), nullptr);
+    EXPECT_EQ(g_Screen, 0);
+}
