@@ -11,6 +11,7 @@
 #include "Engine/ErrorLog.h"
 #include "Engine/Framework.h"
 #include "Engine/Interlevel.h"
+#include "Engine/MeshManager.h"
 #include "Engine/ParticlesManager.h"
 #include "Engine/Playground.h"
 #include "Engine/TexturedFont.h"
@@ -101,7 +102,7 @@ HRESULT OnCreateDevice(IDirect3DDevice9* device, const D3DSURFACE_DESC* desc) {
     if (FAILED(hr = g_Playground.OnCreateDevice(device))) return Fail(hr);
     if (FAILED(hr = g_Box.OnCreateDevice(device))) return Fail(hr);
     if (FAILED(hr = g_Interlevel.OnCreateDevice(device, desc))) return Fail(hr);
-    // PENDING(meshes): g_MeshManager.OnCreateDevice(device) last.
+    if (FAILED(hr = g_MeshManager.OnCreateDevice(device, desc))) return Fail(hr);
     SetStates(device);
     return S_OK;
 }
@@ -119,7 +120,7 @@ HRESULT OnResetDevice(IDirect3DDevice9* device, const D3DSURFACE_DESC* desc) {
     if (FAILED(hr = g_Playground.OnResetDevice(device))) return Fail(hr);
     if (FAILED(hr = g_Box.OnResetDevice(device))) return Fail(hr);
     if (FAILED(hr = g_Interlevel.OnResetDevice(device, desc))) return Fail(hr);
-    // PENDING(meshes): g_MeshManager.OnResetDevice(device) last.
+    if (FAILED(hr = g_MeshManager.OnResetDevice(device, desc))) return Fail(hr);
     g_Fullscreen = !DXUTIsWindowed();
     SetStates(device);
     if (SUCCEEDED(device->CreateTexture(512, 512, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &g_pSnapshotTexture)) &&
@@ -141,7 +142,7 @@ void OnLostDevice() {
     g_Playground.OnLostDevice();
     g_Interlevel.OnLostDevice();  // the interlevel before the mini-game here only
     g_Box.OnLostDevice();
-    // PENDING(meshes): g_MeshManager.OnLostDevice() last.
+    g_MeshManager.OnLostDevice();
     if (g_pSprite) {
         g_pSprite->Release();
         g_pSprite = nullptr;
@@ -161,7 +162,7 @@ void OnDestroyDevice() {
     g_Playground.OnDestroyDevice();
     g_Box.OnDestroyDevice();
     g_Interlevel.OnDestroyDevice();
-    // PENDING(meshes): g_MeshManager.OnDestroyDevice() last.
+    g_MeshManager.OnDestroyDevice();
 }
 
 void OnFullScreenToggled() {

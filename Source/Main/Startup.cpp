@@ -10,6 +10,7 @@
 #include "Engine/ErrorLog.h"
 #include "Engine/Framework.h"
 #include "Engine/Interlevel.h"
+#include "Engine/MeshManager.h"
 #include "Engine/ParticlesManager.h"
 #include "Engine/Playground.h"
 #include "Engine/Random.h"
@@ -135,7 +136,8 @@ void CleanupApp() {
     g_Playground.UnloadLevel();
     g_TexturedFontsManager.ReleaseAll();
     g_pSoundManager->ReleaseAll();
-    // PENDING(meshes, textures): release all meshes and all textures.
+    g_MeshManager.ReleaseAll();
+    // PENDING(textures): g_TextureManager releases all textures.
 }
 
 bool StartGame(HINSTANCE instance, int* exitCode) {
