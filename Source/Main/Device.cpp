@@ -14,6 +14,7 @@
 #include "Engine/MeshManager.h"
 #include "Engine/ParticlesManager.h"
 #include "Engine/Playground.h"
+#include "Engine/TextureManager.h"
 #include "Engine/TexturedFont.h"
 #include "Main/UserFiles.h"
 
@@ -94,7 +95,7 @@ bool ModifyDeviceSettings(DeviceSettings* settings, const DeviceCaps* caps) {
 HRESULT OnCreateDevice(IDirect3DDevice9* device, const D3DSURFACE_DESC* desc) {
     SetLights(device);
     HRESULT hr;
-    // PENDING(textures): g_TextureManager.OnCreateDevice(device) first.
+    if (FAILED(hr = g_TextureManager.OnCreateDevice(device, desc))) return Fail(hr);
     if (FAILED(hr = g_ControlsManager.OnCreateDevice(device, desc))) return Fail(hr);
     if (FAILED(hr = g_TexturedFontsManager.OnCreateDevice(device, desc))) return Fail(hr);
     if (FAILED(hr = g_ParticlesManager.OnCreateDevice(device))) return Fail(hr);
@@ -112,7 +113,7 @@ HRESULT OnResetDevice(IDirect3DDevice9* device, const D3DSURFACE_DESC* desc) {
     HRESULT hr = D3DXCreateSprite(device, &g_pSprite);
     if (FAILED(hr)) return Fail(hr);
     D3DXMatrixOrthoOffCenterLH(&g_matProjection, 0.5f, 1024.5f, 768.5f, 0.5f, 0.0f, 1.0f);
-    // PENDING(textures): g_TextureManager.OnResetDevice(device) first.
+    if (FAILED(hr = g_TextureManager.OnResetDevice(device, desc))) return Fail(hr);
     if (FAILED(hr = g_ControlsManager.OnResetDevice(device, desc))) return Fail(hr);
     if (FAILED(hr = g_TexturedFontsManager.OnResetDevice(device, desc))) return Fail(hr);
     if (FAILED(hr = g_ParticlesManager.OnResetDevice(device))) return Fail(hr);
@@ -134,7 +135,7 @@ HRESULT OnResetDevice(IDirect3DDevice9* device, const D3DSURFACE_DESC* desc) {
 }
 
 void OnLostDevice() {
-    // PENDING(textures): g_TextureManager.OnLostDevice() first.
+    g_TextureManager.OnLostDevice();
     g_ControlsManager.OnLostDevice();
     g_TexturedFontsManager.OnLostDevice();
     g_ParticlesManager.OnLostDevice();
@@ -154,7 +155,7 @@ void OnLostDevice() {
 }
 
 void OnDestroyDevice() {
-    // PENDING(textures): g_TextureManager.OnDestroyDevice() first.
+    g_TextureManager.OnDestroyDevice();
     g_ControlsManager.OnDestroyDevice();
     g_TexturedFontsManager.OnDestroyDevice();
     g_ParticlesManager.OnDestroyDevice();
@@ -167,7 +168,10 @@ void OnDestroyDevice() {
 
 void OnFullScreenToggled() {
     g_Fullscreen = !DXUTIsWindowed();
-    // PENDING(UI layers): the "CTRL_CHECK_FULLSCREEN" box of "LAYER_ID_OPTIONS"
-    //   and of "LAYER_ID_OPTIONSMM", when shown, takes g_Fullscreen.
+    for (const char* layer : {"LAYER_ID_OPTIONS", "LAYER_ID_OPTIONSMM"}) {
+        CLayer* shown = g_ControlsManager.FindShownLayer(layer);
+        CCtrlBase* box = shown ? shown->FindControl("CTRL_CHECK_FULLSCREEN") : nullptr;
+        if (box) box->SetParam(CTRL_PARAM_CHECKED, g_Fullscreen ? 1 : 0, 0);
+    }
     SaveSettings();
 }

@@ -27,11 +27,6 @@ int32_t g_LoadingStage = 0;
 float g_LoadingTimer = 0.0f;
 float g_CreditsTimer = 0.0f;
 bool g_CreditsEnding = false;
-// The shared fonts (declared with the fonts).
-TexturedFont* g_pFontSmall = nullptr;
-TexturedFont* g_pFontMed = nullptr;
-TexturedFont* g_pFontOrange = nullptr;
-TexturedFont* g_pFontComic = nullptr;
 
 namespace {
 constexpr const char* kSource = "Source\\Main";
@@ -287,8 +282,8 @@ void OnFrameRender(IDirect3DDevice9* device, double time, float) {
     device->SetTransform(D3DTS_WORLD, &g_matIdentity);
 
     if (g_CustomCursor && !g_MouseOutside && g_Screen != SCREEN_SPLASH && g_Screen != SCREEN_LOGO) {
-        // PENDING(sprite collections): frame 0 of animation 1 of the UI set
-        //   at (g_MouseX, g_MouseY), white.
+        DrawSpriteFrame(g_ControlsManager.GetSprites(), static_cast<float>(g_MouseX), static_cast<float>(g_MouseY), 1,
+                        0, 0xFFFFFFFF);
     }
 
     if (g_AutoPause && DXUTIsTimePaused()) {

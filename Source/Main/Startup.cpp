@@ -14,6 +14,7 @@
 #include "Engine/ParticlesManager.h"
 #include "Engine/Playground.h"
 #include "Engine/Random.h"
+#include "Engine/TextureManager.h"
 #include "Engine/SoundManager.h"
 #include "Engine/StringsManager.h"
 #include "Engine/TexturedFont.h"
@@ -137,7 +138,7 @@ void CleanupApp() {
     g_TexturedFontsManager.ReleaseAll();
     g_pSoundManager->ReleaseAll();
     g_MeshManager.ReleaseAll();
-    // PENDING(textures): g_TextureManager releases all textures.
+    g_TextureManager.ReleaseAll();
 }
 
 bool StartGame(HINSTANCE instance, int* exitCode) {
