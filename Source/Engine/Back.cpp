@@ -49,6 +49,7 @@ void CBack::Unload() {
         m_pPicture = nullptr;
     }
     m_Sprites.Clear();
+    m_WaveGrid.Release();
     m_State = 0;
 }
 
@@ -82,15 +83,13 @@ HRESULT CBack::SetState(int32_t state, int32_t level) {
         if (FAILED(hr)) return hr;
         break;
     }
-    case BACK_STATE_MAINMENU:
-        // The main menu's sprite set and wave grid come with the scenes.
-        UpdateUserStrings();
-        m_Phase = 0;
-        m_PhaseTimer = 0.0f;
-        m_Fade = 1.0f;
+    case BACK_STATE_MAINMENU: {
+        HRESULT hr = EnterMainMenu();
+        if (FAILED(hr)) return hr;
         break;
+    }
     case BACK_STATE_LEVEL:
-        m_BackgroundIndex = level / 24;
+        EnterLevel(level);
         break;
     default:
         break;
@@ -208,6 +207,12 @@ void CBack::Update(float dt) {
     case BACK_STATE_LOGO:
         UpdateLogo(dt);
         break;
+    case BACK_STATE_MAINMENU:
+        UpdateMainMenu(dt);
+        break;
+    case BACK_STATE_LEVEL:
+        UpdateLevel(dt);
+        break;
     default:
         break;
     }
@@ -296,8 +301,13 @@ void CBack::Render() {
         DrawPicture(512, 512, 256.0f, 128.0f, D3DCOLOR_ARGB(AlphaOf(a), 255, 255, 255));
         break;
     }
+    case BACK_STATE_MAINMENU:
+        RenderMainMenu();
+        break;
+    case BACK_STATE_LEVEL:
+        RenderLevel();
+        break;
     default:
-        // The main menu and the level backgrounds draw here with the scenes.
         break;
     }
     g_pSprite->Flush();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Engine/SpriteCollection.h"
+#include "Engine/WaveGrid.h"
 #include "Platform/D3D.h"
 #include "Platform/Types.h"
 
@@ -14,6 +15,14 @@ constexpr int32_t BACK_STATE_LOGO = 3;
 constexpr int32_t BACK_STATE_MAINMENU = 4;
 constexpr int32_t BACK_STATE_LEVEL = 5;
 constexpr int32_t MAX_SPLASHES = 10;
+
+// The main menu's hot spots (frame k of the set's animation 3 is spot k).
+constexpr int32_t MENU_SPOT_HIGHSCORES = 0;
+constexpr int32_t MENU_SPOT_PLAYERS = 1;
+constexpr int32_t MENU_SPOT_OPTIONS = 2;
+constexpr int32_t MENU_SPOT_PLAY = 3;
+constexpr int32_t MENU_SPOT_QUIT = 4;
+constexpr int32_t MENU_SPOTS = 5;
 
 struct SplashEntry {
     WCHAR path[MAX_PATH] = {};
@@ -42,6 +51,7 @@ public:
     float m_Time;
     IDirect3DDevice9* m_pDevice;
     SpriteCollection m_Sprites;  // the main menu's or the chapter's set
+    CWaveGrid m_WaveGrid;        // the main menu's swaying banner
     IDirect3DTexture9* m_pPicture;
     float m_TargetZoom, m_Zoom;
     float m_PanX, m_PanY;
@@ -58,7 +68,19 @@ public:
     float m_SplashTimer;
     SplashEntry m_Splashes[MAX_SPLASHES];
 
+    // The pressed spot that acts first (players, options, play, high scores,
+    // quit), once its glow has reached -1; -1 when none.
+    int32_t FindActingSpot() const;
+    static const int32_t kSpotOrder[MENU_SPOTS];
+
 private:
+    HRESULT EnterMainMenu();
+    HRESULT EnterLevel(int32_t level);
+    void UpdateMainMenu(float dt);
+    void UpdateLevel(float dt);
+    void RenderMainMenu();
+    void RenderLevel();
+    bool ActOnSpot(int32_t spot);
     HRESULT EnterSplashes();
     HRESULT EnterLoading();
     HRESULT EnterLogo();
