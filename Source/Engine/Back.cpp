@@ -1,7 +1,7 @@
 // The scene object: state changes, the splash list, the maker's logo and the
-// loading picture, the zoom and pan, and the device events. The main menu and
-// the level backgrounds enter their states here; what they draw comes with
-// the scenes' own work.
+// loading picture, the zoom and pan, and the device events. The main menu
+// (BackMenu.cpp) and the level backgrounds (BackLevel.cpp) have files of
+// their own.
 #include "Engine/Back.h"
 
 #include <pugixml.hpp>

@@ -36,7 +36,7 @@ void Glitter(float x0, float x1, float y0, float y1) {
 }
 
 // A ray of light from the top edge over x0..x1.
-void Ray(float x0, float x1, float life0, float life1, float scale0, float scale1, float angle, uint32_t layer) {
+void Ray(float x0, float x1, float life0, float life1, float scale0, float scale1, float angle, uint8_t layer) {
     const D3DXVECTOR2 pos(Between(x0, x1), Between(-5.0f, 15.0f));
     const float life = Between(life0, life1), scale = Between(scale0, scale1);
     g_ParticlesManager.AddSprite(14, false, 1, &pos, nullptr, nullptr, life, scale, 1.0f, angle, 0.0f, 0.6f, 0.4f,
