@@ -184,7 +184,9 @@ TEST_F(SceneFixture, AMissingChapterBackgroundStillEntersTheLevelState) {
     EXPECT_EQ(back.m_State, BACK_STATE_LEVEL);
     EXPECT_EQ(back.m_Sprites.GetAnimCount(), 0);
     back.Update(0.1f);
-    EXPECT_TRUE(RenderRecorded().empty() || true);  // draws nothing, does not fault
+    int sprites = 0;
+    for (const DrawRecord& r : RenderRecorded()) sprites += r.kind == DrawRecord::Sprite;
+    EXPECT_EQ(sprites, 0);
 }
 
 // The whole game, headless: from a fresh start to the painted menu.

@@ -65,6 +65,8 @@ HRESULT CBack::EnterLevel(int32_t level) {
 }
 
 void CBack::UpdateLevel(float) {
+    // A chapter whose set failed to load shows nothing, not even its particles.
+    if (m_Sprites.GetAnimCount() == 0) return;
     switch (m_BackgroundIndex) {
     case 0:
         if (g_Ticker.Flag(200)) Drip(132.0f, 222.0f, -20.0f, 180.0f, 3.0f, 5.0f);
