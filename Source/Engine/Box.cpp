@@ -2,7 +2,7 @@
 #include "Engine/Box.h"
 
 CBox::CBox()
-    : device(nullptr), gameState(0), cameraX(0.0f), cameraYOffset(0.0f), zoom(0.5f), zoomTarget(0.5f), minZoom(0.5f),
+    : device(nullptr), gameState(0), result(0), stars(0), score(0), cameraX(0.0f), cameraYOffset(0.0f), zoom(0.5f), zoomTarget(0.5f), minZoom(0.5f),
       maxZoom(1.0f) {}
 CBox::~CBox() = default;
 
@@ -11,9 +11,11 @@ void CBox::Reset() {
     cameraYOffset = 0.0f;
     zoom = 0.5f;
     gameState = 0;
+    score = 0;
+    stars = 0;
 }
 HRESULT CBox::LoadLevel(int32_t) { return S_OK; }
-void CBox::Unload() {}
+void CBox::Unload() { score = 0; }
 void CBox::Update(float) {}
 void CBox::Render(float) {}
 void CBox::RenderHUD() {}

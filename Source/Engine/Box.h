@@ -1,6 +1,6 @@
 // The physics mini-game. For now the interface the shell calls (reset, level
 // loading, update and render, the wheel zoom, the camera fields, the device
-// events), with empty bodies.
+// events) with empty bodies, and the level's outcome.
 #pragma once
 
 #include "Platform/D3D.h"
@@ -28,6 +28,10 @@ public:
 
     IDirect3DDevice9* device;
     int32_t gameState;  // 0 playing
+    // The level's outcome, read by the shell when the player continues.
+    int32_t result;  // -1 lost, 1 won, 0 not decided
+    int32_t stars;   // 0 to 3
+    int32_t score;
     float cameraX;
     float cameraYOffset;
     float zoom;

@@ -19,6 +19,7 @@
 #include "Engine/StringsManager.h"
 #include "Engine/TexturedFont.h"
 #include "Main/Device.h"
+#include "Main/GUIEvents.h"
 #include "Main/Input.h"
 #include "Main/Screens.h"
 #include "Main/UserFiles.h"
@@ -102,6 +103,7 @@ HRESULT InitApp() {
     g_MouseLeft = 0;
     g_MouseRight = 0;
     g_Box.Reset();
+    g_ControlsManager.SetEventHandler(OnGUIEvent);
     g_Screen = 0;
     DXUTSetCursorSettings(true, true);
 

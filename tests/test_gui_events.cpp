@@ -1,0 +1,174 @@
+// The UI event handler without the running game: storing a level's result
+// from the board's or the mini-game's outcome, the rules for a new player's
+// name, and the continue button acting once per level end.
+#include <gtest/gtest.h>
+
+#include "Engine/Box.h"
+#include "Engine/ControlsManager.h"
+#include "Engine/Playground.h"
+#include "Main/GUIEvents.h"
+#include "Main/Screens.h"
+#include "UserFilesFixture.h"
+
+namespace {
+uint32_t Id(const char* name) { return HashCharsA(name, static_cast<int32_t>(strlen(name))); }
+
+void ClearTransition() {
+    g_TransitionActive = false;
+    g_TransitionPhase = 0;
+    g_RequestedScreen = g_RequestedP1 = g_RequestedP2 = 0;
+}
+
+class LevelResultTest : public UserFilesTest {
+protected:
+    void SetUp() override {
+        UserFilesTest::SetUp();
+        AddPlayer(u"Anna");
+        g_CurrentUser = 0;
+        ClearTransition();
+    }
+    void TearDown() override {
+        ClearTransition();
+        g_Playground.m_Result = 0;
+        g_Playground.m_Stars = 1;
+        g_Playground.m_Score = 0.0f;
+        g_Box.result = g_Box.stars = g_Box.score = 0;
+        UserFilesTest::TearDown();
+    }
+    static void Continue() {
+        OnGUIEvent(Id("LAYER_ID_LEVELEND"), Id("CTRL_BUT_CONTINUELEVEL"), GUI_EVENT_CLICK, 0, 0);
+    }
+};
+}  // namespace
+
+TEST_F(LevelResultTest, ResultTable) {
+    struct Case {
+        const char* name;
+        int32_t level, completed, oldRecord, oldBest, creditsSeen;
+        int32_t result, stars, score;  // the board's (2 won, 1 failed) or the mini-game's (1 won, -1 lost)
+        float boardScore;
+        int32_t wantRecord, wantCompleted, wantBest, wantCreditsSeen, wantP2;
+        uint32_t wantTotal;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"a first board win", 3, 3, 0, 0, 0, 2, 2, 0, 1234.9f, 5, 4, 1234, 0, 0, 100 + 1234, true},
+        {"a better replay of a board", 2, 7, 3, 900, 0, 2, 3, 0, 1500.2f, 7, 7, 1500, 0, 0, 100, true},
+        {"a weaker replay keeps record and best", 2, 7, 7, 1500, 0, 2, 1, 0, 800.0f, 7, 7, 1500, 0, 0, 100, true},
+        {"a lost board changes nothing", 3, 3, 0, 0, 0, 1, 3, 0, 5000.0f, 0, 3, 0, 0, 0, 100, false},
+        {"a first mini-game win (level 5)", 5, 5, 0, 0, 0, 1, 2, 4200, 0.0f, 5, 6, 4200, 0, 0, 100 + 4200, true},
+        {"a better mini-game replay", 5, 9, 3, 3000, 0, 1, 3, 6000, 0.0f, 7, 9, 6000, 0, 0, 100, true},
+        {"a lost mini-game changes nothing", 11, 11, 0, 0, 0, -1, 0, 900, 0.0f, 0, 11, 0, 0, 0, 100, false},
+        {"level 119 (a mini-game) won the first time: the ending", 119, 119, 0, 0, 0, 1, 3, 700, 0.0f, 7, 120, 700, 1, 1, 800, true},
+        {"level 119 won again: no ending", 119, 120, 7, 700, 1, 1, 3, 900, 0.0f, 7, 120, 900, 1, 0, 100, true},
+        {"level 119 lost: no ending", 119, 119, 0, 0, 0, -1, 1, 10, 0.0f, 0, 119, 0, 0, 0, 100, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(Path("Anna.sav"));
+        g_UserProgress = UserProgress{};
+        g_UserProgress.TotalScore = 100;
+        g_UserProgress.CurrentLevel = c.level;
+        g_UserProgress.LevelsCompleted = c.completed;
+        g_UserProgress.LevelResult[c.level] = c.oldRecord;
+        g_UserProgress.BestScore[c.level] = c.oldBest;
+        g_UserProgress.CreditsSeen = c.creditsSeen;
+        const bool minigame = (c.level + 1) % 6 == 0;
+        // The other mode's fields hold a decoy outcome that must not be read.
+        g_Playground.m_Result = minigame ? 2 : c.result;
+        g_Playground.m_Stars = minigame ? 3 : c.stars;
+        g_Playground.m_Score = minigame ? 99999.0f : c.boardScore;
+        g_Box.result = minigame ? c.result : 1;
+        g_Box.stars = minigame ? c.stars : 3;
+        g_Box.score = minigame ? c.score : 99999;
+        ClearTransition();
+
+        Continue();
+
+        EXPECT_EQ(g_UserProgress.LevelResult[c.level], c.wantRecord);
+        EXPECT_EQ(g_UserProgress.LevelsCompleted, c.wantCompleted);
+        EXPECT_EQ(g_UserProgress.TotalScore, c.wantTotal);
+        EXPECT_EQ(g_UserProgress.BestScore[c.level], c.wantBest);
+        EXPECT_EQ(g_UserProgress.CreditsSeen, c.wantCreditsSeen);
+        EXPECT_EQ(Exists("Anna.sav"), c.saved);
+        EXPECT_TRUE(g_TransitionActive);
+        EXPECT_EQ(g_RequestedScreen, SCREEN_INTERLEVEL);
+        EXPECT_EQ(g_RequestedP1, 1);
+        EXPECT_EQ(g_RequestedP2, c.wantP2);
+        if (c.saved) {
+            UserProgress stored;
+            Bytes b = Get("Anna.sav");
+            ASSERT_TRUE(ParseProgress(b.data(), b.size(), stored));
+            EXPECT_EQ(stored.LevelResult[c.level], c.wantRecord);
+            EXPECT_EQ(stored.TotalScore, c.wantTotal);
+        }
+    }
+}
+
+TEST_F(LevelResultTest, ContinuePressedTwiceDuringTheFadeKeepsTheEnding) {
+    g_UserProgress.CurrentLevel = 119;
+    g_UserProgress.LevelsCompleted = 119;
+    g_Box.result = 1;
+    g_Box.stars = 2;
+    g_Box.score = 500;
+    Continue();
+    ASSERT_EQ(g_RequestedP2, 1);
+    UpdateScreenTransition(0.1f);  // the fade to black runs
+    Continue();
+    EXPECT_EQ(g_RequestedP2, 1) << "the second press must not replace the ending's request";
+    EXPECT_EQ(g_UserProgress.LevelsCompleted, 120);
+    EXPECT_EQ(g_UserProgress.TotalScore, 500u);
+}
+
+TEST_F(LevelResultTest, LevelEndEventsFromOtherLayersAreIgnored) {
+    g_UserProgress.CurrentLevel = 0;
+    g_Playground.m_Result = 2;
+    OnGUIEvent(Id("LAYER_ID_INGAME"), Id("CTRL_BUT_CONTINUELEVEL"), GUI_EVENT_CLICK, 0, 0);
+    OnGUIEvent(Id("LAYER_ID_LEVELEND"), Id("CTRL_BUT_CONTINUELEVEL"), GUI_EVENT_LISTBOX, 1, 0);
+    EXPECT_EQ(g_UserProgress.LevelsCompleted, 0);
+    EXPECT_FALSE(g_TransitionActive);
+}
+
+TEST_F(UserFilesTest, NewPlayerNameRules) {
+    AddPlayer(u"Abcdefghij");
+    AddPlayer(u"Bob");
+    struct Case {
+        const char16_t* name;
+        int32_t want;
+    };
+    const Case cases[] = {
+        {u"", 1},
+        {u"Al", 1},
+        {u"Ali", 0},
+        {u"bob", 2},            // taken, ignoring case
+        {u"BOB", 2},
+        {u"Bobby", 0},          // longer than a taken name: free
+        {u"ABCDEFGHIJK", 2},    // only the first ten count
+        {u"abcdefghi", 0},      // nine of the ten: free
+        {u"Abcdefghix", 0},
+        {u"Z123456789", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CheckNewPlayerName(c.name), c.want) << Utf16ToUtf8(c.name);
+}
+
+TEST_F(UserFilesTest, SliderChangesTheVolumeAtOnceButOnlyOkWritesTheSettings) {
+    g_SoundsVolume = 1.0f;
+    g_MusicVolume = 0.75f;
+    OnGUIEvent(Id("LAYER_ID_OPTIONSMM"), Id("CTRL_SLIDER_SOUNDVOL"), GUI_EVENT_SLIDER, 250, 1000);
+    OnGUIEvent(Id("LAYER_ID_OPTIONSMM"), Id("CTRL_SLIDER_MUSICVOL"), GUI_EVENT_SLIDER, 1500, 1000);
+    EXPECT_FLOAT_EQ(g_SoundsVolume, 0.25f);
+    EXPECT_FLOAT_EQ(g_MusicVolume, 1.0f) << "clamped to 1";
+    EXPECT_FALSE(Exists("settings.dat"));
+    OnGUIEvent(Id("LAYER_ID_OPTIONSMM"), Id("CTRL_SLIDER_MUSICVOL"), GUI_EVENT_SLIDER, -5, 1000);
+    EXPECT_FLOAT_EQ(g_MusicVolume, 0.0f) << "clamped to 0";
+    // OK of a layer that is not an options layer writes nothing either.
+    OnGUIEvent(Id("LAYER_ID_USERS"), Id("CTRL_BUT_OK"), GUI_EVENT_CLICK, 0, 0);
+    EXPECT_FALSE(Exists("settings.dat"));
+    OnGUIEvent(Id("LAYER_ID_OPTIONSMM"), Id("CTRL_BUT_OK"), GUI_EVENT_CLICK, 0, 0);
+    ASSERT_TRUE(Exists("settings.dat"));
+    g_SoundsVolume = g_MusicVolume = 0.5f;
+    LoadSettings();
+    EXPECT_FLOAT_EQ(g_SoundsVolume, 0.25f);
+    EXPECT_FLOAT_EQ(g_MusicVolume, 0.0f);
+}
