@@ -1,0 +1,229 @@
+// The menus in the running game (headless): a new player typed in and
+// created with the button, options that survive a restart, the high-score
+// layer, the credits screen and its return, and the exit button, which saves
+// and quits.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Engine/Back.h"
+#include "Engine/ControlsManager.h"
+#include "Engine/Playground.h"
+#include "Harness.h"
+#include "Main/GUIEvents.h"
+#include "Main/Input.h"
+#include "Main/Screens.h"
+#include "Main/UserFiles.h"
+#include "Platform/Text.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+uint32_t Id(const char* name) { return HashCharsA(name, static_cast<int32_t>(strlen(name))); }
+
+bool ReachMainMenu(GameHarness& h) {
+    // No player from an earlier run of the game in this process.
+    FreeUsers();
+    g_CurrentUser = -1;
+    if (!h.Start()) return false;
+    return h.RunUntil([] { return g_Screen == SCREEN_MAINMENU && !g_TransitionActive; }, 60 * 30) > 0;
+}
+
+// Waits until the layer is shown and fully faded in.
+bool WaitShown(GameHarness& h, const char* layer) {
+    return h.RunUntil(
+               [layer] {
+                   CLayer* l = g_ControlsManager.FindShownLayer(layer);
+                   return l && l->alpha >= 1.0f;
+               },
+               120) > 0;
+}
+
+// A real mouse click in the middle of a control of a shown layer.
+bool ClickControl(GameHarness& h, const char* layer, const char* control) {
+    CLayer* l = g_ControlsManager.FindShownLayer(layer);
+    CCtrlBase* c = l ? l->FindControl(control) : nullptr;
+    if (!c) return false;
+    const IntRect f0 = c->F(0);
+    const int32_t h0 = f0.height > 0 ? f0.height : c->H;
+    h.Click(l->X + c->X + c->W / 2, l->Y + c->Y + f0.y + h0 / 2);
+    h.Step();  // the button reports in the frame after the release
+    return true;
+}
+
+std::string PlayerName(int32_t i) { return Utf16ToUtf8(g_Users[static_cast<size_t>(i)]->Name); }
+
+// At the main menu of a new user folder: types the name and presses the
+// new-player button.
+void CreatePlayerByTyping(GameHarness& h, const char* name) {
+    ASSERT_TRUE(WaitShown(h, "LAYER_ID_ADDUSER"));
+    AppInjectText(name);
+    h.Step();
+    ASSERT_TRUE(ClickControl(h, "LAYER_ID_ADDUSER", "CTRL_BUT_NEWPLAYER"));
+    h.Run(30);
+}
+}  // namespace
+
+TEST(Menus, NewPlayerIsTypedInAndCreatedWithTheButton) {
+    GameHarness h;
+    ASSERT_TRUE(ReachMainMenu(h));
+    ASSERT_TRUE(WaitShown(h, "LAYER_ID_ADDUSER")) << "no player yet: the new-player layer opens";
+    AppInjectText("Al");
+    h.Step();
+    ASSERT_TRUE(ClickControl(h, "LAYER_ID_ADDUSER", "CTRL_BUT_NEWPLAYER"));
+    ASSERT_TRUE(WaitShown(h, "LAYER_ID_MSG_NAMESHORT"));
+    EXPECT_TRUE(g_Users.empty());
+    ASSERT_TRUE(ClickControl(h, "LAYER_ID_MSG_NAMESHORT", "CTRL_BUT_CANCEL"));
+    h.Run(30);
+    EXPECT_EQ(g_ControlsManager.FindShownLayer("LAYER_ID_MSG_NAMESHORT"), nullptr);
+
+    AppInjectText("ice");
+    h.Step();
+    ASSERT_TRUE(ClickControl(h, "LAYER_ID_ADDUSER", "CTRL_BUT_NEWPLAYER"));
+    h.Run(30);
+    ASSERT_EQ(g_Users.size(), 1u);
+    EXPECT_EQ(PlayerName(0), "Alice");
+    EXPECT_EQ(g_CurrentUser, 0);
+    EXPECT_TRUE(fs::exists(h.UserFolder() + "users.dat"));
+    EXPECT_TRUE(fs::exists(h.UserFolder() + "Alice.sav"));
+    EXPECT_EQ(g_ControlsManager.GetShownCount(), 0) << "every layer closes";
+    h.Finish();
+}
+
+TEST(Menus, DeletingTheLastPlayerOfTheListMakesTheFirstCurrent) {
+    GameHarness h;
+    ASSERT_TRUE(ReachMainMenu(h));
+    CreatePlayerByTyping(h, "Anna");
+    g_UserProgress.TotalScore = 4321;  // Anna's own progress, saved when another is chosen
+    SaveProgress();
+    for (const char* name : {"Bert", "Cleo"}) {
+        // The players layer opens the new-player layer with a cancel.
+        ASSERT_GE(g_ControlsManager.ShowLayer("LAYER_ID_ADDUSERCANCEL", 0.0f, 512, 384), 0);
+        ASSERT_TRUE(WaitShown(h, "LAYER_ID_ADDUSERCANCEL"));
+        AppInjectText(name);
+        h.Step();
+        AppInjectKey(VK_RETURN, true, false);  // Enter clicks the new-player button
+        AppInjectKey(VK_RETURN, false, false);
+        h.Run(30);
+    }
+    ASSERT_EQ(g_Users.size(), 3u);
+    ASSERT_EQ(g_CurrentUser, 2);
+    ASSERT_TRUE(fs::exists(h.UserFolder() + "Cleo.sav"));
+
+    // The players layer as the main menu's spot opens it, Cleo selected.
+    ASSERT_GE(g_ControlsManager.ShowLayer("LAYER_ID_USERS", 0.0f, 512, 384), 0);
+    CLayer* users = g_ControlsManager.FindShownLayer("LAYER_ID_USERS");
+    users->SetControlParam("CTRL_LISTBOX_USERS", CTRL_PARAM_STRING, 27, 0);
+    users->SetControlParam("CTRL_LISTBOX_USERS", CTRL_PARAM_SELECTION, 2, 3);
+    ASSERT_TRUE(WaitShown(h, "LAYER_ID_USERS"));
+    ASSERT_TRUE(ClickControl(h, "LAYER_ID_USERS", "CTRL_BUT_DELPLAYERWND"));
+    ASSERT_TRUE(WaitShown(h, "LAYER_ID_DELUSER"));
+    ASSERT_TRUE(ClickControl(h, "LAYER_ID_DELUSER", "CTRL_BUT_DEL_OK"));
+    h.Run(30);
+
+    ASSERT_EQ(g_Users.size(), 2u);
+    EXPECT_EQ(PlayerName(0), "Anna");
+    EXPECT_EQ(PlayerName(1), "Bert");
+    EXPECT_EQ(g_CurrentUser, 0) << "the first player becomes current";
+    EXPECT_EQ(g_UserProgress.TotalScore, 4321u) << "and her progress is loaded";
+    EXPECT_FALSE(fs::exists(h.UserFolder() + "Cleo.sav"));
+    EXPECT_NE(g_ControlsManager.FindShownLayer("LAYER_ID_USERS"), nullptr) << "the players layer stays";
+    h.Finish();
+}
+
+TEST(Menus, OptionsPersistAcrossARestartAndExitSavesAndQuits) {
+    bool cursorChosen = false;
+    const std::string keep = fs::temp_directory_path() / ("velmora-menus-" + std::to_string(getpid()));
+    fs::remove_all(keep);
+    {
+        GameHarness h;
+        ASSERT_TRUE(ReachMainMenu(h));
+        CreatePlayerByTyping(h, "Dora");
+        ASSERT_GE(g_ControlsManager.ShowLayer("LAYER_ID_OPTIONSMM", 0.0f, 512, 384), 0);
+        SetOptionsControls("LAYER_ID_OPTIONSMM");
+        ASSERT_TRUE(WaitShown(h, "LAYER_ID_OPTIONSMM"));
+        // The sliders report as they are dragged.
+        OnGUIEvent(Id("LAYER_ID_OPTIONSMM"), Id("CTRL_SLIDER_SOUNDVOL"), GUI_EVENT_SLIDER, 300, 1000);
+        OnGUIEvent(Id("LAYER_ID_OPTIONSMM"), Id("CTRL_SLIDER_MUSICVOL"), GUI_EVENT_SLIDER, 200, 1000);
+        EXPECT_FLOAT_EQ(g_SoundsVolume, 0.3f);
+        const bool cursorBefore = g_CustomCursor;
+        ASSERT_TRUE(ClickControl(h, "LAYER_ID_OPTIONSMM", "CTRL_CHECK_CUSTOMCURSOR"));
+        EXPECT_NE(g_CustomCursor, cursorBefore);
+        cursorChosen = g_CustomCursor;
+        ASSERT_TRUE(ClickControl(h, "LAYER_ID_OPTIONSMM", "CTRL_BUT_OK"));
+        h.Run(30);
+        EXPECT_EQ(g_ControlsManager.FindShownLayer("LAYER_ID_OPTIONSMM"), nullptr);
+
+        g_UserProgress.LevelsCompleted = 4;  // changed in memory only, until the exit button
+        ASSERT_GE(g_ControlsManager.ShowLayer("LAYER_ID_EXITGAME", 0.0f, 512, 384), 0);
+        ASSERT_TRUE(WaitShown(h, "LAYER_ID_EXITGAME"));
+        fs::remove(h.UserFolder() + "hs.dat");
+        ASSERT_TRUE(ClickControl(h, "LAYER_ID_EXITGAME", "CTRL_BUT_EXITGAME"));
+        h.Run(5);
+        EXPECT_FALSE(h.Running()) << "the exit button quits";
+        EXPECT_TRUE(g_QuitRequested);
+        EXPECT_EQ(h.Finish(), 0);
+        EXPECT_TRUE(fs::exists(h.UserFolder() + "hs.dat")) << "the exit button saves the high scores";
+        fs::copy(h.UserFolder(), keep, fs::copy_options::recursive);
+        // The next start must find the stored choices, not the ones in memory.
+        g_SoundsVolume = g_MusicVolume = 1.0f;
+        g_CustomCursor = g_CustomCursorOption = cursorBefore;
+        g_CustomCursorApplied = false;
+        g_QuitRequested = false;
+        g_UserProgress = UserProgress{};
+    }
+    {
+        GameHarness h;
+        fs::create_directories(h.UserFolder());
+        fs::copy(keep, h.UserFolder(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        ASSERT_TRUE(ReachMainMenu(h));
+        EXPECT_NEAR(g_SoundsVolume, 0.3f, 1e-6);
+        EXPECT_NEAR(g_MusicVolume, 0.2f, 1e-6);
+        EXPECT_EQ(g_CustomCursorOption, cursorChosen);
+        ASSERT_EQ(g_Users.size(), 1u);
+        EXPECT_EQ(PlayerName(0), "Dora");
+        EXPECT_EQ(g_UserProgress.LevelsCompleted, 4) << "the exit button saved the progress";
+        h.Finish();
+    }
+    fs::remove_all(keep);
+}
+
+TEST(Menus, HighScoreTableShowsAndCancelCloses) {
+    GameHarness h;
+    ASSERT_TRUE(ReachMainMenu(h));
+    CreatePlayerByTyping(h, "Emil");
+    const int32_t row = UpdateHighScores();
+    ASSERT_GE(g_ControlsManager.ShowLayer("LAYER_ID_HIGHSCORES", 0.0f, 512, 364), 0);
+    g_ControlsManager.FindShownLayer("LAYER_ID_HIGHSCORES")
+        ->SetControlParam("CTRL_SCORESLIST_HIGHSCORES", CTRL_PARAM_SELECTION, row, 10);
+    g_Back.m_SpotFlags[0] = 1;
+    ASSERT_TRUE(WaitShown(h, "LAYER_ID_HIGHSCORES"));
+    h.Device()->SetRecording(true);
+    h.Step();
+    EXPECT_GT(h.Device()->Records().size(), 20u) << "the table's rows are drawn";
+    h.Device()->SetRecording(false);
+    h.SaveFrame("menus_highscores.png");
+    ASSERT_TRUE(ClickControl(h, "LAYER_ID_HIGHSCORES", "CTRL_BUT_CANCEL"));
+    h.Run(30);
+    EXPECT_EQ(g_ControlsManager.FindShownLayer("LAYER_ID_HIGHSCORES"), nullptr);
+    EXPECT_EQ(g_Back.m_SpotFlags[0], 0);
+    h.Finish();
+}
+
+TEST(Menus, CreditsRunAndReturnToTheMenu) {
+    GameHarness h;
+    ASSERT_TRUE(ReachMainMenu(h));
+    CreatePlayerByTyping(h, "Finn");
+    ASSERT_GE(g_ControlsManager.ShowLayer("LAYER_ID_OPTIONSMM", 0.0f, 512, 384), 0);
+    ASSERT_TRUE(WaitShown(h, "LAYER_ID_OPTIONSMM"));
+    ASSERT_TRUE(ClickControl(h, "LAYER_ID_OPTIONSMM", "CTRL_BUT_CREDITS"));
+    ASSERT_GT(h.RunUntil([] { return g_Screen == SCREEN_CREDITS && !g_TransitionActive; }, 120), 0);
+    EXPECT_EQ(g_ControlsManager.GetShownCount(), 0);
+    h.Run(60 * 3);  // the first lines have risen into view
+    EXPECT_GE(g_Playground.ActorCount(), 4);
+    h.SaveFrame("menus_credits.png");
+    h.Click(512, 384);
+    ASSERT_GT(h.RunUntil([] { return g_Screen == SCREEN_MAINMENU && !g_TransitionActive; }, 120), 0);
+    EXPECT_EQ(g_Playground.ActorCount(), 0) << "leaving the credits clears the lines";
+    h.Finish();
+}
