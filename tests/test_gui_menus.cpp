@@ -9,6 +9,7 @@
 #include "Engine/Back.h"
 #include "Engine/ControlsManager.h"
 #include "Engine/Playground.h"
+#include "Engine/SoundManager.h"
 #include "Harness.h"
 #include "Main/GUIEvents.h"
 #include "Main/Input.h"
@@ -142,10 +143,22 @@ TEST(Menus, OptionsPersistAcrossARestartAndExitSavesAndQuits) {
         ASSERT_GE(g_ControlsManager.ShowLayer("LAYER_ID_OPTIONSMM", 0.0f, 512, 384), 0);
         SetOptionsControls("LAYER_ID_OPTIONSMM");
         ASSERT_TRUE(WaitShown(h, "LAYER_ID_OPTIONSMM"));
+        const std::string settingsBefore = ReadTextFile(h.UserFolder() + "settings.dat");
         // The sliders report as they are dragged.
         OnGUIEvent(Id("LAYER_ID_OPTIONSMM"), Id("CTRL_SLIDER_SOUNDVOL"), GUI_EVENT_SLIDER, 300, 1000);
         OnGUIEvent(Id("LAYER_ID_OPTIONSMM"), Id("CTRL_SLIDER_MUSICVOL"), GUI_EVENT_SLIDER, 200, 1000);
         EXPECT_FLOAT_EQ(g_SoundsVolume, 0.3f);
+        // The sounds take the new volume at once, without a fade.
+        for (const SoundEntry* sound : g_pSoundManager->m_Sounds) {
+            if (sound->group == Id("sounds")) {
+                EXPECT_FLOAT_EQ(sound->volume, 0.3f);
+            } else if (sound->group == Id("music")) {
+                EXPECT_FLOAT_EQ(sound->volume, 0.2f);
+            }
+        }
+        EXPECT_FALSE(fs::exists(h.UserFolder() + "settings.dat") &&
+                     ReadTextFile(h.UserFolder() + "settings.dat") != settingsBefore)
+            << "nothing written before OK";
         const bool cursorBefore = g_CustomCursor;
         ASSERT_TRUE(ClickControl(h, "LAYER_ID_OPTIONSMM", "CTRL_CHECK_CUSTOMCURSOR"));
         EXPECT_NE(g_CustomCursor, cursorBefore);
