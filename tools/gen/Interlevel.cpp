@@ -1,0 +1,924 @@
+// The interlevel screen's sprite set, Data/interlevel/interlevel.bsx:
+//   0/0 the background (a twilight story map with a dotted road), 1024 x 768;
+//   1/0-1/2 the back button, the left and the right arrow, drawn at (0, 0):
+//       their modules sit where they show, their boxes are the click areas;
+//   2/0-2/2 one, two and three stars of a level cell (at the cell's origin);
+//   2/3 the star icon left of a chapter's star total;
+//   3/0 the chapter card's ornate border (transparent middle), 240 x 300;
+//   3/1, 3/2, 3/3, 3/5 the level cells: won, mini-game, locked, next; their
+//       box is 100 x 100 and the art hangs 18 px below it, where the clicks go;
+//   3/4 the lock over a locked chapter; 3/6 the next cell's pulsing glow;
+//   3/7 the chapter sheen and 3/8 the plaques behind its name and stars;
+//   4/0 the page dot (centred) and 4/1 the page indicator's sockets;
+//   5/0-5/4 the chapter pictures: forest, desert, coast, peaks and keep.
+// The art carries no text: the screen writes names, numbers and scores.
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+#include <vector>
+
+#include "Art.h"
+#include "Scenery.h"
+
+namespace gen {
+namespace {
+
+using namespace scene;
+
+struct Rect {
+    int x, y, w, h;
+};
+
+constexpr int kCardW = 240, kCardH = 300;
+constexpr int kCell = 100;
+constexpr int kCellDrop = 18;  // the cell art hangs this far below the cell's box
+constexpr int kCellPad = 6;    // room for the cell's shadow around its art
+constexpr Rect kBack = {24, 676, 150, 64};
+constexpr Rect kLeftArrow = {30, 344, 72, 80};
+constexpr Rect kRightArrow = {922, 344, 72, 80};
+constexpr int kArrowPad = 5, kCardPad = 8;  // shadow room around the pictures
+constexpr int kDotY = 571, kDotX0 = 466, kDotStep = 46;
+
+// The UI set's palette: deep violet with a golden rim.
+constexpr Argb kViolet = 0xFF3B2A6E;
+constexpr Argb kVioletDark = 0xFF241846;
+constexpr Argb kRimDark = 0xFF4A2A08;
+constexpr Argb kGold = 0xFFE9B949;
+constexpr Argb kGoldLight = 0xFFFFE7A0;
+constexpr Argb kGoldDeep = 0xFFB07A1E;
+
+// The picture's rounded window, just inside the card border's inner edge.
+constexpr double kPicInset = 6, kPicRadius = 16;
+
+void ClipRoundRect(Canvas& c, double x, double y, double w, double h, double r) {
+    c.RoundRect(x, y, w, h, r);
+    cairo_clip(c.Cr());
+    cairo_new_path(c.Cr());
+}
+
+void AddRoundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
+    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
+    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
+    cairo_close_path(cr);
+}
+
+// The path of a rounded frame: an outer and an inner rounded rectangle (fill
+// it with the even-odd rule).
+void RingPath(Canvas& c, double x0, double y0, double w0, double h0, double r0, double x1, double y1, double w1,
+              double h1, double r1) {
+    cairo_new_path(c.Cr());
+    AddRoundRect(c.Cr(), x0, y0, w0, h0, r0);
+    AddRoundRect(c.Cr(), x1, y1, w1, h1, r1);
+}
+
+// Points at equal steps along a cubic curve (a dotted road on a map).
+std::vector<Point> DotsAlong(Point a, Point b, Point c, Point d, double spacing) {
+    std::vector<Point> dots;
+    Point prev = a;
+    double run = spacing;  // the first dot sits at the start
+    for (int i = 0; i <= 400; ++i) {
+        const double t = i / 400.0, u = 1 - t;
+        const Point p{u * u * u * a.x + 3 * u * u * t * b.x + 3 * u * t * t * c.x + t * t * t * d.x,
+                      u * u * u * a.y + 3 * u * u * t * b.y + 3 * u * t * t * c.y + t * t * t * d.y};
+        run += std::hypot(p.x - prev.x, p.y - prev.y);
+        prev = p;
+        if (run >= spacing) {
+            dots.push_back(p);
+            run = 0;
+        }
+    }
+    return dots;
+}
+
+void CurvePath(Canvas& c, Point a, Point b, Point cc, Point d) {
+    cairo_t* cr = c.Cr();
+    cairo_new_path(cr);
+    cairo_move_to(cr, a.x, a.y);
+    cairo_curve_to(cr, b.x, b.y, cc.x, cc.y, d.x, d.y);
+}
+
+void GoldStar(Canvas& c, double cx, double cy, double r) {
+    c.Star(cx, cy, r, r * 0.45, 5)
+        .Shadow(0, 1, 1.5, 0x90000000)
+        .Fill(Paint::Radial(cx - r * 0.25, cy - r * 0.35, r * 0.1, cx, cy, r * 1.05,
+                            {{0, 0xFFFFFBD0}, {0.5, 0xFFFFD448}, {1, 0xFFE08A10}}))
+        .Stroke(0xFF6A3A00, std::max(1.0, r * 0.12))
+        .Highlight(0.45);
+}
+
+// A small round gem with a glint.
+void Gem(Canvas& c, double cx, double cy, double r, Argb light, Argb deep) {
+    c.Circle(cx, cy, r).Shadow(0, 1, 1.5, 0x80000000)
+        .Fill(Paint::Radial(cx - r * 0.35, cy - r * 0.4, r * 0.1, cx, cy, r, {{0, Lighten(light, 0.6)}, {0.45, light}, {1, deep}}))
+        .Stroke(kRimDark, 1.2);
+    c.Circle(cx - r * 0.3, cy - r * 0.35, r * 0.28).Fill(0xC0FFFFFF);
+}
+
+void Padlock(Canvas& c, double cx, double cy, double s, Argb light, Argb deep, Argb outline) {
+    // The shackle, then the body over its feet.
+    cairo_t* cr = c.Cr();
+    const double bw = 1.6 * s, bh = 1.3 * s, top = cy - bh * 0.2;
+    cairo_new_path(cr);
+    cairo_arc(cr, cx, top, s * 0.55, kPi, 2 * kPi);
+    cairo_line_to(cr, cx + s * 0.55, top + s * 0.3);
+    cairo_move_to(cr, cx - s * 0.55, top + s * 0.3);
+    cairo_line_to(cr, cx - s * 0.55, top);
+    c.Stroke(outline, s * 0.34).Stroke(Paint::Linear(cx - s, 0, cx + s, 0, {{0, Lighten(light, 0.3)}, {0.5, light}, {1, deep}}),
+                                       s * 0.2);
+    c.RoundRect(cx - bw / 2, top, bw, bh, s * 0.22)
+        .Shadow(0, s * 0.08, s * 0.12, 0x90000000)
+        .Fill(Paint::Vertical(top, top + bh, Lighten(light, 0.15), deep))
+        .Stroke(outline, std::max(1.2, s * 0.08))
+        .Highlight(0.4);
+    // The keyhole.
+    const double ky = top + bh * 0.42;
+    c.Circle(cx, ky, s * 0.16).Fill(outline);
+    c.Polygon({{cx - s * 0.08, ky}, {cx + s * 0.08, ky}, {cx + s * 0.13, ky + s * 0.42}, {cx - s * 0.13, ky + s * 0.42}})
+        .Fill(outline);
+}
+
+// ---------------------------------------------------------------------------
+// The background.
+
+void HeaderBand(Canvas& c, Rng& rng) {
+    // A violet cloth band with a golden hem and bunting hanging from it.
+    const double hem = 80;
+    c.Rect(0, 0, 1024, hem).Shadow(0, 6, 10, 0xA0000000).Fill(Paint::Vertical(0, hem, 0xFF1C1238, kViolet));
+    for (int x = 6; x < 1024; x += 12) c.Rect(x, 0, 1, hem - 4).Fill(0x10FFFFFF);
+    // Tiny embroidered stars over the cloth.
+    for (int i = 0; i < 46; ++i) {
+        const double x = rng.Range(8, 1016), y = rng.Range(10, hem - 16);
+        if (std::fabs(x - 512) < 90) continue;
+        c.Star(x, y, 3.2, 1.3, 4, rng.Range(0, 1)).Fill(WithAlpha(kGoldLight, rng.Range(0.25, 0.6)));
+    }
+    // The bunting: pennants of three colours on a cord.
+    const Argb flags[3] = {0xFFD8506A, 0xFF2E9A8A, 0xFFE9A83A};
+    int k = 0;
+    for (double x = 0; x < 1024; x += 34, ++k) {
+        if (std::fabs(x + 17 - 512) < 70) continue;
+        const double sway = 3 * std::sin(x * 0.03);
+        const Argb f = flags[k % 3];
+        c.Polygon({{x + 3, hem + 2}, {x + 31, hem + 2}, {x + 17 + sway, hem + 28}})
+            .Shadow(0, 2, 2, 0x70000000)
+            .Fill(Paint::Vertical(hem, hem + 28, Lighten(f, 0.2), Darken(f, 0.2)))
+            .Stroke(Darken(f, 0.5), 1);
+        c.Polygon({{x + 6, hem + 3}, {x + 28, hem + 3}, {x + 17, hem + 9}}).Fill(0x30FFFFFF);
+    }
+    // The golden hem.
+    c.Rect(0, hem - 4, 1024, 9).Shadow(0, 2, 3, 0x80000000).Fill(Paint::Vertical(hem - 4, hem + 5, kGoldLight, kGoldDeep));
+    c.Rect(0, hem + 5, 1024, 1).Fill(0xFF5A3A08);
+    for (double x = 10; x < 1024; x += 24) c.Diamond(x, hem + 0.5, 7, 7).Fill(0xFFFFF6D0).Stroke(0xFF8A5A10, 0.8);
+    c.Rect(0, 8, 1024, 2).Fill(0x80E9B949);
+    // A compass rose in the middle: this is a map of the realm.
+    const double cx = 512, cy = 52;
+    c.Circle(cx, cy, 50).Shadow(0, 4, 6, 0xA0000000)
+        .Fill(Paint::Radial(cx - 12, cy - 16, 4, cx, cy, 50, {{0, 0xFF5A4496}, {1, kVioletDark}}))
+        .Stroke(Paint::Vertical(cy - 50, cy + 50, kGoldLight, kGoldDeep), 6);
+    c.Circle(cx, cy, 41).Stroke(0x90E9B949, 1.5);
+    for (int i = 0; i < 16; ++i) {
+        const double a = i * kPi / 8;
+        const double r0 = i % 2 ? 36 : 33, r1 = 41;
+        c.Polygon({{cx + std::sin(a) * r0, cy - std::cos(a) * r0}, {cx + std::sin(a) * r1, cy - std::cos(a) * r1}});
+        c.Stroke(0xB0E9B949, 1.5);
+    }
+    c.Star(cx, cy, 30, 7, 4, kPi / 4).Fill(Paint::Radial(cx, cy, 2, 30, {{0, 0xFFB8A8E8}, {1, 0xFF6A5AA8}}))
+        .Stroke(0xFF241846, 1.2);
+    c.Star(cx, cy, 38, 8, 4).Shadow(0, 2, 2, 0x80000000)
+        .Fill(Paint::Radial(cx - 6, cy - 8, 2, cx, cy, 38, {{0, 0xFFFFF8D0}, {0.6, kGold}, {1, 0xFFC08A22}}))
+        .Stroke(kRimDark, 1.2);
+    Gem(c, cx, cy, 7, 0xFFFF6A8A, 0xFF8A1030);
+    // Golden corner flourishes at both ends of the band.
+    for (int side = 0; side < 2; ++side) {
+        const double x = side == 0 ? 40 : 984, d = side == 0 ? 1 : -1;
+        cairo_t* cr = c.Cr();
+        cairo_new_path(cr);
+        cairo_move_to(cr, x - d * 24, 40);
+        cairo_curve_to(cr, x - d * 10, 14, x + d * 30, 14, x + d * 40, 34);
+        cairo_curve_to(cr, x + d * 50, 54, x + d * 80, 54, x + d * 96, 38);
+        c.Stroke(0xFF5A3A08, 6).Stroke(kGold, 3);
+        Gem(c, x - d * 24, 40, 9, 0xFF7AD8F0, 0xFF1A5A9A);
+        c.Circle(x + d * 96, 38, 4).Fill(kGoldLight);
+    }
+}
+
+Image Background() {
+    Canvas c(1024, 768);
+    Rng rng(6001);
+    // A twilight sky: deep blue above, a warm glow at the horizon.
+    c.Rect(0, 0, 1024, 768).Fill(Paint::Linear(0, 60, 0, 440, {{0, 0xFF141A48}, {0.45, 0xFF3A2C74}, {0.78, 0xFF9A5A96}, {1, 0xFFF2A878}}));
+    SoftGlow(c, 512, 440, 420, 0x70FFC890);
+    Stars(c, rng, 160, 0, 90, 1024, 330, 0xFFFFFFFF);
+    // The moon, over the keep at the end of the road.
+    SoftGlow(c, 880, 170, 110, 0x80E0E4FF);
+    c.Circle(880, 170, 30).Fill(Paint::Radial(872, 162, 3, 880, 170, 30, {{0, 0xFFFFFFF4}, {1, 0xFFE8E2C8}}));
+    c.Circle(870, 162, 6).Fill(0x28A09A80);
+    c.Circle(890, 180, 4).Fill(0x28A09A80);
+    Cloud(c, 180, 210, 26, 0xC0E8B8D0, 0xC0A87AA8);
+    Cloud(c, 700, 250, 20, 0xB0E8B8D0, 0xB0A87AA8);
+    // Far peaks, then hills, fading into the evening.
+    Ridge peaks = Ridge::Make(rng, 380, 80, 420, 0.7);
+    peaks.Fill(c, -4, 1028, 768, Paint::Vertical(280, 460, 0xFF6A5A9E, 0xFF7E6AA0));
+    {
+        std::vector<Point> caps;
+        for (double x = -4; x <= 1028; x += 4) caps.push_back({x, peaks.Y(x)});
+        for (double x = 1028; x >= -4; x -= 4) caps.push_back({x, peaks.Y(x) + 14 + 6 * std::sin(x * 0.07)});
+        c.Polygon(caps).Fill(0x90E8E0F8);
+    }
+    Ridge far = Ridge::Make(rng, 450, 34, 520);
+    far.Fill(c, -4, 1028, 768, Paint::Vertical(400, 560, 0xFF5A6A8E, 0xFF3E4E70));
+    // The keep on its hill at the far end of the road.
+    {
+        const double kx = 880, base = far.Y(880) + 6;
+        const Argb wall = 0xFF4A3E78, lit = 0xFFFFD86A;
+        c.Rect(kx - 40, base - 40, 80, 40).Fill(wall);
+        for (double tx : {-40.0, 40.0, 0.0}) {
+            const double tw = tx == 0 ? 24 : 16, top = base - (tx == 0 ? 92 : 66);
+            c.Rect(kx + tx - tw / 2, top, tw, base - top).Fill(wall);
+            c.Polygon({{kx + tx - tw * 0.7, top}, {kx + tx, top - tw * 1.4}, {kx + tx + tw * 0.7, top}}).Fill(0xFF3A2E66);
+            c.RoundRect(kx + tx - 2.5, top + 10, 5, 9, 2.5).Fill(lit);
+            SoftGlow(c, kx + tx, top + 14, 12, 0x60FFD86A);
+        }
+    }
+    Ridge hills = Ridge::Make(rng, 540, 30, 460);
+    hills.Fill(c, -4, 1028, 768, Paint::Vertical(500, 700, 0xFF3E6A60, 0xFF2A4A48));
+    for (int i = 0; i < 16; ++i) {
+        const double x = rng.Range(0, 1024);
+        RoundTree(c, x, hills.Y(x) + 14, rng.Range(34, 56), 0xFF2E5A4A, 0xFF3A2E2A);
+    }
+    for (int i = 0; i < 10; ++i) {
+        const double x = rng.Range(0, 1024);
+        PineTree(c, x, far.Y(x) + 18, rng.Range(26, 40), 0xFF2E3E5A, 0xFF3E5070, false);
+    }
+    Ridge front = Ridge::Make(rng, 660, 22, 600);
+    front.Fill(c, -4, 1028, 768, Paint::Vertical(620, 768, 0xFF2E5A44, 0xFF1A3428));
+
+    // The winding road of the story, from the front up to the keep.
+    const Point roadA[4] = {{250, 780}, {560, 700}, {120, 600}, {380, 540}};
+    const Point roadB[4] = {{380, 540}, {620, 480}, {660, 520}, {870, far.Y(870) + 6}};
+    for (const Point* r : {roadA, roadB}) {
+        CurvePath(c, r[0], r[1], r[2], r[3]);
+        c.Stroke(0x50F2D8A8, 22).Stroke(0x60F8E6C0, 12);
+    }
+    for (const Point* r : {roadA, roadB})
+        for (const Point& p : DotsAlong(r[0], r[1], r[2], r[3], 22))
+            c.Circle(p.x, p.y, 3.4).Shadow(0, 1, 1.5, 0x80000000).Fill(0xFFFFE29A).Stroke(0xFF8A5A20, 1);
+    // Cottages with warm windows along the way, fireflies in the grass.
+    Cottage(c, 90, hills.Y(110) + 12, 34, 24, 0xFFB89A8A, 0xFF8A3A4A, true);
+    Cottage(c, 610, hills.Y(630) + 10, 30, 22, 0xFFB89A8A, 0xFF5A3A7A, true);
+    Cottage(c, 960, hills.Y(980) + 12, 34, 24, 0xFFB89A8A, 0xFF3A5A7A, true);
+    for (int i = 0; i < 60; ++i) {
+        const double x = rng.Range(0, 1024), y = rng.Range(480, 760);
+        SoftGlow(c, x, y, rng.Range(5, 10), 0x90FFE88A);
+        c.Circle(x, y, 1.3).Fill(0xFFFFF6C0);
+    }
+    Grass(c, rng, 260, 0, 1024, 690, 768, 0xFF1E3E2A, 0xFF3E6A44);
+    Flowers(c, rng, 70, 0, 1024, 700, 766, {0xFFE87AA0, 0xFFE8E0F0, 0xFFE8C04A, 0xFFA88AE0});
+    RoundTree(c, -20, 780, 230, 0xFF24483A, 0xFF2A201E);
+    RoundTree(c, 1044, 790, 240, 0xFF24483A, 0xFF2A201E);
+
+    // The middle band, where the chapters and the levels sit, stays calm
+    // and darker, with soft edges.
+    c.Rect(0, 100, 1024, 580).Fill(Paint::Linear(0, 100, 0, 680, {{0, 0x00100A28}, {0.1, 0x80100A28}, {0.88, 0x80100A28}, {1, 0x00100A28}}));
+    c.Rect(0, 0, 1024, 768).Fill(Paint::Radial(512, 400, 300, 512, 400, 720, {{0, 0x00000000}, {1, 0x90000010}}));
+
+    HeaderBand(c, rng);
+    return c.ToImage();
+}
+
+// ---------------------------------------------------------------------------
+// Buttons, page marks.
+
+Image BackButton() {
+    const int pad = 8, w = kBack.w, h = kBack.h;
+    Canvas c(w + 2 * pad, h + 2 * pad);
+    const double x = pad, y = pad;
+    c.RoundRect(x, y, w, h, 20).Shadow(0, 4, 6, 0x90000000)
+        .Fill(Paint::Vertical(y, y + h, 0xFFC08A52, 0xFF6A4222))
+        .Stroke(Paint::Vertical(y, y + h, kGoldLight, kGoldDeep), 4);
+    // Wood grain, then an inset panel for the arrow.
+    Rng rng(6101);
+    for (int i = 0; i < 7; ++i) {
+        const double gy = y + 10 + i * 7.5 + rng.Range(-1.5, 1.5);
+        CurvePath(c, {x + 12, gy}, {x + 50, gy + rng.Range(-3, 3)}, {x + 100, gy + rng.Range(-3, 3)}, {x + w - 12, gy});
+        c.Stroke(0x284A2A10, 1.4);
+    }
+    c.RoundRect(x + 26, y + 9, w - 52, h - 18, 14).Fill(Paint::Vertical(y + 9, y + h - 9, 0xFF4A2E5E, 0xFF241846))
+        .Stroke(0xA0E9B949, 1.5);
+    c.RoundRect(x, y, w, h, 20).Highlight(0.35);
+    for (double gx : {x + 13.0, x + w - 13.0}) Gem(c, gx, y + h / 2.0, 6.5, 0xFF7AD8F0, 0xFF1A5A9A);
+    // The curved back arrow: a hook coming round to point left.
+    const double cx = x + w / 2.0 + 6, cy = y + h / 2.0 + 1;
+    cairo_t* cr = c.Cr();
+    auto hook = [&] {
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx - 20, cy - 9);
+        cairo_line_to(cr, cx + 6, cy - 9);
+        cairo_arc(cr, cx + 6, cy + 1, 10, -kPi / 2, kPi / 2);
+        cairo_line_to(cr, cx - 6, cy + 11);
+    };
+    auto head = [&] { c.Polygon({{cx - 32, cy - 9}, {cx - 17, cy - 21}, {cx - 17, cy + 3}}); };
+    hook();
+    c.Stroke(0xFF3A1E04, 10);
+    head();
+    c.Stroke(0xFF3A1E04, 4).Fill(0xFF3A1E04);
+    hook();
+    c.Stroke(Paint::Vertical(cy - 12, cy + 14, 0xFFFFF8D8, 0xFFF0C050), 5.5);
+    head();
+    c.Fill(Paint::Vertical(cy - 21, cy + 3, 0xFFFFF8D8, 0xFFF0C050));
+    return c.ToImage();
+}
+
+Image ArrowButton(bool right) {
+    const int pad = kArrowPad, w = kLeftArrow.w, h = kLeftArrow.h;
+    Canvas c(w + 2 * pad, h + 2 * pad);
+    const double cx = pad + w / 2.0, cy = pad + h / 2.0, r = 31;
+    // Little golden finials above and below the round gem.
+    for (double d : {-1.0, 1.0})
+        c.Diamond(cx, cy + d * (r + 3), 12, 14).Shadow(0, 2, 2, 0x80000000)
+            .Fill(Paint::Vertical(cy + d * (r + 3) - 7, cy + d * (r + 3) + 7, kGoldLight, kGoldDeep)).Stroke(kRimDark, 1);
+    c.Circle(cx, cy, r).Shadow(0, 4, 5, 0x90000000)
+        .Fill(Paint::Radial(cx - 10, cy - 12, 3, cx, cy, r, {{0, 0xFF8A74D8}, {0.6, 0xFF4A3496}, {1, kVioletDark}}))
+        .Stroke(Paint::Vertical(cy - r, cy + r, kGoldLight, kGoldDeep), 5);
+    c.Circle(cx, cy, r - 6).Stroke(0x60FFE7A0, 1.2);
+    const double d = right ? 1 : -1;
+    std::vector<Point> chevron = {{cx + d * 15, cy},      {cx - d * 3, cy - 17}, {cx - d * 11, cy - 17},
+                                  {cx + d * 4, cy - 0.0}, {cx - d * 11, cy + 17}, {cx - d * 3, cy + 17}};
+    c.Polygon(chevron).Shadow(d * 1, 2, 2, 0xA0000000)
+        .Fill(Paint::Vertical(cy - 17, cy + 17, 0xFFFFF8D8, 0xFFF0B040)).Stroke(0xFF3A1E04, 2);
+    c.Circle(cx, cy, r).Highlight(0.4);
+    return c.ToImage();
+}
+
+Image PageDot() {
+    Canvas c(24, 24);
+    c.Circle(12, 12, 7.5).Glow(3, 0xC0FFE07A)
+        .Fill(Paint::Radial(10, 9, 1, 12, 12, 8, {{0, 0xFFFFFFF0}, {0.45, 0xFFFFD860}, {1, 0xFFE0801A}}))
+        .Stroke(0xFF7A4A00, 1.2);
+    c.Circle(9.5, 9, 2.2).Fill(0xE0FFFFFF);
+    return c.ToImage();
+}
+
+// The indicator's picture and where its top-left goes on the screen.
+Image PageSockets(int& left, int& top) {
+    const int w = 150, h = 38;
+    left = kDotX0 - 29;
+    top = kDotY - 19;
+    Canvas c(w, h);
+    c.RoundRect(5, 5, 140, 28, 14).Shadow(0, 2, 3, 0x80000000).Fill(0xB0140C2C).Stroke(0xC0E9B949, 1.5);
+    for (int i = 0; i < 3; ++i) {
+        const double x = kDotX0 + kDotStep * i - left, y = kDotY - top;
+        c.Circle(x, y, 9).Fill(Paint::Vertical(y - 9, y + 9, 0xFF06040E, 0xFF2A1E4A)).Stroke(0xFF5A4A8A, 1.2);
+        c.Circle(x, y + 0.5, 8.2).Stroke(0x30FFFFFF, 0.8);
+    }
+    return c.ToImage();
+}
+
+// ---------------------------------------------------------------------------
+// Stars.
+
+Image SmallStar(double r) {
+    const int s = static_cast<int>(std::ceil(r * 2 + 4));
+    Canvas c(s, s);
+    GoldStar(c, s / 2.0, s / 2.0 + 0.5, r);
+    return c.ToImage();
+}
+
+// ---------------------------------------------------------------------------
+// Level cells: 100 x 100 tiles painted on a canvas with a margin for the shadow.
+
+enum class CellKind { Won, MiniGame, Locked, Next };
+
+void CellTile(Canvas& c, Argb rimTop, Argb rimBottom, Argb panelTop, Argb panelBottom, double gloss) {
+    const double x = kCellPad, y = kCellPad, s = kCell;
+    c.RoundRect(x, y, s, s, 18).Shadow(0, 4, 5, 0xA0000000)
+        .Fill(Paint::Vertical(y, y + s, rimTop, rimBottom))
+        .Stroke(kRimDark, 1.5);
+    c.RoundRect(x + 6, y + 6, s - 12, s - 12, 13)
+        .Fill(Paint::Vertical(y + 6, y + s - 6, panelTop, panelBottom))
+        .Stroke(WithAlpha(0xFF000000, 0.55), 1.5);
+    // A faint lit lip along the bottom of the panel's frame.
+    c.RoundRect(x + 7, y + 7, s - 14, s - 14, 12).Stroke(0x18FFFFFF, 1);
+    if (gloss > 0) c.RoundRect(x + 1, y + 1, s - 2, s * 0.5, 16).Highlight(gloss);
+}
+
+void CornerStuds(Canvas& c, Argb light, Argb deep) {
+    const double a = kCellPad + 8, b = kCellPad + kCell - 8;
+    for (double sx : {a, b})
+        for (double sy : {a, b}) {
+            c.Circle(sx, sy, 3).Fill(Paint::Radial(sx - 1, sy - 1, 0.3, sx, sy, 3, {{0, Lighten(light, 0.5)}, {1, deep}}));
+        }
+}
+
+void TargetMotif(Canvas& c, double cx, double cy) {
+    for (int k = 5; k >= 1; --k)
+        c.Circle(cx, cy, k * 9.0).Fill(k % 2 ? 0x1CFFFFFF : 0x18FF5A4A);
+}
+
+// Little red and white targets at the corners of the mini-game cell's rim.
+void TargetStuds(Canvas& c) {
+    const double a = kCellPad + 8, b = kCellPad + kCell - 8;
+    for (double sx : {a, b})
+        for (double sy : {a, b}) {
+            c.Circle(sx, sy, 4.5).Fill(0xFFF8F0E0).Stroke(0xFF5A2A10, 1);
+            c.Circle(sx, sy, 3).Fill(0xFFD83A2A);
+            c.Circle(sx, sy, 1.4).Fill(0xFFF8F0E0);
+        }
+}
+
+Image LevelCell(CellKind kind) {
+    Canvas c(kCell + 2 * kCellPad, kCell + 2 * kCellPad);
+    const double x = kCellPad, y = kCellPad, cx = x + kCell / 2.0;
+    Rng rng(6200 + static_cast<uint32_t>(kind));
+    switch (kind) {
+    case CellKind::Won:
+        CellTile(c, kGoldLight, kGoldDeep, 0xFF4E3A8E, kVioletDark, 0.22);
+        // A soft arch of light behind the stars.
+        c.Ellipse(cx, y + 18, 36, 14).Fill(Paint::Radial(cx, y + 18, 2, 38, {{0, 0x30FFE7A0}, {1, 0x00FFE7A0}}));
+        CornerStuds(c, kGoldLight, kGoldDeep);
+        break;
+    case CellKind::MiniGame:
+        CellTile(c, 0xFFF2B478, 0xFF8A4A1E, 0xFF2A8A7A, 0xFF103E40, 0.22);
+        cairo_save(c.Cr());
+        ClipRoundRect(c, x + 7, y + 7, kCell - 14, kCell - 14, 12);
+        TargetMotif(c, cx, y + 52);
+        cairo_restore(c.Cr());
+        TargetStuds(c);
+        break;
+    case CellKind::Locked: {
+        CellTile(c, 0xFF8C8A98, 0xFF4A4856, 0xFF6E6C7C, 0xFF44424E, 0.12);
+        cairo_save(c.Cr());
+        ClipRoundRect(c, x + 7, y + 7, kCell - 14, kCell - 14, 12);
+        for (int i = 0; i < 70; ++i)
+            c.Circle(rng.Range(x, x + kCell), rng.Range(y, y + kCell), rng.Range(0.6, 2.2))
+                .Fill(rng.Unit() < 0.5 ? 0x30FFFFFF : 0x30000000);
+        CurvePath(c, {x + 12, y + 30}, {x + 26, y + 36}, {x + 20, y + 52}, {x + 34, y + 60});
+        c.Stroke(0x60202028, 1.4);
+        CurvePath(c, {x + kCell - 10, y + 70}, {x + kCell - 24, y + 74}, {x + kCell - 22, y + 86}, {x + kCell - 36, y + 94});
+        c.Stroke(0x50202028, 1.2);
+        cairo_restore(c.Cr());
+        Padlock(c, cx, y + kCell / 2.0 - 2, 20, 0xFFB8B4C4, 0xFF5A5868, 0xFF22202A);
+        break;
+    }
+    case CellKind::Next:
+        c.RoundRect(x, y, kCell, kCell, 18).Glow(5, 0xA0FFD860, 1);
+        CellTile(c, 0xFFFFF6C8, 0xFFD08A1A, 0xFFFFE08A, 0xFFE0901E, 0.35);
+        c.Ellipse(cx, y + 46, 40, 34).Fill(Paint::Radial(cx, y + 46, 4, 42, {{0, 0x60FFFFFF}, {1, 0x00FFFFFF}}));
+        for (auto [sx, sy, r] : {std::tuple{x + 15.0, y + 16.0, 5.0}, std::tuple{x + kCell - 15.0, y + 16.0, 5.0},
+                                 std::tuple{x + 15.0, y + kCell - 16.0, 4.0}, std::tuple{x + kCell - 15.0, y + kCell - 16.0, 4.0}})
+            c.Star(sx, sy, r, r * 0.3, 4).Fill(0xE0FFFFFF);
+        break;
+    }
+    return c.ToImage();
+}
+
+Image NextGlow() {
+    Canvas c(150, 150);
+    c.Circle(75, 75, 75).Fill(Paint::Radial(75, 75, 20, 75, {{0, 0xFFFFE48A}, {0.45, 0x90FFC040}, {1, 0x00FF9A20}}));
+    c.RoundRect(25, 25, 100, 100, 18).Glow(12, 0xA0FFD060, 4);
+    return c.ToImage();
+}
+
+// ---------------------------------------------------------------------------
+// Chapter cards.
+
+// The card's ornate border: a golden frame, rounded, with a transparent middle.
+Image CardBase() {
+    const int pad = kCardPad;
+    Canvas c(kCardW + 2 * pad, kCardH + 2 * pad);
+    const double x = pad, y = pad, w = kCardW, h = kCardH;
+    cairo_t* cr = c.Cr();
+    // A shadow outside the card only.
+    c.RoundRect(x, y, w, h, 20).Shadow(0, 5, 8, 0xA0000000);
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    c.RoundRect(x + 4, y + 4, w - 8, h - 8, 16);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    // A soft inner shadow over the picture's edge: the blurred frame ring,
+    // kept to the window.
+    cairo_save(cr);
+    ClipRoundRect(c, x + 10, y + 10, w - 20, h - 20, 12);
+    RingPath(c, x + 1, y + 1, w - 2, h - 2, 20, x + 11, y + 11, w - 22, h - 22, 12);
+    c.EvenOdd(true).Shadow(0, 2, 7, 0xB0000000).EvenOdd(false);
+    cairo_restore(cr);
+    // The frame itself: the ring between two rounded rectangles.
+    RingPath(c, x + 1, y + 1, w - 2, h - 2, 20, x + 11, y + 11, w - 22, h - 22, 12);
+    c.EvenOdd(true);
+    c.Fill(Paint::Linear(x, y, x + w, y + h, {{0, kGoldLight}, {0.3, kGold}, {0.55, 0xFFFFE08A}, {0.8, kGold}, {1, kGoldDeep}}));
+    c.Stroke(kRimDark, 1.6);
+    c.EvenOdd(false);
+    // A bevel: a light line just inside the outer edge, a dark one at the inner.
+    c.RoundRect(x + 4, y + 4, w - 8, h - 8, 17).Stroke(0x90FFF8D8, 1.2);
+    c.RoundRect(x + 8, y + 8, w - 16, h - 16, 14).Stroke(0x807A4A10, 1.2);
+    // Beading along the long sides and filigree at the corners.
+    for (double by = y + 40; by <= y + h - 40; by += 22)
+        for (double bx : {x + 6.0, x + w - 6.0}) c.Circle(bx, by, 1.8).Fill(0xC07A4A10);
+    for (double bx = x + 44; bx <= x + w - 44; bx += 22)
+        for (double by : {y + 6.0, y + h - 6.0}) c.Circle(bx, by, 1.8).Fill(0xC07A4A10);
+    for (double sx : {0.0, 1.0})
+        for (double sy : {0.0, 1.0}) {
+            const double gx = sx ? x + w - 12 : x + 12, gy = sy ? y + h - 12 : y + 12;
+            c.Circle(gx, gy, 11).Shadow(0, 1, 2, 0x90000000)
+                .Fill(Paint::Radial(gx - 3, gy - 3, 1, gx, gy, 11, {{0, 0xFFFFF6D0}, {1, 0xFFC08A22}})).Stroke(kRimDark, 1.2);
+            Gem(c, gx, gy, 6, 0xFFFF6A8A, 0xFF8A1030);
+        }
+    // A crest gem at the top and the bottom of the frame.
+    for (double gy : {y + 6.0, y + h - 6.0}) {
+        c.Diamond(x + w / 2, gy, 30, 16).Shadow(0, 1, 2, 0x90000000)
+            .Fill(Paint::Vertical(gy - 8, gy + 8, kGoldLight, kGoldDeep)).Stroke(kRimDark, 1.2);
+        c.Diamond(x + w / 2, gy, 14, 9).Fill(Paint::Vertical(gy - 5, gy + 5, 0xFFAEE8FF, 0xFF2A6ABA)).Stroke(0xFF0A2A4A, 0.8);
+    }
+    return c.ToImage();
+}
+
+// 3/8: the dark plaques behind the chapter's name and its star total.
+Image CardPlaques() {
+    Canvas c(kCardW, kCardH);
+    cairo_save(c.Cr());
+    ClipRoundRect(c, 8, 8, kCardW - 16, kCardH - 16, 14);
+    // The name's ribbon across the middle, with notched ends.
+    const double t = 128, b = 172, m = (t + b) / 2;
+    c.Polygon({{0, t}, {kCardW, t}, {kCardW - 12, m}, {kCardW, b}, {0, b}, {12, m}})
+        .Shadow(0, 3, 4, 0x70000000)
+        .Fill(Paint::Vertical(t, b, 0xD02A1C52, 0xD0140C2C));
+    c.Rect(0, t + 3, kCardW, 1.5).Fill(0xB0E9B949);
+    c.Rect(0, b - 4.5, kCardW, 1.5).Fill(0xB0E9B949);
+    // The band behind the star total, rising from the bottom.
+    c.Rect(0, 246, kCardW, 54).Fill(Paint::Linear(0, 246, 0, 300, {{0, 0x00140C2C}, {0.2, 0xB8140C2C}, {1, 0xD8140C2C}}));
+    c.Rect(40, 255, kCardW - 80, 1.2).Fill(Paint::Linear(40, 0, kCardW - 40, 0, {{0, 0x00E9B949}, {0.5, 0xA0E9B949}, {1, 0x00E9B949}}));
+    cairo_restore(c.Cr());
+    return c.ToImage();
+}
+
+// 3/7: a faint glossy sheen over the card's upper part.
+Image CardSheen() {
+    Canvas c(kCardW, kCardH);
+    cairo_save(c.Cr());
+    ClipRoundRect(c, 8, 8, kCardW - 16, kCardH - 16, 14);
+    c.Rect(0, 0, kCardW, kCardH).Fill(Paint::Vertical(0, 120, 0x30FFFFFF, 0x00FFFFFF));
+    c.Polygon({{20, 0}, {110, 0}, {0, 160}, {0, 60}}).Fill(Paint::Linear(0, 0, 80, 80, {{0, 0x18FFFFFF}, {1, 0x00FFFFFF}}));
+    cairo_restore(c.Cr());
+    return c.ToImage();
+}
+
+// 3/4: a dark veil inside the border and a big padlock.
+Image CardLock() {
+    Canvas c(kCardW, kCardH);
+    Rng rng(6300);
+    c.RoundRect(8, 8, kCardW - 16, kCardH - 16, 14)
+        .Fill(Paint::Radial(kCardW / 2.0, 140, 20, kCardW / 2.0, 150, 190, {{0, 0xD8302650}, {1, 0xF00C0820}}));
+    cairo_save(c.Cr());
+    ClipRoundRect(c, 8, 8, kCardW - 16, kCardH - 16, 14);
+    Stars(c, rng, 40, 10, 10, kCardW - 10, kCardH - 10, 0x60C8C0FF);
+    // Two chains crossing behind the lock, link by link.
+    for (int d = -1; d <= 1; d += 2) {
+        const double ax = kCardW / 2.0 - d * 150, ay = -30, bx = kCardW / 2.0 + d * 150, by = 350;
+        const double len = std::hypot(bx - ax, by - ay), angle = std::atan2(by - ay, bx - ax);
+        cairo_t* cr = c.Cr();
+        for (int i = 0; i * 15.0 <= len; ++i) {
+            const double t = i * 15.0 / len;
+            cairo_save(cr);
+            cairo_translate(cr, ax + (bx - ax) * t, ay + (by - ay) * t);
+            cairo_rotate(cr, angle);
+            if (i % 2 == 0) {
+                c.Ellipse(0, 0, 11, 6.5).Stroke(0xFF1A1628, 5).Stroke(Paint::Vertical(-6, 6, 0xFFA8A2C0, 0xFF4A4460), 2.6);
+            } else {
+                c.RoundRect(-11, -2, 22, 4, 2).Fill(Paint::Vertical(-2, 2, 0xFFB8B2D0, 0xFF4A4460)).Stroke(0xFF1A1628, 1.2);
+            }
+            cairo_restore(cr);
+        }
+    }
+    cairo_restore(c.Cr());
+    SoftGlow(c, kCardW / 2.0, 160, 80, 0x50FFD86A);
+    Padlock(c, kCardW / 2.0, 160, 46, 0xFFF2C860, 0xFF8A5A12, 0xFF3A2004);
+    return c.ToImage();
+}
+
+// ---------------------------------------------------------------------------
+// Chapter pictures, 240 x 300, painted inside the border's rounded window.
+
+void BeginPicture(Canvas& c) {
+    cairo_save(c.Cr());
+    ClipRoundRect(c, kPicInset, kPicInset, kCardW - 2 * kPicInset, kCardH - 2 * kPicInset, kPicRadius);
+}
+Image EndPicture(Canvas& c) {
+    cairo_restore(c.Cr());
+    return c.ToImage();
+}
+
+Image Glimmerwood() {
+    Canvas c(kCardW, kCardH);
+    BeginPicture(c);
+    Rng rng(6401);
+    c.Rect(0, 0, kCardW, kCardH).Fill(Paint::Vertical(0, 260, 0xFF5AC8C0, 0xFFC8F4D8));
+    SoftGlow(c, 120, 120, 140, 0xA0FFFBD0);
+    // Misty rows of trees, far to near.
+    Ridge far = Ridge::Make(rng, 170, 14, 160);
+    far.Fill(c, 0, kCardW, kCardH, Paint::Vertical(140, 260, 0xFF7CC8B0, 0xFF5AA890));
+    for (int i = 0; i < 7; ++i) {
+        const double x = 10 + i * 36 + rng.Range(-8, 8);
+        RoundTree(c, x, far.Y(x) + 20, rng.Range(60, 80), 0xFF6AB89A, 0xFF5A8A7A);
+    }
+    // Beams of light through the canopy.
+    for (int i = 0; i < 4; ++i) {
+        const double bx = 60 + i * 40;
+        c.Polygon({{bx, 0}, {bx + 14, 0}, {bx + 70, 300}, {bx + 30, 300}})
+            .Fill(Paint::Vertical(0, 260, 0x50FFFFE0, 0x00FFFFE0));
+    }
+    // The glowing path into the wood.
+    c.Polygon({{104, 196}, {136, 196}, {200, 300}, {40, 300}}).Fill(Paint::Vertical(196, 300, 0xFFF8F0C0, 0xFFE0C080));
+    Ridge floor = Ridge::Make(rng, 226, 8, 200);
+    floor.Fill(c, 0, kCardW, kCardH, Paint::Vertical(200, 300, 0xFF5AB050, 0xFF2E7A3A));
+    c.Polygon({{110, 220}, {130, 220}, {180, 300}, {60, 300}}).Fill(Paint::Vertical(220, 300, 0xFFFFF4C8, 0xFFE8C888));
+    // Great trunks framing the scene and a leafy canopy.
+    for (double tx : {26.0, 214.0}) {
+        c.Polygon({{tx - 16, 300}, {tx - 10, 40}, {tx + 10, 40}, {tx + 16, 300}})
+            .Fill(Paint::Linear(tx - 16, 0, tx + 16, 0, {{0, 0xFF5A3E2E}, {0.5, 0xFF8A6444}, {1, 0xFF4A3022}}));
+    }
+    for (int i = 0; i < 22; ++i) {
+        const double x = rng.Range(-10, 250), y = rng.Range(-10, 60), r = rng.Range(22, 40);
+        c.Circle(x, y, r).Fill(Paint::Radial(x - r * 0.3, y - r * 0.3, 2, x, y, r, {{0, 0xFF8AD86A}, {1, 0xFF2E8A4A}}));
+    }
+    // Glowing mushrooms and fireflies.
+    const Argb caps[] = {0xFFFF7AB8, 0xFF7AE8FF, 0xFFB88AFF};
+    for (int i = 0; i < 7; ++i) {
+        const double x = i < 4 ? rng.Range(16, 90) : rng.Range(150, 224), y = rng.Range(214, 250), s = rng.Range(6, 11);
+        const Argb cap = caps[i % 3];
+        SoftGlow(c, x, y - s, s * 2.6, WithAlpha(cap, 0.6));
+        c.Rect(x - s * 0.25, y - s, s * 0.5, s).Fill(0xFFF8F0E0);
+        c.Ellipse(x, y - s, s, s * 0.6).Fill(Paint::Vertical(y - s * 1.6, y - s * 0.4, Lighten(cap, 0.4), cap));
+        c.Circle(x - s * 0.3, y - s * 1.2, s * 0.15).Fill(0xFFFFFFFF);
+    }
+    for (int i = 0; i < 26; ++i) {
+        const double x = rng.Range(10, 230), y = rng.Range(40, 250);
+        SoftGlow(c, x, y, rng.Range(5, 9), 0xC0FFF08A);
+        c.Circle(x, y, 1.4).Fill(0xFFFFFFE0);
+    }
+    return EndPicture(c);
+}
+
+Image AmberDunes() {
+    Canvas c(kCardW, kCardH);
+    BeginPicture(c);
+    Rng rng(6402);
+    c.Rect(0, 0, kCardW, kCardH).Fill(Paint::Linear(0, 0, 0, 190, {{0, 0xFF6AB4F0}, {0.55, 0xFFFFD8A0}, {1, 0xFFFFB870}}));
+    SoftGlow(c, 160, 80, 120, 0xC0FFF4C0);
+    c.Circle(160, 80, 30).Fill(Paint::Radial(154, 74, 3, 160, 80, 30, {{0, 0xFFFFFFF0}, {1, 0xFFFFD060}}));
+    Cloud(c, 60, 50, 14, 0xFFFFF8F0, 0xFFF0D0C0);
+    // Pyramids on the horizon.
+    for (auto [px, s] : {std::pair{70.0, 46.0}, std::pair{128.0, 30.0}}) {
+        const double base = 182;
+        c.Polygon({{px - s, base}, {px, base - s * 0.9}, {px, base}}).Fill(0xFFF0C888);
+        c.Polygon({{px, base - s * 0.9}, {px + s, base}, {px, base}}).Fill(0xFFC8905A);
+    }
+    // Rolling dunes, each lit on one side.
+    Ridge d1 = Ridge::Make(rng, 190, 12, 220);
+    d1.Fill(c, 0, kCardW, kCardH, Paint::Vertical(170, 240, 0xFFF6C47A, 0xFFE8A050));
+    // The oasis: a pool and two palms.
+    c.Ellipse(180, 212, 46, 10).Fill(Paint::Vertical(202, 222, 0xFF7AD8E8, 0xFF2E9AB8));
+    for (auto [px, h, lean] : {std::tuple{166.0, 70.0, -10.0}, std::tuple{204.0, 56.0, 8.0}}) {
+        const double base = 214, topX = px + lean, topY = base - h;
+        CurvePath(c, {px, base}, {px + lean * 0.2, base - h * 0.5}, {topX, topY + h * 0.2}, {topX, topY});
+        c.Stroke(0xFF6A4A2A, 5).Stroke(0xFF9A7048, 3);
+        for (int k = 0; k < 6; ++k) {
+            const double a = -kPi / 2 + (k - 2.5) * 0.55;
+            const double ex = topX + std::cos(a) * 30, ey = topY + std::sin(a) * 18 + 14;
+            CurvePath(c, {topX, topY}, {topX + std::cos(a) * 16, topY + std::sin(a) * 16 - 4}, {ex, ey - 6}, {ex, ey});
+            c.Stroke(0xFF2E7A3A, 6).Stroke(0xFF5AB84A, 3);
+        }
+    }
+    Ridge d2 = Ridge::Make(rng, 246, 16, 260);
+    d2.Fill(c, 0, kCardW, kCardH, Paint::Linear(0, 220, 120, 300, {{0, 0xFFFFD898}, {1, 0xFFE09448}}));
+    Ridge d3 = Ridge::Make(rng, 276, 10, 300);
+    d3.Fill(c, 0, kCardW, kCardH, Paint::Vertical(260, 300, 0xFFF0B060, 0xFFC87830));
+    // Wind ripples on the sand and a little caravan on the far crest.
+    for (int i = 0; i < 18; ++i) {
+        const double x = rng.Range(0, 230), y = rng.Range(224, 296);
+        CurvePath(c, {x, y}, {x + 6, y - 2}, {x + 12, y - 2}, {x + 18, y});
+        c.Stroke(0x50A86830, 1.2);
+    }
+    for (int k = 0; k < 3; ++k) {
+        const double x = 26 + k * 16, y = d1.Y(26 + k * 16) - 1;
+        c.Ellipse(x, y - 6, 5, 3).Fill(0xFF6A4A3A);
+        c.Circle(x + 5, y - 9, 2).Fill(0xFF6A4A3A);
+        c.Rect(x - 4, y - 4, 1.5, 5).Fill(0xFF6A4A3A);
+        c.Rect(x + 2.5, y - 4, 1.5, 5).Fill(0xFF6A4A3A);
+    }
+    return EndPicture(c);
+}
+
+Image SaltwindCoast() {
+    Canvas c(kCardW, kCardH);
+    BeginPicture(c);
+    Rng rng(6403);
+    c.Rect(0, 0, kCardW, kCardH).Fill(Paint::Linear(0, 0, 0, 150, {{0, 0xFF5AA8F0}, {0.7, 0xFFB8E0F8}, {1, 0xFFFFE8C8}}));
+    Cloud(c, 70, 40, 16, 0xFFFFFFFF, 0xFFD0E4F4);
+    Cloud(c, 150, 80, 12, 0xFFFFFFFF, 0xFFD0E4F4);
+    // The sea with its glitter and waves.
+    c.Rect(0, 150, kCardW, 150).Fill(Paint::Vertical(150, 300, 0xFF3AA0D0, 0xFF1A5E98));
+    for (int i = 0; i < 70; ++i) {
+        const double y = rng.Range(154, 280), x = rng.Range(0, 240), w = 5 + (y - 150) * 0.08;
+        c.RoundRect(x, y, w, 1.6, 0.8).Fill(rng.Unit() < 0.6 ? 0xA0FFFFFF : 0x50103A6A);
+    }
+    // A sailboat.
+    c.Polygon({{40, 170}, {72, 170}, {66, 178}, {46, 178}}).Fill(0xFF8A4A2A);
+    c.Polygon({{56, 120}, {56, 168}, {80, 168}}).Fill(0xFFFFFFFF);
+    c.Polygon({{54, 128}, {54, 168}, {36, 168}}).Fill(0xFFF0E0C8);
+    c.Rect(54, 118, 2, 52).Fill(0xFF5A3A2A);
+    // The headland and its lighthouse.
+    c.Polygon({{240, 96}, {196, 100}, {180, 130}, {168, 190}, {150, 250}, {240, 250}})
+        .Fill(Paint::Linear(150, 0, 240, 0, {{0, 0xFFC89A6A}, {1, 0xFF9A6A48}}));
+    c.Polygon({{240, 92}, {194, 96}, {186, 110}, {240, 108}}).Fill(0xFF6AB84A);
+    const double lx = 214;
+    c.Polygon({{lx - 11, 100}, {lx - 7, 30}, {lx + 7, 30}, {lx + 11, 100}}).Fill(0xFFFFFFFF);
+    for (int k = 0; k < 3; ++k) {
+        const double y0 = 42 + k * 20;
+        c.Polygon({{lx - 8 - k, y0}, {lx + 8 + k, y0}, {lx + 9 + k, y0 + 9}, {lx - 9 - k, y0 + 9}}).Fill(0xFFE04A3A);
+    }
+    SoftGlow(c, lx, 22, 46, 0xA0FFF0A0);
+    c.Rect(lx - 9, 16, 18, 14).Fill(0xFFFFE880).Stroke(0xFF3A3A4A, 1.5);
+    c.Polygon({{lx - 11, 16}, {lx, 4}, {lx + 11, 16}}).Fill(0xFFC0383A);
+    // Gulls.
+    for (int i = 0; i < 4; ++i) {
+        const double gx = rng.Range(90, 170), gy = rng.Range(30, 110), s = rng.Range(4, 7);
+        CurvePath(c, {gx - s, gy}, {gx - s * 0.6, gy - s * 0.6}, {gx - s * 0.2, gy - s * 0.5}, {gx, gy});
+        c.Stroke(0xFF3A4050, 1.4);
+        CurvePath(c, {gx, gy}, {gx + s * 0.2, gy - s * 0.5}, {gx + s * 0.6, gy - s * 0.6}, {gx + s, gy});
+        c.Stroke(0xFF3A4050, 1.4);
+    }
+    // The beach with foam, shells and a starfish.
+    Ridge beach = Ridge::Make(rng, 236, 10, 260);
+    beach.Fill(c, 0, kCardW, kCardH, Paint::Vertical(220, 300, 0xFFFFE8B8, 0xFFE8C080));
+    for (double x = 0; x < kCardW; x += 14) c.Ellipse(x + 7, beach.Y(x + 7) + 1, 9, 2.2).Fill(0xD0FFFFFF);
+    c.Star(60, 248, 9, 4, 5, 0.3).Fill(0xFFFF8A5A).Stroke(0xFFC0502A, 1);
+    c.Star(180, 244, 6, 2.6, 5, 0.1).Fill(0xFFFFB0C8);
+    c.Ellipse(120, 252, 6, 4).Fill(0xFFF8F0F0).Stroke(0xFFD0A8A0, 1);
+    return EndPicture(c);
+}
+
+Image FrostveilPeaks() {
+    Canvas c(kCardW, kCardH);
+    BeginPicture(c);
+    Rng rng(6404);
+    c.Rect(0, 0, kCardW, kCardH).Fill(Paint::Linear(0, 0, 0, 200, {{0, 0xFF2A3E8A}, {0.6, 0xFF6A8ED0}, {1, 0xFFC8DCF4}}));
+    Stars(c, rng, 30, 8, 8, 232, 90, 0xFFFFFFFF);
+    // Aurora ribbons.
+    for (int k = 0; k < 3; ++k) {
+        const Argb col = k == 1 ? 0x60C88AFF : 0x707AF0B8;
+        std::vector<Point> pts;
+        for (double x = 0; x <= kCardW; x += 6) pts.push_back({x, 40 + k * 14 + 12 * std::sin(x * 0.03 + k)});
+        for (double x = kCardW; x >= 0; x -= 6) pts.push_back({x, 70 + k * 14 + 14 * std::sin(x * 0.03 + k + 0.6)});
+        c.Polygon(pts).Fill(Paint::Vertical(30, 110, WithAlpha(col, 0.2), col));
+    }
+    // Jagged peaks with snow caps.
+    Ridge peaks = Ridge::Make(rng, 150, 50, 200, 0.8);
+    peaks.Fill(c, 0, kCardW, kCardH, Paint::Linear(0, 80, 240, 220, {{0, 0xFF9AB0D8}, {1, 0xFF5A6E9E}}));
+    {
+        std::vector<Point> pts;
+        for (double x = 0; x <= kCardW; x += 3) pts.push_back({x, peaks.Y(x)});
+        for (double x = kCardW; x >= 0; x -= 3) pts.push_back({x, peaks.Y(x) + 22 + 7 * std::sin(x * 0.12)});
+        c.Polygon(pts).Fill(Paint::Vertical(90, 190, 0xFFFFFFFF, 0xFFDCE8F8));
+    }
+    Ridge near = Ridge::Make(rng, 200, 18, 180, 0.4);
+    near.Fill(c, 0, kCardW, kCardH, Paint::Vertical(170, 260, 0xFFF4F8FF, 0xFFC8D8EE));
+    for (int i = 0; i < 9; ++i) {
+        const double x = rng.Range(0, 240);
+        PineTree(c, x, near.Y(x) + 20 + rng.Range(0, 20), rng.Range(26, 44), 0xFF2E5A5A, 0xFF4E807A, true);
+    }
+    // A cabin with warm windows in the snow.
+    Cottage(c, 140, 252, 50, 32, 0xFF8A5A3A, 0xFFF4F8FF, true);
+    Ridge front = Ridge::Make(rng, 262, 8, 200);
+    front.Fill(c, 0, kCardW, kCardH, Paint::Vertical(250, 300, 0xFFFFFFFF, 0xFFD8E4F4));
+    PineTree(c, 30, 290, 110, 0xFF24504A, 0xFF3E7466, true);
+    for (int i = 0; i < 60; ++i)
+        c.Circle(rng.Range(6, 234), rng.Range(6, 294), rng.Range(0.8, 2.2)).Fill(WithAlpha(0xFFFFFFFF, rng.Range(0.5, 0.95)));
+    return EndPicture(c);
+}
+
+Image StarfallKeep() {
+    Canvas c(kCardW, kCardH);
+    BeginPicture(c);
+    Rng rng(6405);
+    c.Rect(0, 0, kCardW, kCardH).Fill(Paint::Linear(0, 0, 0, 260, {{0, 0xFF1A2260}, {0.6, 0xFF4A3A8E}, {1, 0xFFA070B0}}));
+    Stars(c, rng, 70, 8, 8, 232, 200, 0xFFFFFFFF);
+    SoftGlow(c, 180, 50, 60, 0xA0E0E4FF);
+    c.Crescent(180, 50, 18).Fill(Paint::Radial(176, 46, 2, 180, 50, 18, {{0, 0xFFFFFFF4}, {1, 0xFFF0E8C0}}));
+    // Falling stars streaking down.
+    for (auto [sx, sy, len] : {std::tuple{40.0, 30.0, 60.0}, std::tuple{120.0, 18.0, 44.0}, std::tuple{70.0, 90.0, 36.0}}) {
+        c.Polygon({{sx, sy - 1.5}, {sx + len, sy + len * 0.6}, {sx, sy + 1.5}})
+            .Fill(Paint::Linear(sx + len, sy + len * 0.6, sx, sy, {{0, 0x00FFF0C0}, {1, 0xE0FFF0C0}}));
+        c.Star(sx + len, sy + len * 0.6, 5, 1.8, 4).Glow(3, 0xC0FFE8A0).Fill(0xFFFFFFF0);
+    }
+    // The keep on its hill: towers, a great gate and lit windows.
+    Ridge hill = Ridge::Make(rng, 238, 10, 260);
+    const Argb wall = 0xFFE0D4F0, shade = 0xFFA896CC;
+    auto tower = [&](double x, double w, double top, double base) {
+        c.Rect(x - w / 2, top, w, base - top).Fill(Paint::Linear(x - w / 2, 0, x + w / 2, 0, {{0, wall}, {1, shade}}));
+        c.Polygon({{x - w * 0.7, top}, {x, top - w * 1.5}, {x + w * 0.7, top}})
+            .Fill(Paint::Vertical(top - w * 1.5, top, 0xFF8A8AF0, 0xFF4A4AB0));
+        c.Rect(x - 0.6, top - w * 1.5 - 10, 1.2, 10).Fill(0xFF3A2A5A);
+        c.Polygon({{x + 0.6, top - w * 1.5 - 10}, {x + 9, top - w * 1.5 - 7}, {x + 0.6, top - w * 1.5 - 4}}).Fill(0xFFFF7A8A);
+        for (double y = top + 12; y < base - 14; y += 24) {
+            c.RoundRect(x - 3, y, 6, 10, 3).Fill(0xFFFFD46A);
+            SoftGlow(c, x, y + 5, 9, 0x50FFD46A);
+        }
+    };
+    c.Rect(56, 176, 128, 70).Fill(Paint::Linear(56, 0, 184, 0, {{0, wall}, {1, shade}}));
+    for (double bx = 56; bx < 182; bx += 12) c.Rect(bx, 170, 7, 7).Fill(wall);
+    tower(56, 26, 120, 246);
+    tower(184, 26, 120, 246);
+    tower(120, 38, 70, 246);
+    c.RoundRect(106, 206, 28, 40, 14).Fill(0xFF3A2A5A).Stroke(0xFFB8A0D8, 1.5);
+    SoftGlow(c, 120, 230, 26, 0x60FFD46A);
+    for (double wx : {80.0, 150.0}) c.RoundRect(wx, 196, 10, 16, 5).Fill(0xFFFFD46A);
+    hill.Fill(c, 0, kCardW, kCardH, Paint::Vertical(226, 300, 0xFF4A3A7A, 0xFF2A2250));
+    for (int i = 0; i < 14; ++i) {
+        const double x = rng.Range(10, 230), y = rng.Range(246, 290);
+        SoftGlow(c, x, y, 6, 0x90FFE88A);
+    }
+    return EndPicture(c);
+}
+
+}  // namespace
+}  // namespace gen
+
+GEN_STAGE(60, "interlevel") {
+    using namespace gen;
+    SpriteSet set("Data/interlevel/interlevel.bsx", {.powerOfTwo = true, .name = "interlevel"});
+    auto steps = [](const std::vector<int>& frames) {
+        std::vector<SpriteSet::Step> s;
+        for (int f : frames) s.push_back({f, 10});
+        return s;
+    };
+    // A picture placed at (ox, oy) with an explicit box.
+    auto boxed = [&set](const Image& img, int ox, int oy, Box bbox) {
+        SpriteSet::FrameDef f;
+        f.parts.push_back({set.AddPicture(img), ox, oy});
+        f.bbox = bbox;
+        return set.AddFrame(std::move(f));
+    };
+
+    set.SetAnimation(0, "IL_BACKGROUND", steps({set.FramePicture(set.AddOwnImage(Background()), 0, 0)}));
+
+    // Buttons at their screen places; their boxes are the click areas.
+    const int back = boxed(BackButton(), kBack.x - 8, kBack.y - 8, {kBack.x, kBack.y, kBack.w, kBack.h});
+    const int left = boxed(ArrowButton(false), kLeftArrow.x - kArrowPad, kLeftArrow.y - kArrowPad,
+                           {kLeftArrow.x, kLeftArrow.y, kLeftArrow.w, kLeftArrow.h});
+    const int right = boxed(ArrowButton(true), kRightArrow.x - kArrowPad, kRightArrow.y - kArrowPad,
+                            {kRightArrow.x, kRightArrow.y, kRightArrow.w, kRightArrow.h});
+    set.SetAnimation(1, "IL_BUTTONS", steps({back, left, right}));
+
+    // A cell's stars: a row centred at (50, 34), the middle one a little higher.
+    const Image star = SmallStar(10);
+    const int starPic = set.AddPicture(star);
+    const int sh = star.w / 2;
+    std::vector<int> starFrames;
+    const std::vector<std::vector<Point>> rows = {
+        {{50, 34}}, {{39, 34}, {61, 34}}, {{27, 36}, {50, 32}, {73, 36}}};
+    for (const auto& row : rows) {
+        SpriteSet::FrameDef f;
+        for (const Point& p : row) f.parts.push_back({starPic, static_cast<int>(p.x) - sh, static_cast<int>(p.y) - sh});
+        starFrames.push_back(set.AddFrame(std::move(f)));
+    }
+    // The chapter's star icon: its box is 64 wide so that, centred under the
+    // card's middle, the star ends just left of the total written from there.
+    const Image icon = SmallStar(12);  // 28 x 28 with its outline and shadow room
+    starFrames.push_back(boxed(icon, 4 - (icon.w - 26) / 2, -27 - (icon.h - 26) / 2, {0, -28, 64, 28}));
+    set.SetAnimation(2, "IL_STARS", steps(starFrames));
+
+    // Cards and cells.
+    const Box card{0, 0, kCardW, kCardH};
+    const Box cell{0, 0, kCell, kCell};
+    const int base = boxed(CardBase(), -kCardPad, -kCardPad, card);
+    auto cellFrame = [&](CellKind k) { return boxed(LevelCell(k), -kCellPad, kCellDrop - kCellPad, cell); };
+    const int won = cellFrame(CellKind::Won);
+    const int mini = cellFrame(CellKind::MiniGame);
+    const int locked = cellFrame(CellKind::Locked);
+    const int lock = boxed(CardLock(), 0, 0, card);
+    const int next = cellFrame(CellKind::Next);
+    const Image glow = NextGlow();
+    const int glowFrame = set.FramePicture(set.AddPicture(glow), 50 - glow.w / 2, 68 - glow.h / 2);
+    const int sheen = boxed(CardSheen(), 0, 0, card);
+    const int plaques = boxed(CardPlaques(), 0, 0, card);
+    set.SetAnimation(3, "IL_ITEMS", steps({base, won, mini, locked, lock, next, glowFrame, sheen, plaques}));
+
+    int sx = 0, sy = 0;
+    const Image sockets = PageSockets(sx, sy);
+    set.SetAnimation(4, "IL_PAGES", steps({set.FrameCentered(set.AddPicture(PageDot())), set.FramePicture(set.AddPicture(sockets), sx, sy)}));
+
+    std::vector<int> pictures;
+    for (const Image& img : {Glimmerwood(), AmberDunes(), SaltwindCoast(), FrostveilPeaks(), StarfallKeep()})
+        pictures.push_back(boxed(img, 0, 0, card));
+    set.SetAnimation(5, "IL_CHAPTERS", steps(pictures));
+
+    set.Require({{0, 1, "background"},
+                 {1, 3, "back button and arrows"},
+                 {2, 4, "cell stars and the chapter star icon"},
+                 {3, 9, "chapter card and level cells"},
+                 {4, 2, "page dot and indicator"},
+                 {5, 5, "chapter pictures"}});
+    set.Write(ctx);
+}
