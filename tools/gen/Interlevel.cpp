@@ -211,11 +211,12 @@ Image Background() {
     c.Rect(0, 0, 1024, 768).Fill(Paint::Linear(0, 60, 0, 440, {{0, 0xFF141A48}, {0.45, 0xFF3A2C74}, {0.78, 0xFF9A5A96}, {1, 0xFFF2A878}}));
     SoftGlow(c, 512, 440, 420, 0x70FFC890);
     Stars(c, rng, 160, 0, 90, 1024, 330, 0xFFFFFFFF);
-    // The moon, over the keep at the end of the road.
-    SoftGlow(c, 880, 170, 110, 0x80E0E4FF);
-    c.Circle(880, 170, 30).Fill(Paint::Radial(872, 162, 3, 880, 170, 30, {{0, 0xFFFFFFF4}, {1, 0xFFE8E2C8}}));
-    c.Circle(870, 162, 6).Fill(0x28A09A80);
-    c.Circle(890, 180, 4).Fill(0x28A09A80);
+    // The moon, by the keep at the end of the road, clear of the cards and
+    // of the level grid.
+    SoftGlow(c, 962, 178, 110, 0x80E0E4FF);
+    c.Circle(962, 178, 28).Fill(Paint::Radial(954, 170, 3, 962, 178, 28, {{0, 0xFFFFFFF4}, {1, 0xFFE8E2C8}}));
+    c.Circle(953, 170, 6).Fill(0x28A09A80);
+    c.Circle(971, 188, 4).Fill(0x28A09A80);
     Cloud(c, 180, 210, 26, 0xC0E8B8D0, 0xC0A87AA8);
     Cloud(c, 700, 250, 20, 0xB0E8B8D0, 0xB0A87AA8);
     // Far peaks, then hills, fading into the evening.
