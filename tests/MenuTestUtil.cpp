@@ -1,0 +1,50 @@
+// Driving the running game's menus from tests: reaching the main menu, waiting
+// for a layer, clicking a control, creating a player by typing.
+#include "MenuTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include "Engine/ControlsManager.h"
+#include "Main/Screens.h"
+#include "Main/UserFiles.h"
+#include "Platform/App.h"
+
+bool ReachMainMenu(GameHarness& h) {
+    // No player from an earlier run of the game in this process.
+    FreeUsers();
+    g_CurrentUser = -1;
+    if (!h.Start()) return false;
+    return h.RunUntil([] { return g_Screen == SCREEN_MAINMENU && !g_TransitionActive; }, 60 * 30) > 0;
+}
+
+// Waits until the layer is shown and fully faded in.
+bool WaitShown(GameHarness& h, const char* layer) {
+    return h.RunUntil(
+               [layer] {
+                   CLayer* l = g_ControlsManager.FindShownLayer(layer);
+                   return l && l->alpha >= 1.0f;
+               },
+               120) > 0;
+}
+
+// A real mouse click in the middle of a control of a shown layer.
+bool ClickControl(GameHarness& h, const char* layer, const char* control) {
+    CLayer* l = g_ControlsManager.FindShownLayer(layer);
+    CCtrlBase* c = l ? l->FindControl(control) : nullptr;
+    if (!c) return false;
+    const IntRect f0 = c->F(0);
+    const int32_t h0 = f0.height > 0 ? f0.height : c->H;
+    h.Click(l->X + c->X + c->W / 2, l->Y + c->Y + f0.y + h0 / 2);
+    h.Step();  // the button reports in the frame after the release
+    return true;
+}
+
+// At the main menu of a new user folder: types the name and presses the
+// new-player button.
+void CreatePlayerByTyping(GameHarness& h, const char* name) {
+    ASSERT_TRUE(WaitShown(h, "LAYER_ID_ADDUSER"));
+    AppInjectText(name);
+    h.Step();
+    ASSERT_TRUE(ClickControl(h, "LAYER_ID_ADDUSER", "CTRL_BUT_NEWPLAYER"));
+    h.Run(30);
+}

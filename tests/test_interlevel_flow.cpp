@@ -1,0 +1,185 @@
+// The way through the map in the running game (headless): from the main
+// menu's play spot to the chapters and a chapter's levels, into a level and,
+// once its result is continued, back to the level view with the level won
+// and saved; the chapter view after a chapter's last level; back to the
+// menu; and the ending after the last level, whose click opens the credits,
+// which lead back to the map. Frames of both views are saved as pictures.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Engine/Back.h"
+#include "Engine/Box.h"
+#include "Engine/ControlsManager.h"
+#include "Engine/Interlevel.h"
+#include "Engine/Playground.h"
+#include "Harness.h"
+#include "Main/Screens.h"
+#include "Main/UserFiles.h"
+#include "MenuTestUtil.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Settled() { return !g_TransitionActive; }
+
+// Waits for the map in the given view, taking clicks.
+bool WaitMap(GameHarness& h, int32_t view) {
+    return h.RunUntil(
+               [view] {
+                   return Settled() && g_Screen == SCREEN_INTERLEVEL && g_Interlevel.m_View == view &&
+                          g_Interlevel.m_Step == INTERLEVEL_STEP_ACTIVE;
+               },
+               60 * 5) > 0;
+}
+
+bool WaitScreen(GameHarness& h, int32_t screen) {
+    return h.RunUntil([screen] { return Settled() && g_Screen == screen; }, 60 * 5) > 0;
+}
+
+// A click on chapter card i of the settled carousel.
+void ClickChapter(GameHarness& h, int chapter) {
+    h.Click(512 + (chapter - g_Interlevel.m_Page - 1) * 290, 384);
+}
+
+// A click on the cell of a level of the open chapter.
+void ClickLevel(GameHarness& h, int level) { h.Click(175 + 135 * (level % 6), 200 + 135 * ((level % 24) / 6)); }
+
+// The level's end as the board or the mini-game leaves it: the outcome in
+// its fields and the level-end layer, whose continue button is pressed.
+void ContinueAfterLevel(GameHarness& h) {
+    ASSERT_GE(g_ControlsManager.ShowLayer("LAYER_ID_LEVELEND", 0.0f, 512, 560), 0);
+    ASSERT_TRUE(WaitShown(h, "LAYER_ID_LEVELEND"));
+    ASSERT_TRUE(ClickControl(h, "LAYER_ID_LEVELEND", "CTRL_BUT_CONTINUELEVEL"));
+}
+
+UserProgress SavedProgress(GameHarness& h, const char* name) {
+    UserProgress p{};
+    std::ifstream in(h.UserFolder() + name + ".sav", std::ios::binary);
+    in.read(reinterpret_cast<char*>(&p), sizeof p);
+    return p;
+}
+
+void ClickBack(GameHarness& h) {
+    const IntRect back = g_Interlevel.m_Sprites.GetFrameRect(1, 0);
+    h.Click(back.x + back.width / 2, back.y + back.height / 2);
+}
+
+}  // namespace
+
+TEST(InterlevelFlow, PlaySpotChooseALevelWinItAndComeBackToTheMap) {
+    GameHarness h;
+    ASSERT_TRUE(ReachMainMenu(h));
+    CreatePlayerByTyping(h, "Robin");
+    ASSERT_EQ(g_CurrentUser, 0);
+
+    const IntRect play = g_Back.m_Sprites.GetFrameRect(3, MENU_SPOT_PLAY);
+    h.Click(play.x + play.width / 2, play.y + play.height / 2);
+    ASSERT_TRUE(WaitMap(h, INTERLEVEL_VIEW_CHAPTERS)) << "the play spot opens the map";
+    h.Run(20);  // the highlights settle
+    h.SaveFrame("interlevel_chapters.png");
+
+    ClickChapter(h, 0);
+    ASSERT_TRUE(WaitMap(h, INTERLEVEL_VIEW_LEVELS));
+    EXPECT_EQ(g_Interlevel.m_ChosenChapter, 0);
+    ClickLevel(h, 1);
+    h.Run(30);
+    EXPECT_EQ(g_Screen, SCREEN_INTERLEVEL) << "level 2 is still locked";
+
+    ClickLevel(h, 0);
+    ASSERT_TRUE(WaitScreen(h, SCREEN_LEVEL));
+    EXPECT_EQ(g_UserProgress.CurrentLevel, 0);
+    EXPECT_EQ(SavedProgress(h, "Robin").CurrentLevel, 0);
+
+    g_Playground.m_Result = 2;
+    g_Playground.m_Stars = 3;
+    g_Playground.m_Score = 1234.75f;
+    ContinueAfterLevel(h);
+    ASSERT_TRUE(WaitMap(h, INTERLEVEL_VIEW_LEVELS)) << "back at the same chapter's levels, without the intro";
+    EXPECT_EQ(g_Interlevel.m_ChosenChapter, 0);
+    const UserProgress saved = SavedProgress(h, "Robin");
+    EXPECT_EQ(saved.LevelsCompleted, 1);
+    EXPECT_EQ(saved.LevelResult[0], 7);
+    EXPECT_EQ(saved.BestScore[0], 1234);
+
+    // A few more won, the mini-game column among them, for the picture.
+    g_UserProgress.LevelsCompleted = 9;
+    for (int k = 1; k < 9; ++k) {
+        g_UserProgress.LevelResult[k] = 1 + 2 * (1 + k % 3);
+        g_UserProgress.BestScore[k] = 800 + 650 * k;
+    }
+    g_UserProgress.LevelResult[5] = 1 + 2 * 1;  // the mini-game won with one star so far
+    h.Click(512, 20);  // nowhere: a click that changes nothing
+    h.Run(40);
+    h.SaveFrame("interlevel_levels.png");
+
+    ClickLevel(h, 5);
+    ASSERT_TRUE(WaitScreen(h, SCREEN_MINIGAME)) << "the sixth level is the mini-game";
+    g_Box.result = 1;
+    g_Box.stars = 2;
+    g_Box.score = 5000;
+    ContinueAfterLevel(h);
+    ASSERT_TRUE(WaitMap(h, INTERLEVEL_VIEW_LEVELS));
+    EXPECT_EQ(g_UserProgress.LevelResult[5], 5);
+
+    ClickBack(h);
+    ASSERT_TRUE(WaitMap(h, INTERLEVEL_VIEW_CHAPTERS));
+    ClickBack(h);
+    ASSERT_TRUE(WaitScreen(h, SCREEN_MAINMENU));
+    h.Finish();
+}
+
+TEST(InterlevelFlow, LastLevelOfAChapterReturnsToTheChaptersAndTheLastOfAllToTheEnding) {
+    GameHarness h;
+    ASSERT_TRUE(ReachMainMenu(h));
+    CreatePlayerByTyping(h, "Sage");
+
+    // The second chapter done up to its last level, the mini-game level 47.
+    g_UserProgress.LevelsCompleted = 47;
+    g_UserProgress.CurrentLevel = 47;
+    for (int k = 0; k < 47; ++k) g_UserProgress.LevelResult[k] = 3;
+    const IntRect play = g_Back.m_Sprites.GetFrameRect(3, MENU_SPOT_PLAY);
+    h.Click(play.x + play.width / 2, play.y + play.height / 2);
+    ASSERT_TRUE(WaitMap(h, INTERLEVEL_VIEW_CHAPTERS));
+    EXPECT_EQ(g_Interlevel.m_Page, 0);
+    ClickChapter(h, 1);
+    ASSERT_TRUE(WaitMap(h, INTERLEVEL_VIEW_LEVELS));
+    ClickLevel(h, 47);
+    ASSERT_TRUE(WaitScreen(h, SCREEN_MINIGAME));
+    g_Box.result = 1;
+    g_Box.stars = 3;
+    g_Box.score = 100;
+    ContinueAfterLevel(h);
+    ASSERT_TRUE(WaitMap(h, INTERLEVEL_VIEW_CHAPTERS)) << "a chapter's end shows the chapters";
+    EXPECT_EQ(g_Interlevel.m_Ending, 0);
+
+    // The last level, won for the first time.
+    g_UserProgress.LevelsCompleted = 119;
+    g_UserProgress.CurrentLevel = 119;
+    g_Interlevel.m_Page = 2;
+    h.Run(120);  // the carousel scrolls to the last page
+    ASSERT_TRUE(g_Interlevel.Settled());
+    ClickChapter(h, 4);
+    ASSERT_TRUE(WaitMap(h, INTERLEVEL_VIEW_LEVELS));
+    ClickLevel(h, 119);
+    ASSERT_TRUE(WaitScreen(h, SCREEN_MINIGAME));
+    g_Box.result = 1;
+    g_Box.stars = 1;
+    g_Box.score = 100;
+    ContinueAfterLevel(h);
+    ASSERT_TRUE(WaitMap(h, INTERLEVEL_VIEW_CHAPTERS));
+    EXPECT_NE(g_Interlevel.m_Ending, 0) << "the ending mode";
+    h.Run(90);  // fireworks
+    h.SaveFrame("interlevel_ending.png");
+
+    h.Click(300, 700);
+    ASSERT_TRUE(WaitScreen(h, SCREEN_CREDITS));
+    EXPECT_TRUE(g_CreditsEnding);
+    EXPECT_EQ(g_Interlevel.m_Ending, 0) << "the credits end the ending mode";
+    h.Click(512, 384);
+    ASSERT_TRUE(WaitMap(h, INTERLEVEL_VIEW_CHAPTERS)) << "after the ending the credits lead to the map";
+    EXPECT_EQ(g_Interlevel.m_Ending, 0);
+    h.Finish();
+}
