@@ -17,6 +17,7 @@
 #include "Harness.h"
 #include "Main/Screens.h"
 #include "Main/UserFiles.h"
+#include "Platform/App.h"
 #include "MenuTestUtil.h"
 
 namespace fs = std::filesystem;
@@ -123,6 +124,18 @@ TEST(InterlevelFlow, PlaySpotChooseALevelWinItAndComeBackToTheMap) {
     ContinueAfterLevel(h);
     ASSERT_TRUE(WaitMap(h, INTERLEVEL_VIEW_LEVELS));
     EXPECT_EQ(g_UserProgress.LevelResult[5], 5);
+
+    // Leaving a level through the in-game menu comes back to the map too.
+    ClickLevel(h, 9);
+    ASSERT_TRUE(WaitScreen(h, SCREEN_LEVEL));
+    AppInjectKey(VK_ESCAPE, true, false);
+    AppInjectKey(VK_ESCAPE, false, false);
+    ASSERT_TRUE(WaitShown(h, "LAYER_ID_INGAME"));
+    ASSERT_TRUE(ClickControl(h, "LAYER_ID_INGAME", "CTRL_BUT_IGM_EXIT"));
+    ASSERT_TRUE(WaitShown(h, "LAYER_ID_IGM_EXITGAME"));
+    ASSERT_TRUE(ClickControl(h, "LAYER_ID_IGM_EXITGAME", "CTRL_BUT_IGM_EXITOK"));
+    ASSERT_TRUE(WaitMap(h, INTERLEVEL_VIEW_LEVELS));
+    EXPECT_EQ(g_UserProgress.LevelsCompleted, 9) << "nothing won by leaving";
 
     ClickBack(h);
     ASSERT_TRUE(WaitMap(h, INTERLEVEL_VIEW_CHAPTERS));

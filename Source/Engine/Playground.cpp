@@ -5,7 +5,12 @@ CPlayground::CPlayground() : m_pDevice(nullptr), m_State(0), m_Result(0), m_Star
 CPlayground::~CPlayground() { ClearActors(); }
 
 HRESULT CPlayground::LoadSprites(const WCHAR*, const WCHAR*) { return S_OK; }
-HRESULT CPlayground::LoadLevel(int32_t) { return S_OK; }
+// Until the board is built, a loaded level is simply in play, so that the
+// in-game menu opens over it and leads back out.
+HRESULT CPlayground::LoadLevel(int32_t) {
+    m_State = 1;
+    return S_OK;
+}
 HRESULT CPlayground::UnloadLevel() { return S_OK; }
 void CPlayground::Update(float, float) {}
 void CPlayground::Render() {}
