@@ -11,6 +11,7 @@
 #include <map>
 #include <utility>
 
+#include "DrawingDevice.h"
 #include "Engine/Common.h"
 #include "Engine/Framework.h"
 #include "Engine/Interlevel.h"
@@ -106,17 +107,8 @@ struct InterlevelTest : ::testing::Test {
             ASSERT_EQ(g_StringsManager.LoadStringsXML(strings.c_str()), S_OK);
         }
         WriteFixtureSet(folders.exe.Native());
-        device = CreateHeadlessDevice();
+        device = CreateDrawingDevice();
         ASSERT_NE(device, nullptr);
-        ASSERT_EQ(D3DXCreateSprite(device, &g_pSprite), S_OK);
-        D3DXMATRIX proj;
-        D3DXMatrixOrthoOffCenterLH(&proj, 0.5f, 1024.5f, 768.5f, 0.5f, 0.0f, 1.0f);
-        device->SetTransform(D3DTS_WORLD, &g_matIdentity);
-        device->SetTransform(D3DTS_VIEW, &g_matIdentity);
-        device->SetTransform(D3DTS_PROJECTION, &proj);
-        device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
         ASSERT_EQ(screen.OnCreateDevice(device, nullptr), S_OK);
         g_ParticlesManager.Clear();
         g_TransitionActive = false;
@@ -129,9 +121,7 @@ struct InterlevelTest : ::testing::Test {
         g_ParticlesManager.Clear();
         g_TransitionActive = false;
         g_MouseLeft = 0;
-        if (g_pSprite) g_pSprite->Release();
-        g_pSprite = nullptr;
-        if (device) DestroyHeadlessDevice(device);
+        DestroyDrawingDevice(device);
         g_UserProgress = savedProgress;
         g_pFontSmall = savedFonts[0];
         g_pFontMed = savedFonts[1];

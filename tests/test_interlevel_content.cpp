@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "DrawingDevice.h"
 #include "Engine/Common.h"
 #include "Engine/Framework.h"
 #include "Engine/SpriteCollection.h"
@@ -24,26 +25,14 @@ struct InterlevelContent : ::testing::Test {
     SpriteCollection sc;
 
     void SetUp() override {
-        device = CreateHeadlessDevice();
+        device = CreateDrawingDevice();
         ASSERT_NE(device, nullptr);
-        ASSERT_EQ(D3DXCreateSprite(device, &g_pSprite), S_OK);
-        D3DXMATRIX proj;
-        D3DXMatrixOrthoOffCenterLH(&proj, 0.5f, 1024.5f, 768.5f, 0.5f, 0.0f, 1.0f);
-        device->SetTransform(D3DTS_WORLD, &g_matIdentity);
-        device->SetTransform(D3DTS_VIEW, &g_matIdentity);
-        device->SetTransform(D3DTS_PROJECTION, &proj);
-        device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-        g_AdditiveBlend = false;
         sc.OnCreateDevice(device, nullptr);
         ASSERT_EQ(sc.loadSpriteXML(GamePath(DataDir() + "/interlevel/interlevel.bsx").c_str()), S_OK);
     }
     void TearDown() override {
         sc.OnDestroyDevice();
-        if (g_pSprite) g_pSprite->Release();
-        g_pSprite = nullptr;
-        if (device) DestroyHeadlessDevice(device);
+        DestroyDrawingDevice(device);
     }
     static void ExpectRect(const IntRect& r, int x, int y, int w, int h, const char* what) {
         EXPECT_EQ(r.x, x) << what;

@@ -56,6 +56,17 @@ void ContinueAfterLevel(GameHarness& h) {
     ASSERT_TRUE(ClickControl(h, "LAYER_ID_LEVELEND", "CTRL_BUT_CONTINUELEVEL"));
 }
 
+// Plays mini-game level (a cell of the open chapter) to a win with these
+// stars and score, and continues.
+void WinMiniGame(GameHarness& h, int level, int32_t stars, int32_t score) {
+    ClickLevel(h, level);
+    ASSERT_TRUE(WaitScreen(h, SCREEN_MINIGAME)) << "level index " << level << " is a mini-game";
+    g_Box.result = 1;
+    g_Box.stars = stars;
+    g_Box.score = score;
+    ContinueAfterLevel(h);
+}
+
 UserProgress SavedProgress(GameHarness& h, const char* name) {
     UserProgress p{};
     std::ifstream in(h.UserFolder() + name + ".sav", std::ios::binary);
@@ -116,12 +127,7 @@ TEST(InterlevelFlow, PlaySpotChooseALevelWinItAndComeBackToTheMap) {
     h.Run(40);
     h.SaveFrame("interlevel_levels.png");
 
-    ClickLevel(h, 5);
-    ASSERT_TRUE(WaitScreen(h, SCREEN_MINIGAME)) << "the sixth level is the mini-game";
-    g_Box.result = 1;
-    g_Box.stars = 2;
-    g_Box.score = 5000;
-    ContinueAfterLevel(h);
+    WinMiniGame(h, 5, 2, 5000);
     ASSERT_TRUE(WaitMap(h, INTERLEVEL_VIEW_LEVELS));
     EXPECT_EQ(g_UserProgress.LevelResult[5], 5);
 
@@ -159,12 +165,7 @@ TEST(InterlevelFlow, LastLevelOfAChapterReturnsToTheChaptersAndTheLastOfAllToThe
     EXPECT_EQ(g_Interlevel.m_Page, 0);
     ClickChapter(h, 1);
     ASSERT_TRUE(WaitMap(h, INTERLEVEL_VIEW_LEVELS));
-    ClickLevel(h, 47);
-    ASSERT_TRUE(WaitScreen(h, SCREEN_MINIGAME));
-    g_Box.result = 1;
-    g_Box.stars = 3;
-    g_Box.score = 100;
-    ContinueAfterLevel(h);
+    WinMiniGame(h, 47, 3, 100);
     ASSERT_TRUE(WaitMap(h, INTERLEVEL_VIEW_CHAPTERS)) << "a chapter's end shows the chapters";
     EXPECT_EQ(g_Interlevel.m_Ending, 0);
 
@@ -176,12 +177,7 @@ TEST(InterlevelFlow, LastLevelOfAChapterReturnsToTheChaptersAndTheLastOfAllToThe
     ASSERT_TRUE(g_Interlevel.Settled());
     ClickChapter(h, 4);
     ASSERT_TRUE(WaitMap(h, INTERLEVEL_VIEW_LEVELS));
-    ClickLevel(h, 119);
-    ASSERT_TRUE(WaitScreen(h, SCREEN_MINIGAME));
-    g_Box.result = 1;
-    g_Box.stars = 1;
-    g_Box.score = 100;
-    ContinueAfterLevel(h);
+    WinMiniGame(h, 119, 1, 100);
     ASSERT_TRUE(WaitMap(h, INTERLEVEL_VIEW_CHAPTERS));
     EXPECT_NE(g_Interlevel.m_Ending, 0) << "the ending mode";
     h.Run(90);  // fireworks

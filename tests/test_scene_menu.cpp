@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "DrawingDevice.h"
 #include "Engine/Back.h"
 #include "Engine/Common.h"
 #include "Engine/ControlsManager.h"
@@ -29,25 +30,14 @@ struct SceneFixture : ::testing::Test {
     void SetUp() override {
         savedData = g_DataFolder;
         StringCchCopyW(g_DataFolder, MAX_PATH, GamePath(std::string(VELMORA_GAME_DIR) + "/Data").c_str());
-        device = CreateHeadlessDevice();
+        device = CreateDrawingDevice();
         ASSERT_NE(device, nullptr);
-        ASSERT_EQ(D3DXCreateSprite(device, &g_pSprite), S_OK);
-        D3DXMATRIX proj;
-        D3DXMatrixOrthoOffCenterLH(&proj, 0.5f, 1024.5f, 768.5f, 0.5f, 0.0f, 1.0f);
-        device->SetTransform(D3DTS_WORLD, &g_matIdentity);
-        device->SetTransform(D3DTS_VIEW, &g_matIdentity);
-        device->SetTransform(D3DTS_PROJECTION, &proj);
-        device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
         ASSERT_EQ(back.OnCreateDevice(device, nullptr), S_OK);
     }
     void TearDown() override {
         back.Unload();
         back.OnDestroyDevice();
-        if (g_pSprite) g_pSprite->Release();
-        g_pSprite = nullptr;
-        if (device) DestroyHeadlessDevice(device);
+        DestroyDrawingDevice(device);
         StringCchCopyW(g_DataFolder, MAX_PATH, savedData.c_str());
     }
     std::vector<DrawRecord> RenderRecorded() {

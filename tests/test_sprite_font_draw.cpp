@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "DrawingDevice.h"
 #include "Engine/Common.h"
 #include "Engine/Framework.h"
 #include "Engine/SpriteCollection.h"
@@ -34,24 +35,11 @@ struct DrawFixture : ::testing::Test {
         char tmpl[] = "/tmp/velmora_draw_XXXXXX";
         dir = mkdtemp(tmpl);
         StringCchCopyW(g_UserFolder, MAX_PATH, (Game(dir) + u"\\").c_str());
-        device = CreateHeadlessDevice();
+        device = CreateDrawingDevice();
         ASSERT_NE(device, nullptr);
-        ASSERT_EQ(D3DXCreateSprite(device, &g_pSprite), S_OK);
-        D3DXMATRIX proj;
-        D3DXMatrixOrthoOffCenterLH(&proj, 0.5f, 1024.5f, 768.5f, 0.5f, 0.0f, 1.0f);
-        device->SetTransform(D3DTS_WORLD, &g_matIdentity);
-        device->SetTransform(D3DTS_VIEW, &g_matIdentity);
-        device->SetTransform(D3DTS_PROJECTION, &proj);
-        device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-        g_AdditiveBlend = false;
     }
     void TearDown() override {
-        if (g_pSprite) g_pSprite->Release();
-        g_pSprite = nullptr;
-        TexturedFont::s_Device = nullptr;
-        if (device) DestroyHeadlessDevice(device);
+        DestroyDrawingDevice(device);
         g_UserFolder[0] = 0;
         std::error_code ec;
         fs::remove_all(dir, ec);

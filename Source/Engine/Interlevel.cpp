@@ -30,6 +30,12 @@ void Follow(float& highlight, bool hovered, float dt) {
 
 bool Clicked() { return g_MouseLeft == 1; }
 
+// Moves a view's alpha towards 0 or 1 at 3 per second; true once it is there.
+bool Fade(float& alpha, bool in, float dt) {
+    alpha = in ? std::min(1.0f, alpha + 3.0f * dt) : std::max(0.0f, alpha - 3.0f * dt);
+    return alpha == (in ? 1.0f : 0.0f);
+}
+
 // The stars (0-3) of a level result word.
 int32_t StarsOf(int32_t result) { return (result >> 1) & 3; }
 
@@ -146,12 +152,10 @@ void CInterlevel::UpdateChapterView(float dt) {
 
     switch (m_Step) {
     case INTERLEVEL_STEP_FADEIN:
-        m_ChapterAlpha = std::min(1.0f, m_ChapterAlpha + 3.0f * dt);
-        if (m_ChapterAlpha == 1.0f) m_Step = INTERLEVEL_STEP_ACTIVE;
+        if (Fade(m_ChapterAlpha, true, dt)) m_Step = INTERLEVEL_STEP_ACTIVE;
         break;
     case INTERLEVEL_STEP_FADEOUT:
-        m_ChapterAlpha = std::max(0.0f, m_ChapterAlpha - 3.0f * dt);
-        if (m_ChapterAlpha == 0.0f) {
+        if (Fade(m_ChapterAlpha, false, dt)) {
             if (m_ChosenChapter >= 0) {
                 m_View = INTERLEVEL_VIEW_LEVELS;
                 m_Step = INTERLEVEL_STEP_FADEIN;
@@ -214,12 +218,10 @@ void CInterlevel::ClickChapterView() {
 void CInterlevel::UpdateLevelView(float dt) {
     switch (m_Step) {
     case INTERLEVEL_STEP_FADEIN:
-        m_LevelAlpha = std::min(1.0f, m_LevelAlpha + 3.0f * dt);
-        if (m_LevelAlpha == 1.0f) m_Step = INTERLEVEL_STEP_ACTIVE;
+        if (Fade(m_LevelAlpha, true, dt)) m_Step = INTERLEVEL_STEP_ACTIVE;
         break;
     case INTERLEVEL_STEP_FADEOUT:
-        m_LevelAlpha = std::max(0.0f, m_LevelAlpha - 3.0f * dt);
-        if (m_LevelAlpha == 0.0f) {
+        if (Fade(m_LevelAlpha, false, dt)) {
             if (m_ChosenLevel >= 0) {
                 const int32_t level = m_ChosenLevel;
                 RequestScreen((level + 1) % 6 == 0 ? SCREEN_MINIGAME : SCREEN_LEVEL, level, 0, 0);
