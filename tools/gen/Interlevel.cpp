@@ -10,7 +10,8 @@
 //   3/4 the lock over a locked chapter; 3/6 the next cell's pulsing glow;
 //   3/7 the chapter sheen and 3/8 the plaques behind its name and stars;
 //   4/0 the page dot (centred) and 4/1 the page indicator's sockets;
-//   5/0-5/4 the chapter pictures: forest, desert, coast, peaks and keep.
+//   5/0-5/4 the chapter pictures (ChapterPictures.cpp): the village, the
+//       cliffs, the autumn wood, the peaks and the palace.
 // The art carries no text: the screen writes names, numbers and scores.
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "Art.h"
+#include "ChapterPictures.h"
 #include "Scenery.h"
 
 namespace gen {
@@ -30,6 +32,7 @@ struct Rect {
 };
 
 constexpr int kCardW = 240, kCardH = 300;
+static_assert(kChapterPicW == kCardW && kChapterPicH == kCardH, "a chapter picture fills its card");
 constexpr int kCell = 100;
 constexpr int kCellDrop = 18;  // the cell art hangs this far below the cell's box
 constexpr int kCellPad = 6;    // room for the cell's shadow around its art
@@ -46,9 +49,6 @@ constexpr Argb kRimDark = 0xFF4A2A08;
 constexpr Argb kGold = 0xFFE9B949;
 constexpr Argb kGoldLight = 0xFFFFE7A0;
 constexpr Argb kGoldDeep = 0xFFB07A1E;
-
-// The picture's rounded window, just inside the card border's inner edge.
-constexpr double kPicInset = 6, kPicRadius = 16;
 
 void ClipRoundRect(Canvas& c, double x, double y, double w, double h, double r) {
     c.RoundRect(x, y, w, h, r);
@@ -598,251 +598,6 @@ Image CardLock() {
     return c.ToImage();
 }
 
-// ---------------------------------------------------------------------------
-// Chapter pictures, 240 x 300, painted inside the border's rounded window.
-
-void BeginPicture(Canvas& c) {
-    cairo_save(c.Cr());
-    ClipRoundRect(c, kPicInset, kPicInset, kCardW - 2 * kPicInset, kCardH - 2 * kPicInset, kPicRadius);
-}
-Image EndPicture(Canvas& c) {
-    cairo_restore(c.Cr());
-    return c.ToImage();
-}
-
-Image Glimmerwood() {
-    Canvas c(kCardW, kCardH);
-    BeginPicture(c);
-    Rng rng(6401);
-    c.Rect(0, 0, kCardW, kCardH).Fill(Paint::Vertical(0, 260, 0xFF5AC8C0, 0xFFC8F4D8));
-    SoftGlow(c, 120, 120, 140, 0xA0FFFBD0);
-    // Misty rows of trees, far to near.
-    Ridge far = Ridge::Make(rng, 170, 14, 160);
-    far.Fill(c, 0, kCardW, kCardH, Paint::Vertical(140, 260, 0xFF7CC8B0, 0xFF5AA890));
-    for (int i = 0; i < 7; ++i) {
-        const double x = 10 + i * 36 + rng.Range(-8, 8);
-        RoundTree(c, x, far.Y(x) + 20, rng.Range(60, 80), 0xFF6AB89A, 0xFF5A8A7A);
-    }
-    // Beams of light through the canopy.
-    for (int i = 0; i < 4; ++i) {
-        const double bx = 60 + i * 40;
-        c.Polygon({{bx, 0}, {bx + 14, 0}, {bx + 70, 300}, {bx + 30, 300}})
-            .Fill(Paint::Vertical(0, 260, 0x50FFFFE0, 0x00FFFFE0));
-    }
-    // The glowing path into the wood.
-    c.Polygon({{104, 196}, {136, 196}, {200, 300}, {40, 300}}).Fill(Paint::Vertical(196, 300, 0xFFF8F0C0, 0xFFE0C080));
-    Ridge floor = Ridge::Make(rng, 226, 8, 200);
-    floor.Fill(c, 0, kCardW, kCardH, Paint::Vertical(200, 300, 0xFF5AB050, 0xFF2E7A3A));
-    c.Polygon({{110, 220}, {130, 220}, {180, 300}, {60, 300}}).Fill(Paint::Vertical(220, 300, 0xFFFFF4C8, 0xFFE8C888));
-    // Great trunks framing the scene and a leafy canopy.
-    for (double tx : {26.0, 214.0}) {
-        c.Polygon({{tx - 16, 300}, {tx - 10, 40}, {tx + 10, 40}, {tx + 16, 300}})
-            .Fill(Paint::Linear(tx - 16, 0, tx + 16, 0, {{0, 0xFF5A3E2E}, {0.5, 0xFF8A6444}, {1, 0xFF4A3022}}));
-    }
-    for (int i = 0; i < 22; ++i) {
-        const double x = rng.Range(-10, 250), y = rng.Range(-10, 60), r = rng.Range(22, 40);
-        c.Circle(x, y, r).Fill(Paint::Radial(x - r * 0.3, y - r * 0.3, 2, x, y, r, {{0, 0xFF8AD86A}, {1, 0xFF2E8A4A}}));
-    }
-    // Glowing mushrooms and fireflies.
-    const Argb caps[] = {0xFFFF7AB8, 0xFF7AE8FF, 0xFFB88AFF};
-    for (int i = 0; i < 7; ++i) {
-        const double x = i < 4 ? rng.Range(16, 90) : rng.Range(150, 224), y = rng.Range(214, 250), s = rng.Range(6, 11);
-        const Argb cap = caps[i % 3];
-        SoftGlow(c, x, y - s, s * 2.6, WithAlpha(cap, 0.6));
-        c.Rect(x - s * 0.25, y - s, s * 0.5, s).Fill(0xFFF8F0E0);
-        c.Ellipse(x, y - s, s, s * 0.6).Fill(Paint::Vertical(y - s * 1.6, y - s * 0.4, Lighten(cap, 0.4), cap));
-        c.Circle(x - s * 0.3, y - s * 1.2, s * 0.15).Fill(0xFFFFFFFF);
-    }
-    for (int i = 0; i < 26; ++i) {
-        const double x = rng.Range(10, 230), y = rng.Range(40, 250);
-        SoftGlow(c, x, y, rng.Range(5, 9), 0xC0FFF08A);
-        c.Circle(x, y, 1.4).Fill(0xFFFFFFE0);
-    }
-    return EndPicture(c);
-}
-
-Image AmberDunes() {
-    Canvas c(kCardW, kCardH);
-    BeginPicture(c);
-    Rng rng(6402);
-    c.Rect(0, 0, kCardW, kCardH).Fill(Paint::Linear(0, 0, 0, 190, {{0, 0xFF6AB4F0}, {0.55, 0xFFFFD8A0}, {1, 0xFFFFB870}}));
-    SoftGlow(c, 160, 80, 120, 0xC0FFF4C0);
-    c.Circle(160, 80, 30).Fill(Paint::Radial(154, 74, 3, 160, 80, 30, {{0, 0xFFFFFFF0}, {1, 0xFFFFD060}}));
-    Cloud(c, 60, 50, 14, 0xFFFFF8F0, 0xFFF0D0C0);
-    // Pyramids on the horizon.
-    for (auto [px, s] : {std::pair{70.0, 46.0}, std::pair{128.0, 30.0}}) {
-        const double base = 182;
-        c.Polygon({{px - s, base}, {px, base - s * 0.9}, {px, base}}).Fill(0xFFF0C888);
-        c.Polygon({{px, base - s * 0.9}, {px + s, base}, {px, base}}).Fill(0xFFC8905A);
-    }
-    // Rolling dunes, each lit on one side.
-    Ridge d1 = Ridge::Make(rng, 190, 12, 220);
-    d1.Fill(c, 0, kCardW, kCardH, Paint::Vertical(170, 240, 0xFFF6C47A, 0xFFE8A050));
-    // The oasis: a pool and two palms.
-    c.Ellipse(180, 212, 46, 10).Fill(Paint::Vertical(202, 222, 0xFF7AD8E8, 0xFF2E9AB8));
-    for (auto [px, h, lean] : {std::tuple{166.0, 70.0, -10.0}, std::tuple{204.0, 56.0, 8.0}}) {
-        const double base = 214, topX = px + lean, topY = base - h;
-        CurvePath(c, {px, base}, {px + lean * 0.2, base - h * 0.5}, {topX, topY + h * 0.2}, {topX, topY});
-        c.Stroke(0xFF6A4A2A, 5).Stroke(0xFF9A7048, 3);
-        for (int k = 0; k < 6; ++k) {
-            const double a = -kPi / 2 + (k - 2.5) * 0.55;
-            const double ex = topX + std::cos(a) * 30, ey = topY + std::sin(a) * 18 + 14;
-            CurvePath(c, {topX, topY}, {topX + std::cos(a) * 16, topY + std::sin(a) * 16 - 4}, {ex, ey - 6}, {ex, ey});
-            c.Stroke(0xFF2E7A3A, 6).Stroke(0xFF5AB84A, 3);
-        }
-    }
-    Ridge d2 = Ridge::Make(rng, 246, 16, 260);
-    d2.Fill(c, 0, kCardW, kCardH, Paint::Linear(0, 220, 120, 300, {{0, 0xFFFFD898}, {1, 0xFFE09448}}));
-    Ridge d3 = Ridge::Make(rng, 276, 10, 300);
-    d3.Fill(c, 0, kCardW, kCardH, Paint::Vertical(260, 300, 0xFFF0B060, 0xFFC87830));
-    // Wind ripples on the sand and a little caravan on the far crest.
-    for (int i = 0; i < 18; ++i) {
-        const double x = rng.Range(0, 230), y = rng.Range(224, 296);
-        CurvePath(c, {x, y}, {x + 6, y - 2}, {x + 12, y - 2}, {x + 18, y});
-        c.Stroke(0x50A86830, 1.2);
-    }
-    for (int k = 0; k < 3; ++k) {
-        const double x = 26 + k * 16, y = d1.Y(26 + k * 16) - 1;
-        c.Ellipse(x, y - 6, 5, 3).Fill(0xFF6A4A3A);
-        c.Circle(x + 5, y - 9, 2).Fill(0xFF6A4A3A);
-        c.Rect(x - 4, y - 4, 1.5, 5).Fill(0xFF6A4A3A);
-        c.Rect(x + 2.5, y - 4, 1.5, 5).Fill(0xFF6A4A3A);
-    }
-    return EndPicture(c);
-}
-
-Image SaltwindCoast() {
-    Canvas c(kCardW, kCardH);
-    BeginPicture(c);
-    Rng rng(6403);
-    c.Rect(0, 0, kCardW, kCardH).Fill(Paint::Linear(0, 0, 0, 150, {{0, 0xFF5AA8F0}, {0.7, 0xFFB8E0F8}, {1, 0xFFFFE8C8}}));
-    Cloud(c, 70, 40, 16, 0xFFFFFFFF, 0xFFD0E4F4);
-    Cloud(c, 150, 80, 12, 0xFFFFFFFF, 0xFFD0E4F4);
-    // The sea with its glitter and waves.
-    c.Rect(0, 150, kCardW, 150).Fill(Paint::Vertical(150, 300, 0xFF3AA0D0, 0xFF1A5E98));
-    for (int i = 0; i < 70; ++i) {
-        const double y = rng.Range(154, 280), x = rng.Range(0, 240), w = 5 + (y - 150) * 0.08;
-        c.RoundRect(x, y, w, 1.6, 0.8).Fill(rng.Unit() < 0.6 ? 0xA0FFFFFF : 0x50103A6A);
-    }
-    // A sailboat.
-    c.Polygon({{40, 170}, {72, 170}, {66, 178}, {46, 178}}).Fill(0xFF8A4A2A);
-    c.Polygon({{56, 120}, {56, 168}, {80, 168}}).Fill(0xFFFFFFFF);
-    c.Polygon({{54, 128}, {54, 168}, {36, 168}}).Fill(0xFFF0E0C8);
-    c.Rect(54, 118, 2, 52).Fill(0xFF5A3A2A);
-    // The headland and its lighthouse.
-    c.Polygon({{240, 96}, {196, 100}, {180, 130}, {168, 190}, {150, 250}, {240, 250}})
-        .Fill(Paint::Linear(150, 0, 240, 0, {{0, 0xFFC89A6A}, {1, 0xFF9A6A48}}));
-    c.Polygon({{240, 92}, {194, 96}, {186, 110}, {240, 108}}).Fill(0xFF6AB84A);
-    const double lx = 214;
-    c.Polygon({{lx - 11, 100}, {lx - 7, 30}, {lx + 7, 30}, {lx + 11, 100}}).Fill(0xFFFFFFFF);
-    for (int k = 0; k < 3; ++k) {
-        const double y0 = 42 + k * 20;
-        c.Polygon({{lx - 8 - k, y0}, {lx + 8 + k, y0}, {lx + 9 + k, y0 + 9}, {lx - 9 - k, y0 + 9}}).Fill(0xFFE04A3A);
-    }
-    SoftGlow(c, lx, 22, 46, 0xA0FFF0A0);
-    c.Rect(lx - 9, 16, 18, 14).Fill(0xFFFFE880).Stroke(0xFF3A3A4A, 1.5);
-    c.Polygon({{lx - 11, 16}, {lx, 4}, {lx + 11, 16}}).Fill(0xFFC0383A);
-    // Gulls.
-    for (int i = 0; i < 4; ++i) {
-        const double gx = rng.Range(90, 170), gy = rng.Range(30, 110), s = rng.Range(4, 7);
-        CurvePath(c, {gx - s, gy}, {gx - s * 0.6, gy - s * 0.6}, {gx - s * 0.2, gy - s * 0.5}, {gx, gy});
-        c.Stroke(0xFF3A4050, 1.4);
-        CurvePath(c, {gx, gy}, {gx + s * 0.2, gy - s * 0.5}, {gx + s * 0.6, gy - s * 0.6}, {gx + s, gy});
-        c.Stroke(0xFF3A4050, 1.4);
-    }
-    // The beach with foam, shells and a starfish.
-    Ridge beach = Ridge::Make(rng, 236, 10, 260);
-    beach.Fill(c, 0, kCardW, kCardH, Paint::Vertical(220, 300, 0xFFFFE8B8, 0xFFE8C080));
-    for (double x = 0; x < kCardW; x += 14) c.Ellipse(x + 7, beach.Y(x + 7) + 1, 9, 2.2).Fill(0xD0FFFFFF);
-    c.Star(60, 248, 9, 4, 5, 0.3).Fill(0xFFFF8A5A).Stroke(0xFFC0502A, 1);
-    c.Star(180, 244, 6, 2.6, 5, 0.1).Fill(0xFFFFB0C8);
-    c.Ellipse(120, 252, 6, 4).Fill(0xFFF8F0F0).Stroke(0xFFD0A8A0, 1);
-    return EndPicture(c);
-}
-
-Image FrostveilPeaks() {
-    Canvas c(kCardW, kCardH);
-    BeginPicture(c);
-    Rng rng(6404);
-    c.Rect(0, 0, kCardW, kCardH).Fill(Paint::Linear(0, 0, 0, 200, {{0, 0xFF2A3E8A}, {0.6, 0xFF6A8ED0}, {1, 0xFFC8DCF4}}));
-    Stars(c, rng, 30, 8, 8, 232, 90, 0xFFFFFFFF);
-    // Aurora ribbons.
-    for (int k = 0; k < 3; ++k) {
-        const Argb col = k == 1 ? 0x60C88AFF : 0x707AF0B8;
-        std::vector<Point> pts;
-        for (double x = 0; x <= kCardW; x += 6) pts.push_back({x, 40 + k * 14 + 12 * std::sin(x * 0.03 + k)});
-        for (double x = kCardW; x >= 0; x -= 6) pts.push_back({x, 70 + k * 14 + 14 * std::sin(x * 0.03 + k + 0.6)});
-        c.Polygon(pts).Fill(Paint::Vertical(30, 110, WithAlpha(col, 0.2), col));
-    }
-    // Jagged peaks with snow caps.
-    Ridge peaks = Ridge::Make(rng, 150, 50, 200, 0.8);
-    peaks.Fill(c, 0, kCardW, kCardH, Paint::Linear(0, 80, 240, 220, {{0, 0xFF9AB0D8}, {1, 0xFF5A6E9E}}));
-    {
-        std::vector<Point> pts;
-        for (double x = 0; x <= kCardW; x += 3) pts.push_back({x, peaks.Y(x)});
-        for (double x = kCardW; x >= 0; x -= 3) pts.push_back({x, peaks.Y(x) + 22 + 7 * std::sin(x * 0.12)});
-        c.Polygon(pts).Fill(Paint::Vertical(90, 190, 0xFFFFFFFF, 0xFFDCE8F8));
-    }
-    Ridge near = Ridge::Make(rng, 200, 18, 180, 0.4);
-    near.Fill(c, 0, kCardW, kCardH, Paint::Vertical(170, 260, 0xFFF4F8FF, 0xFFC8D8EE));
-    for (int i = 0; i < 9; ++i) {
-        const double x = rng.Range(0, 240);
-        PineTree(c, x, near.Y(x) + 20 + rng.Range(0, 20), rng.Range(26, 44), 0xFF2E5A5A, 0xFF4E807A, true);
-    }
-    // A cabin with warm windows in the snow.
-    Cottage(c, 140, 252, 50, 32, 0xFF8A5A3A, 0xFFF4F8FF, true);
-    Ridge front = Ridge::Make(rng, 262, 8, 200);
-    front.Fill(c, 0, kCardW, kCardH, Paint::Vertical(250, 300, 0xFFFFFFFF, 0xFFD8E4F4));
-    PineTree(c, 30, 290, 110, 0xFF24504A, 0xFF3E7466, true);
-    for (int i = 0; i < 60; ++i)
-        c.Circle(rng.Range(6, 234), rng.Range(6, 294), rng.Range(0.8, 2.2)).Fill(WithAlpha(0xFFFFFFFF, rng.Range(0.5, 0.95)));
-    return EndPicture(c);
-}
-
-Image StarfallKeep() {
-    Canvas c(kCardW, kCardH);
-    BeginPicture(c);
-    Rng rng(6405);
-    c.Rect(0, 0, kCardW, kCardH).Fill(Paint::Linear(0, 0, 0, 260, {{0, 0xFF1A2260}, {0.6, 0xFF4A3A8E}, {1, 0xFFA070B0}}));
-    Stars(c, rng, 70, 8, 8, 232, 200, 0xFFFFFFFF);
-    SoftGlow(c, 180, 50, 60, 0xA0E0E4FF);
-    c.Crescent(180, 50, 18).Fill(Paint::Radial(176, 46, 2, 180, 50, 18, {{0, 0xFFFFFFF4}, {1, 0xFFF0E8C0}}));
-    // Falling stars streaking down.
-    for (auto [sx, sy, len] : {std::tuple{40.0, 30.0, 60.0}, std::tuple{120.0, 18.0, 44.0}, std::tuple{70.0, 90.0, 36.0}}) {
-        c.Polygon({{sx, sy - 1.5}, {sx + len, sy + len * 0.6}, {sx, sy + 1.5}})
-            .Fill(Paint::Linear(sx + len, sy + len * 0.6, sx, sy, {{0, 0x00FFF0C0}, {1, 0xE0FFF0C0}}));
-        c.Star(sx + len, sy + len * 0.6, 5, 1.8, 4).Glow(3, 0xC0FFE8A0).Fill(0xFFFFFFF0);
-    }
-    // The keep on its hill: towers, a great gate and lit windows.
-    Ridge hill = Ridge::Make(rng, 238, 10, 260);
-    const Argb wall = 0xFFE0D4F0, shade = 0xFFA896CC;
-    auto tower = [&](double x, double w, double top, double base) {
-        c.Rect(x - w / 2, top, w, base - top).Fill(Paint::Linear(x - w / 2, 0, x + w / 2, 0, {{0, wall}, {1, shade}}));
-        c.Polygon({{x - w * 0.7, top}, {x, top - w * 1.5}, {x + w * 0.7, top}})
-            .Fill(Paint::Vertical(top - w * 1.5, top, 0xFF8A8AF0, 0xFF4A4AB0));
-        c.Rect(x - 0.6, top - w * 1.5 - 10, 1.2, 10).Fill(0xFF3A2A5A);
-        c.Polygon({{x + 0.6, top - w * 1.5 - 10}, {x + 9, top - w * 1.5 - 7}, {x + 0.6, top - w * 1.5 - 4}}).Fill(0xFFFF7A8A);
-        for (double y = top + 12; y < base - 14; y += 24) {
-            c.RoundRect(x - 3, y, 6, 10, 3).Fill(0xFFFFD46A);
-            SoftGlow(c, x, y + 5, 9, 0x50FFD46A);
-        }
-    };
-    c.Rect(56, 176, 128, 70).Fill(Paint::Linear(56, 0, 184, 0, {{0, wall}, {1, shade}}));
-    for (double bx = 56; bx < 182; bx += 12) c.Rect(bx, 170, 7, 7).Fill(wall);
-    tower(56, 26, 120, 246);
-    tower(184, 26, 120, 246);
-    tower(120, 38, 70, 246);
-    c.RoundRect(106, 206, 28, 40, 14).Fill(0xFF3A2A5A).Stroke(0xFFB8A0D8, 1.5);
-    SoftGlow(c, 120, 230, 26, 0x60FFD46A);
-    for (double wx : {80.0, 150.0}) c.RoundRect(wx, 196, 10, 16, 5).Fill(0xFFFFD46A);
-    hill.Fill(c, 0, kCardW, kCardH, Paint::Vertical(226, 300, 0xFF4A3A7A, 0xFF2A2250));
-    for (int i = 0; i < 14; ++i) {
-        const double x = rng.Range(10, 230), y = rng.Range(246, 290);
-        SoftGlow(c, x, y, 6, 0x90FFE88A);
-    }
-    return EndPicture(c);
-}
-
 }  // namespace
 }  // namespace gen
 
@@ -911,8 +666,7 @@ GEN_STAGE(60, "interlevel") {
     set.SetAnimation(4, "IL_PAGES", steps({set.FrameCentered(set.AddPicture(PageDot())), set.FramePicture(set.AddPicture(sockets), sx, sy)}));
 
     std::vector<int> pictures;
-    for (const Image& img : {Glimmerwood(), AmberDunes(), SaltwindCoast(), FrostveilPeaks(), StarfallKeep()})
-        pictures.push_back(boxed(img, 0, 0, card));
+    for (int i = 0; i < kChapterPictures; ++i) pictures.push_back(boxed(ChapterPicture(i), 0, 0, card));
     set.SetAnimation(5, "IL_CHAPTERS", steps(pictures));
 
     set.Require({{0, 1, "background"},

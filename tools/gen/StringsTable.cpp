@@ -144,9 +144,9 @@ const std::vector<PlacedString>& PlacedStrings() {
         {98, "STR_LBL_CHAPTERLOCKED", "Chapter locked"},
         {107, "STR_LBL_TOTALSTARS", "Total stars"},
         {108, "STR_LBL_LEVELSDONE", "Levels completed"},
-        {121, "STR_CHAPTER_1", "Glimmerwood"},
-        {122, "STR_CHAPTER_2", "Amber Dunes"},
-        {123, "STR_CHAPTER_3", "Saltwind Coast"},
+        {121, "STR_CHAPTER_1", "Clover Vale"},
+        {122, "STR_CHAPTER_2", "Saltwind Cliffs"},
+        {123, "STR_CHAPTER_3", "Emberleaf Wood"},
         {124, "STR_CHAPTER_4", "Frostveil Peaks"},
         {125, "STR_CHAPTER_5", "Starfall Keep"},
 
