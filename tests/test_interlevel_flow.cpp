@@ -168,6 +168,8 @@ TEST(InterlevelFlow, LastLevelOfAChapterReturnsToTheChaptersAndTheLastOfAllToThe
     WinMiniGame(h, 47, 3, 100);
     ASSERT_TRUE(WaitMap(h, INTERLEVEL_VIEW_CHAPTERS)) << "a chapter's end shows the chapters";
     EXPECT_EQ(g_Interlevel.m_Ending, 0);
+    h.Run(20);
+    h.SaveFrame("interlevel_chapters_open.png");  // the first three chapters open
 
     // The last level, won for the first time.
     g_UserProgress.LevelsCompleted = 119;
