@@ -71,6 +71,16 @@ void CCtrlBase::PlayClick() const {
     if (g_pSoundManager) g_pSoundManager->Play(kSoundClick, 0);
 }
 
+void FollowHover(float& glow, uint16_t stateFlags, float dt) {
+    if (stateFlags & CTRL_HOVER) {
+        glow += 8.0f * dt;
+        if (glow > 1.0f) glow = 1.0f;
+    } else {
+        glow -= 8.0f * dt;
+        if (glow < 0.0f) glow = 0.0f;
+    }
+}
+
 void CCtrlBase::Send(int32_t event, int32_t value1, int32_t value2) const {
     g_ControlsManager.SendEvent(owner ? owner->id : 0, id, event, value1, value2);
 }
@@ -129,13 +139,7 @@ void CCtrlButton::Update(float dt, float time) {
             }
         }
     }
-    if (stateFlags & CTRL_HOVER) {
-        glow += 8.0f * dt;
-        if (glow > 1.0f) glow = 1.0f;
-    } else {
-        glow -= 8.0f * dt;
-        if (glow < 0.0f) glow = 0.0f;
-    }
+    FollowHover(glow, stateFlags, dt);
 }
 
 void CCtrlButton::Render() {

@@ -72,13 +72,7 @@ void CCtrlSlider::Update(float dt, float time) {
         if (d >= 0.01f || d <= -0.01f) SetValueReported(v);
     }
 
-    if (stateFlags & CTRL_HOVER) {
-        glow += 8.0f * dt;
-        if (glow > 1.0f) glow = 1.0f;
-    } else {
-        glow -= 8.0f * dt;
-        if (glow < 0.0f) glow = 0.0f;
-    }
+    FollowHover(glow, stateFlags, dt);
 }
 
 int32_t CCtrlSlider::SetParam(int32_t param, int32_t value1, int32_t value2) {

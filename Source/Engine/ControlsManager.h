@@ -354,6 +354,9 @@ extern CControlsManager g_ControlsManager;
 // The bounds of the placed modules of (animation, frame); empty outside the
 // collection's tables.
 IntRect ModuleBounds(const SpriteCollection* collection, int32_t animation, int32_t frame);
+// A control's hover glow: towards 1 at 8 per second while hovered, else
+// towards 0.
+void FollowHover(float& glow, uint16_t stateFlags, float dt);
 
 // A nine-piece frame around (x, y, w, h): corners 0, 2, 6, 8, edges 1, 3, 5, 7
 // tiled, body 4 tiled over w x h.

@@ -39,6 +39,40 @@ void SetParticleTransform(const D3DXVECTOR2& position, float scale, float rotati
     g_pSprite->SetTransform(&m);
 }
 
+// The flight and fade every particle kind shares, set at its start.
+template <class Particle>
+void Launch(Particle* p, const D3DXVECTOR2* position, const D3DXVECTOR2* acceleration, const D3DXVECTOR2* velocity,
+            float lifetime, float scale, float scaleSpeed, float rotation, float angularSpeed, float fadeOutTime,
+            float fadeInTime, D3DCOLOR colour, uint8_t layerMask) {
+    p->colour = colour;
+    p->baseAlpha = BaseAlpha(colour);
+    p->layerMask = layerMask;
+    p->position = OrZero(position);
+    p->velocity = OrZero(velocity);
+    p->acceleration = OrZero(acceleration);
+    p->lifetime = lifetime;
+    p->scale = scale;
+    p->scaleSpeed = scaleSpeed;
+    p->rotation = rotation;
+    p->angularSpeed = angularSpeed;
+    p->fadeOutTime = fadeOutTime;
+    p->fadeInTime = fadeInTime;
+    p->age = 0.0f;
+}
+
+// Moves, spins and grows the particle by dt and ages it; the colour it shows
+// now, with its faded alpha.
+template <class Particle>
+D3DCOLOR Fly(Particle* p, float dt) {
+    p->velocity += p->acceleration * dt;
+    p->position += p->velocity * dt;
+    p->rotation += p->angularSpeed * dt;
+    p->scale += p->scaleSpeed * dt;
+    const float alpha = FadedAlpha(p->baseAlpha, p->age, p->lifetime, p->fadeInTime, p->fadeOutTime);
+    p->age += dt;
+    return WithAlphaByte(p->colour, alpha);
+}
+
 }  // namespace
 
 CParticlesManager::CParticlesManager() : m_pDevice(nullptr) {
@@ -54,23 +88,11 @@ HRESULT CParticlesManager::AddSprite(int32_t animation, bool animate, int32_t st
                                      float scale, float scaleSpeed, float rotation, float angularSpeed,
                                      float fadeOutTime, float fadeInTime, D3DCOLOR colour, uint8_t layerMask) {
     SpriteParticle* p = new SpriteParticle();
-    p->colour = colour;
-    p->baseAlpha = BaseAlpha(colour);
+    Launch(p, position, acceleration, velocity, lifetime, scale, scaleSpeed, rotation, angularSpeed, fadeOutTime,
+           fadeInTime, colour, layerMask);
     p->animate = animate;
-    p->layerMask = layerMask;
-    p->position = OrZero(position);
-    p->velocity = OrZero(velocity);
-    p->acceleration = OrZero(acceleration);
-    p->lifetime = lifetime;
-    p->scale = scale;
-    p->scaleSpeed = scaleSpeed;
-    p->rotation = rotation;
-    p->angularSpeed = angularSpeed;
-    p->fadeOutTime = fadeOutTime;
-    p->fadeInTime = fadeInTime;
     p->sprite = CSprite(animation, 0.0f, 0.0f);
     p->sprite.frame = startFrame;
-    p->age = 0.0f;
     m_SpriteParticles.push_back(p);
     return S_OK;
 }
@@ -92,20 +114,8 @@ HRESULT CParticlesManager::AddText(TexturedFont* font, const WCHAR* text, const 
         g_StringsManager.IndexText(&p->text, nullptr);
     }
     p->font = font;
-    p->colour = colour;
-    p->baseAlpha = BaseAlpha(colour);
-    p->layerMask = layerMask;
-    p->position = OrZero(position);
-    p->velocity = OrZero(velocity);
-    p->acceleration = OrZero(acceleration);
-    p->lifetime = lifetime;
-    p->scale = scale;
-    p->scaleSpeed = scaleSpeed;
-    p->rotation = rotation;
-    p->angularSpeed = angularSpeed;
-    p->fadeOutTime = fadeOutTime;
-    p->fadeInTime = fadeInTime;
-    p->age = 0.0f;
+    Launch(p, position, acceleration, velocity, lifetime, scale, scaleSpeed, rotation, angularSpeed, fadeOutTime,
+           fadeInTime, colour, layerMask);
     m_TextParticles.push_back(p);
     return S_OK;
 }
@@ -115,13 +125,7 @@ void CParticlesManager::Update(float dt) {
     for (size_t i = m_SpriteParticles.size(); i-- > 0;) {
         SpriteParticle* p = m_SpriteParticles[i];
         if (p->animate) p->sprite.Update(m_Sprites, dt, false);
-        p->velocity += p->acceleration * dt;
-        p->position += p->velocity * dt;
-        p->rotation += p->angularSpeed * dt;
-        p->scale += p->scaleSpeed * dt;
-        const float alpha = FadedAlpha(p->baseAlpha, p->age, p->lifetime, p->fadeInTime, p->fadeOutTime);
-        p->sprite.colour = WithAlphaByte(p->colour, alpha);
-        p->age += dt;
+        p->sprite.colour = Fly(p, dt);
         if (p->lifetime <= p->age || p->sprite.state == SPRITE_ENDED) {
             delete p;
             m_SpriteParticles.erase(m_SpriteParticles.begin() + static_cast<std::ptrdiff_t>(i));
@@ -129,13 +133,7 @@ void CParticlesManager::Update(float dt) {
     }
     for (size_t i = m_TextParticles.size(); i-- > 0;) {
         TextParticle* p = m_TextParticles[i];
-        p->velocity += p->acceleration * dt;
-        p->position += p->velocity * dt;
-        p->rotation += p->angularSpeed * dt;
-        p->scale += p->scaleSpeed * dt;
-        const float alpha = FadedAlpha(p->baseAlpha, p->age, p->lifetime, p->fadeInTime, p->fadeOutTime);
-        p->colour = WithAlphaByte(p->colour, alpha);
-        p->age += dt;
+        p->colour = Fly(p, dt);
         if (p->lifetime <= p->age) {
             delete p;
             m_TextParticles.erase(m_TextParticles.begin() + static_cast<std::ptrdiff_t>(i));
