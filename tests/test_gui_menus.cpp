@@ -1,5 +1,6 @@
 // The menus in the running game (headless): a new player typed in and
-// created with the button, options that survive a restart, the high-score
+// created with the button, options that survive a restart, options opened
+// again from the menu showing the cursor choice in effect, the high-score
 // layer, the credits screen and its return, and the exit button, which saves
 // and quits.
 #include <gtest/gtest.h>
@@ -160,6 +161,44 @@ TEST(Menus, OptionsPersistAcrossARestartAndExitSavesAndQuits) {
         h.Finish();
     }
     fs::remove_all(keep);
+}
+
+namespace {
+// Opens the main menu's options through its hot spot, as a player does.
+bool OpenOptionsFromTheMenu(GameHarness& h) {
+    const IntRect spot = g_Back.m_Sprites.GetFrameRect(3, MENU_SPOT_OPTIONS);
+    h.Click(spot.x + spot.width / 2, spot.y + spot.height / 2);
+    return WaitShown(h, "LAYER_ID_OPTIONSMM");
+}
+
+bool CursorBoxTicked() {
+    CLayer* l = g_ControlsManager.FindShownLayer("LAYER_ID_OPTIONSMM");
+    CCtrlBase* c = l ? l->FindControl("CTRL_CHECK_CUSTOMCURSOR") : nullptr;
+    return c && c->kind == CTRL_KIND_CHECKBOX && static_cast<CCtrlCheckbox*>(c)->checked;
+}
+}  // namespace
+
+TEST(Menus, OptionsOpenedAgainShowTheCursorChoiceInEffect) {
+    GameHarness h;
+    ASSERT_TRUE(ReachMainMenu(h));
+    CreatePlayerByTyping(h, "Gwen");
+    ASSERT_TRUE(OpenOptionsFromTheMenu(h));
+    const bool atStart = g_CustomCursor;
+    EXPECT_EQ(CursorBoxTicked(), atStart);
+    ASSERT_TRUE(ClickControl(h, "LAYER_ID_OPTIONSMM", "CTRL_CHECK_CUSTOMCURSOR"));
+    ASSERT_NE(g_CustomCursor, atStart);
+    ASSERT_TRUE(ClickControl(h, "LAYER_ID_OPTIONSMM", "CTRL_BUT_OK"));
+    ASSERT_GT(h.RunUntil([] { return g_ControlsManager.GetShownCount() == 0; }, 120), 0);
+
+    // The option read at start-up still holds the old choice; the box must
+    // show the one in effect (and saved).
+    ASSERT_TRUE(OpenOptionsFromTheMenu(h));
+    EXPECT_EQ(CursorBoxTicked(), !atStart);
+    const std::string settings = ReadTextFile(h.UserFolder() + "settings.dat");
+    ASSERT_EQ(settings.size(), 10u);
+    EXPECT_EQ(settings[8] != 0, !atStart);
+    h.Finish();
+    g_CustomCursor = g_CustomCursorOption = false;
 }
 
 TEST(Menus, HighScoreTableShowsAndCancelCloses) {

@@ -12,6 +12,7 @@
 #include "Engine/ParticlesManager.h"
 #include "Engine/SoundManager.h"
 #include "Engine/TexturedFont.h"
+#include "Main/GUIEvents.h"
 #include "Main/Input.h"
 #include "Main/Screens.h"
 #include "Main/UserFiles.h"
@@ -112,16 +113,10 @@ bool CBack::ActOnSpot(int32_t spot) {
         }
         return true;
     case MENU_SPOT_OPTIONS:
-        shown = g_ControlsManager.ShowLayer("LAYER_ID_OPTIONSMM", 0.0f, 512, 384);
-        if (shown >= 0) {
-            CLayer* layer = g_ControlsManager.GetShown(shown);
-            layer->SetControlParam("CTRL_SLIDER_SOUNDVOL", 4, static_cast<int32_t>(std::ceil(g_SoundsVolume * 1000.0f)),
-                                   1000);
-            layer->SetControlParam("CTRL_SLIDER_MUSICVOL", 4, static_cast<int32_t>(std::ceil(g_MusicVolume * 1000.0f)),
-                                   1000);
-            layer->SetControlParam("CTRL_CHECK_FULLSCREEN", 6, g_Fullscreen ? 1 : 0, 0);
-            layer->SetControlParam("CTRL_CHECK_CUSTOMCURSOR", 6, g_CustomCursorOption ? 1 : 0, 0);
-        }
+        // The controls show the options in effect, as the in-game options do
+        // (the cursor box follows the active flag, which its checkbox sets).
+        if (g_ControlsManager.ShowLayer("LAYER_ID_OPTIONSMM", 0.0f, 512, 384) >= 0)
+            SetOptionsControls("LAYER_ID_OPTIONSMM");
         return true;
     case MENU_SPOT_PLAY:
         RequestScreen(SCREEN_INTERLEVEL, 0, 0, 0);
