@@ -1,38 +1,189 @@
-// The match-3 board of one level. For now the interface the shell calls
-// (level loading, update and render, the selection, the device events) with
-// empty bodies, the level's outcome that the shell reads at the level's end,
-// and the actor list with its text labels, which the credits screen borrows
-// (Actors.cpp).
+// The match-3 board of one level: the grid of cells and the pieces standing in
+// them, the level's goals and limits, the rules (lines, scoring, goals, hints,
+// reshuffles, bombs and power-ups), the actors that play out its events, the
+// frame update with its game states, the player's input and the drawing.
+//
+// One class behind this header, its bodies split by concern:
+//   Playground.cpp        construction, level loading and unloading, sprite
+//                         sets, device events, colours, borders, the clock text
+//   LevelFile.cpp         the level file's reader and validation (LevelFile.h)
+//   PlaygroundMatch.cpp   lines, scoring, blockers, the drop item, the gate,
+//                         goals
+//   PlaygroundHints.cpp   hints, selection clearing, the reshuffle, bombs,
+//                         power-ups
+//   Actors.cpp            the actor list, the text actors, collected pieces,
+//                         the level-end move shot
+//   ActorsSwap.cpp        the swap actors and the move
+//   ActorsShots.cpp       shots, sweeps, pointers, the bomb-and-line actor
+//   ActorsComets.cpp      comets, the storm, meteors, the reshuffle sweep, the
+//                         drop item's flight
+//   ActorsRender.cpp      the actors' drawing
+//   PlaygroundUpdate.cpp  the frame update and the game states
+//   PlaygroundInput.cpp   the player's input, the hint timer, the tutorials
+//   PlaygroundPieces.cpp  the piece update, removal effects, falls, refills,
+//                         the settle step
+//   PlaygroundRender.cpp  the board's drawing and the shine wave
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "Engine/SpriteCollection.h"
 #include "Platform/D3D.h"
 #include "Platform/Types.h"
 
-// Actor kinds built so far.
-constexpr int32_t ACTOR_RISINGLABEL = 9;
+// Actor kinds (1 and 6 are not used).
+constexpr int32_t ACTOR_SHOT = 0;          // a shot with a ribbon trail that removes the piece of a cell
+constexpr int32_t ACTOR_SWAP = 2;          // the player's swap of two neighbouring pieces
+constexpr int32_t ACTOR_POWERSWAP = 3;     // the swap made with power-up 0; it stands without a line
+constexpr int32_t ACTOR_COLLECT = 4;       // a removed piece flying to its goal icon
+constexpr int32_t ACTOR_DROPITEM = 5;      // a drop item flying to the gate cell
+constexpr int32_t ACTOR_BANNER = 7;        // a centred text with a glow: zooms in, holds, fades out
+constexpr int32_t ACTOR_BAND = 8;          // a full-width band that slides in, shows a banner, slides out
+constexpr int32_t ACTOR_RISINGLABEL = 9;   // a text that rises, fades in and fades out
+constexpr int32_t ACTOR_RESHUFFLE = 10;    // the reshuffle's sweep: shakes the board, leaves smoke
+constexpr int32_t ACTOR_SWEEP = 11;        // a sweep along a row or column marking the pieces it passes
+constexpr int32_t ACTOR_STRIKE = 12;       // a pointer that flies to a cell and marks its piece
+constexpr int32_t ACTOR_CHARGE = 13;       // a pointer that turns its cell's piece into a line piece
+constexpr int32_t ACTOR_COMBO = 14;        // bomb and line: clears around a cell, then sweeps three lines
+constexpr int32_t ACTOR_MOVESHOT = 15;     // the level-end shot for one remaining move
+constexpr int32_t ACTOR_TIMESHOT = 16;     // a shot that adds one second to the clock
+constexpr int32_t ACTOR_COMET = 17;        // a comet flying out of a double-wildcard swap
+constexpr int32_t ACTOR_STORM = 18;        // the scheduler of the meteors that follow the comets
+constexpr int32_t ACTOR_METEOR = 19;       // a strike that falls on a cell and explodes there
+constexpr int32_t ACTOR_KIND_COUNT = 20;   // kinds outside 0..19 are neither advanced nor drawn
+
+// Piece kinds besides the colours 0 to 7.
+constexpr int32_t PIECE_DROPITEM = 8;    // leaves the board at its bottom edge
+constexpr int32_t PIECE_WILDCARD = 9;
+constexpr int32_t PIECE_BLOCKER1 = 12;   // blockers 12, 13, 14
+constexpr int32_t PIECE_BLOCKER3 = 14;
+constexpr int32_t PIECE_PERMANENT = 19;  // immovable, never blasted
+constexpr int32_t PIECE_FILLER = 22;     // stands below a locked piece until the lock goes
+
+// Piece states.
+constexpr int32_t PIECE_IDLE = 0;
+constexpr int32_t PIECE_FALLING = 1;
+constexpr int32_t PIECE_MARKED = 2;     // marked for removal
+constexpr int32_t PIECE_VANISHING = 3;  // vanishing with its own delay
+constexpr int32_t PIECE_RECOLOUR = 4;   // waiting for its reshuffled colour
+constexpr int32_t PIECE_CURVE = 5;      // moving on a curve
+constexpr int32_t PIECE_SWAPPING = 6;
+
+// Piece flags: pending work.
+constexpr uint16_t PF_RESERVED = 0x0001;     // an effect has taken the piece: its own bonus 1, 3, 4 stays quiet
+constexpr uint16_t PF_WHOLE_TILE = 0x0002;   // removed by power-up 1: the special tile under it goes whole
+constexpr uint16_t PF_CHECK = 0x0004;        // just landed or created: check it for a line once settled
+constexpr uint16_t PF_BLAST = 0x0008;        // removed by a blast or a sweep
+constexpr uint16_t PF_SPARE_TILE = 0x0010;   // with PF_BLAST: leave the tile alone, a lock goes whole
+constexpr uint16_t PF_TO_BOMB = 0x0020;      // pending: becomes bonus 1
+constexpr uint16_t PF_TO_ROW = 0x0080;       // pending: becomes bonus 3
+constexpr uint16_t PF_TO_COLUMN = 0x0100;    // pending: becomes bonus 4
+constexpr uint16_t PF_TO_WILDCARD = 0x0200;  // pending: becomes a wildcard
+constexpr uint16_t PF_PENDING = 0x03E0;      // any pending bonus: a removed piece stays
+
+// Bits of m_ColumnFlags.
+constexpr uint8_t COLUMN_REFILL = 1;  // the column's pieces must fall and refill
+constexpr uint8_t COLUMN_HOLD = 2;    // no falls and refills while set
+
+// Level types.
+constexpr int32_t LEVEL_MOVES = 1;
+constexpr int32_t LEVEL_TIME = 2;
+
+// The board's geometry limits and list sizes.
+constexpr int32_t HINT_PATH_MAX = 100;
+constexpr int32_t QUAD_BATCH_VERTICES = 1500;
+
+// One piece standing in a cell; a new piece is zeroed but for scale 1.
+struct BoardPiece {
+    int32_t kind = 0;            // 0-7 colours, 8 drop item, 9 wildcard, 12-14 blockers, 19, 22 filler
+    int32_t state = 0;           // PIECE_IDLE ... PIECE_SWAPPING
+    uint8_t selected = 0;        // 1 while selected or shown by the hint
+    float glow = 0.0f;           // 0 to 1: the selection glow
+    float selectTime = 0.0f;     // seconds since the piece was selected
+    uint16_t flags = 0;          // PF_* pending work
+    float vy = 0.0f;             // falling speed, pixels per second
+    float px = 0.0f, py = 0.0f;  // board position in pixels
+    float targetX = 0.0f, targetY = 0.0f;  // where a fall or move ends
+    float jitterX = 0.0f, jitterY = 0.0f;  // drawing offset: selection jitter, curve offset
+    int32_t x = 0, y = 0;        // the cell the piece belongs to
+    float removeDelay = 0.0f;    // seconds until a marked piece goes; the reshuffle's colour delay
+    float scale = 1.0f;          // the renderer's size factor
+    float appear = 0.0f;         // appear timer: negative values wait before the piece shows
+    uint8_t locked = 0;          // locks on the piece; above 0 it cannot move
+    uint8_t frozen = 0;          // frozen: a removal frees it instead
+    int32_t colour = 0;          // colour index the kind was taken from; 10 for a wildcard
+    float colourPhase = 0.0f;    // the wildcard's colour cycle
+    int32_t bonus = 0;           // 0 none, 1 bomb, 2 shots, 3 row, 4 column, 5 time
+    float shine = 0.0f;          // the shine wave's timer
+};
+
+// One cell of the grid; it owns the piece standing in it.
+struct BoardCell {
+    BoardCell() = default;
+    ~BoardCell();
+    BoardCell(const BoardCell&) = delete;
+    BoardCell& operator=(const BoardCell&) = delete;
+
+    BoardPiece* piece = nullptr;  // the piece standing in the cell, or null
+    uint8_t kind = 0;             // tile: 0 none, 1 normal, 2+ special (layers + 1)
+    uint8_t covered = 0;          // 1 while closed until the gate opens
+    uint8_t content = 0;          // what the level file says the first piece is
+    uint8_t hasPiece = 0;         // 1 when given a piece at load or by a fill: the cell takes part in play
+    float tileFade = 0.0f;        // 0 to 1: fade of a tile that has just become normal
+    uint8_t borderMask = 0;       // non-open cells: sides touching an open tile (up, right, down, left)
+    uint8_t cornerMask = 0;       // non-open cells: open diagonal neighbours (up-right, down-right, down-left, up-left)
+    uint8_t prevBorderMask = 0;   // the masks before their last change, for the cross-fade
+    uint8_t prevCornerMask = 0;
+    float appear = 1.0f;          // the tile's appear timer: negative while waiting, rising to 1
+};
+
+// One goal of a level and its icon in the goal row.
+struct LevelGoal {
+    int32_t type = 0;     // 1-5 colours, 6 special tiles, 7/8 hits on tiles of kind 3/4, 9 ice, 10 blockers
+    int32_t target = 0;   // how many are needed
+    int32_t count = 0;    // how many have been counted; never above target
+    int32_t x = 0, y = 0;  // the icon's position now
+    int32_t w = 0, h = 0;  // the icon's size
+    int32_t targetX = 0, targetY = 0;  // where the icon moves to
+    int32_t textSlot = 0;  // strings entry showing how many are still needed: 185 + index
+    int32_t done = 0;      // 1 once complete; 2 once its icon has left the row
+    float flash = 0.0f;    // 1.0 when the goal counts one more; fades out
+};
 
 // One short-lived animated event of the board. The text kinds keep their
 // ARGB colour in sprite.colour.
 struct BoardActor {
-    int32_t kind = 0;
-    int32_t phase = 0;
-    float x = 0.0f, y = 0.0f;
-    float vx = 0.0f, vy = 0.0f;
-    float startX = 0.0f, startY = 0.0f;
-    float targetX = 0.0f, targetY = 0.0f;
-    int32_t cellX = 0, cellY = 0;
-    float time = 0.0f;
-    float span = 0.0f;
-    float hold = 0.0f;
-    float angle = 0.0f;
-    int32_t param = 0;
-    int32_t param2 = 0;
-    CSprite sprite;
-    uint8_t layers = 0;
+    int32_t kind = 0;                    // ACTOR_*
+    int32_t phase = 0;                   // the actor's own sub-state; 0 at spawn
+    float x = 0.0f, y = 0.0f;            // current position in pixels
+    float vx = 0.0f, vy = 0.0f;          // velocity, or a shot's arc offset
+    float startX = 0.0f, startY = 0.0f;  // start position; a text's anchor
+    float targetX = 0.0f, targetY = 0.0f;  // target position
+    int32_t cellX = 0, cellY = 0;        // a board cell, or two integer parameters
+    float time = 0.0f;                   // elapsed time or progress
+    float span = 0.0f;                   // flight time, text scale or heading
+    float hold = 0.0f;                   // texts: hold time or lifetime
+    float angle = 0.0f;                  // a rotation or direction
+    int32_t param = 0;                   // string, trail slot, piece kind, direction or count
+    int32_t param2 = 0;                  // font index, or a second integer
+    CSprite sprite;                      // the text kinds' colour lives in sprite.colour
+    uint8_t layers = 0;                  // drawing layer mask: 1, 2 or 4
 };
+
+// A vertex of the glint quads: pre-transformed, two texture coordinates.
+struct BoardQuadVertex {
+    float x, y, z, rhw;
+    float u1, v1, u2, v2;
+};
+
+// How many power-ups the player may use on this level (0 to 4).
+extern int32_t g_PowerUpsUnlocked;
+// The hover level of the in-game menu button, 0 to 1.
+extern float g_MenuButtonHover;
+// The glint quads gathered during a frame's drawing and their vertex count.
+extern BoardQuadVertex g_QuadBatch[QUAD_BATCH_VERTICES];
+extern int32_t g_QuadBatchCount;
 
 class CPlayground {
 public:
@@ -41,33 +192,313 @@ public:
     CPlayground(const CPlayground&) = delete;
     CPlayground& operator=(const CPlayground&) = delete;
 
+    // ---- Model, level file, device (Playground.cpp) ----
+    // Loads both sprite sets: 0, or the first failure (the interface set is
+    // not tried when the tiles set fails).
     HRESULT LoadSprites(const WCHAR* tilesPath, const WCHAR* interfacePath);
+    // Loads level index 0..119 from its file: 0, or E_FAIL when the file
+    // cannot be opened or is refused (reported).
     HRESULT LoadLevel(int32_t level);
+    // LoadLevel from the file's bytes already read; path names the file in
+    // the report of a refusal.
+    HRESULT LoadLevelFromBytes(int32_t level, const uint8_t* data, size_t size, const WCHAR* path);
+    // Frees the level (actors, goals, grid, sprite sets, background); 0.
     HRESULT UnloadLevel();
-    void Update(float dt, float time);
-    void Render();
-    void ClearSelection(int32_t clearGlow);
-
-    int32_t SpawnLabel(int32_t kind, float x, float y, int32_t string, int32_t font, float scale, float hold,
-                       uint32_t colour);
-    void UpdateActors(float dt);
-    void RenderActors(float time, uint8_t layers);
-    void ClearActors();
-    int32_t ActorCount() const { return static_cast<int32_t>(m_Actors.size()); }
-
     HRESULT OnCreateDevice(IDirect3DDevice9* device);
     HRESULT OnResetDevice(IDirect3DDevice9* device);
     HRESULT OnLostDevice();
     HRESULT OnDestroyDevice();
+    // A colour for a new piece at (x, y), never the kind directly below: the
+    // piece kind, its colour index in *colour.
+    int32_t RandomPieceColour(int32_t x, int32_t y, int32_t* colour);
+    // Recomputes the border and corner masks of one cell.
+    void UpdateCellBorders(int32_t x, int32_t y);
+    // Writes seconds as "mm:ss" into a strings entry.
+    void PrintClock(int32_t seconds, int32_t entry);
 
-    IDirect3DDevice9* m_pDevice;
-    int32_t m_State;  // 0 intro, 1 playing, 2 level over, 3 results
-    // The level's outcome, read by the shell when the player continues.
-    int32_t m_Result;  // 0 none, 1 failed, 2 won
-    int32_t m_Stars;   // 1 to 3
-    float m_Score;
-    // The running actors in spawn order; owned here.
-    std::vector<BoardActor*> m_Actors;
+    // ---- Lines, scoring and goals (PlaygroundMatch.cpp) ----
+    // Marks the lines of three or more through (x, y), which holds a piece:
+    // the number of pieces newly marked; with scoring, scores them.
+    int32_t CheckMatchAt(int32_t x, int32_t y, bool scoring);
+    // Adds to the score and rewrites its texts.
+    void AddScore(float points);
+    // Marks the idle blockers next to (x, y): how many.
+    int32_t DamageBlockers(int32_t x, int32_t y);
+    // Sends one drop item standing at the board's bottom edge to the gate:
+    // true when one left.
+    bool CollectDropItem();
+    // Opens every covered cell and gives it a piece (the gate).
+    void FillBoard();
+    // Counts one of a goal type; completes the board when every goal is met.
+    void OnPieceCollected(int32_t type, int32_t count);
+    // Refreshes the special-tiles text after a tile was cleared.
+    void UpdateTilesPercent();
+    // Every tile cleared, every goal reached and the winning score reached.
+    bool AreGoalsMet();
+
+    // ---- Hints, reshuffle, bombs, power-ups (PlaygroundHints.cpp) ----
+    // Looks for a move: 1 (m_HintPath filled), min(n, unlocked) - 5 when
+    // only power-ups help, 0 when nothing does. The flag has no effect.
+    int32_t FindHint(int32_t flag);
+    // Drops the hint and restarts the hint timer.
+    void ClearHint();
+    // Drops the selection (and the glow when asked) and the hint.
+    void ClearSelection(bool clearGlow);
+    // Draws the colours a reshuffle gives: no three in a row, locked and
+    // frozen pieces keep theirs.
+    void ShuffleColourMap();
+    // Marks the pieces of a blast of level 1-4 around (x, y): how many.
+    int32_t ExplodeBomb(int32_t x, int32_t y, uint8_t level, bool shake, bool hitsTiles);
+    // Starts power-up 1, 2, 3 or 5 at (x, y): false when refused.
+    bool ApplyPowerUp(int32_t type, int32_t x, int32_t y);
+    // Advances the running power-up.
+    void UpdatePowerUp(float dt, float time);
+
+    // ---- Actors (Actors.cpp and the Actors*.cpp by kind) ----
+    // Creates and appends an actor of a non-text kind: the list's index, or a
+    // negative result when it cannot grow.
+    int32_t SpawnActor(int32_t kind, float x0, float y0, float x1, float y1, int32_t a, int32_t b, int32_t c);
+    // Creates and appends a text actor (kinds 7, 8, 9).
+    int32_t SpawnLabel(int32_t kind, float x, float y, int32_t string, int32_t font, float scale, float hold,
+                       uint32_t colour);
+    // Advances every actor once, last to first.
+    void UpdateActors(float dt, float time);
+    // Draws the actors sharing a bit with the mask (every actor for 0).
+    void RenderActors(float time, uint8_t layers);
+    // The first actor of a kind, or null.
+    BoardActor* FindActor(int32_t kind);
+    // Deletes every actor and frees the list.
+    void ClearActors();
+    int32_t ActorCount() const { return static_cast<int32_t>(m_Actors.size()); }
+
+    // ---- Frame update and input (PlaygroundUpdate.cpp, PlaygroundInput.cpp, PlaygroundPieces.cpp) ----
+    // The board's whole per-frame logic.
+    void Update(float dt, float time);
+
+    // ---- Drawing (PlaygroundRender.cpp) ----
+    // Draws one frame of the board.
+    void Render();
+    // The head-up display: panel, goals, meter, score bar, limits.
+    void RenderGoals(float alpha);
+    // The running power-up's symbol shrinking onto its cell.
+    void RenderPowerUp();
+    // Appends a glint quad to the batch: false when the batch is full.
+    bool AddQuad(const RECT& screen, const RECT& texels1, const RECT& texels2);
+    // Starts the diagonal glint over the pieces.
+    void StartShineWave();
+    // Stops it and restarts its timer.
+    void StopShineWave();
+    // True when no piece but the hovered one shines.
+    bool IsShineWaveOver();
+
+    // ---- Shared helpers (Playground.cpp) ----
+    // True when (x, y) lies in the grid.
+    bool InGrid(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < m_Cols && y < m_Rows; }
+    // The cell, or null outside the grid or without a level.
+    BoardCell* CellAt(int32_t x, int32_t y) const;
+    // The piece of a cell, or null.
+    BoardPiece* PieceAt(int32_t x, int32_t y) const;
+    // A cell with a tile that is not covered.
+    bool IsOpenTile(int32_t x, int32_t y) const;
+    // Forgets every pointer to a piece about to be deleted: the selection and
+    // the hint (cleared), the level-end lists, the wildcard partner.
+    void ForgetPiece(BoardPiece* piece);
+    // Deletes the piece of a cell (forgetting it first) and empties the cell.
+    void DeletePieceAt(int32_t x, int32_t y);
+    // Turns the plain pieces below a locked piece into fillers, per column.
+    void PlaceFillers();
+    // UpdateCellBorders for every cell of the grid, rows outer.
+    void UpdateAllBorders();
+    // Sets or clears the hold bit of every column.
+    void HoldAllColumns(bool hold);
+    // Entry 90 takes the text of entry 89 again.
+    static void RefreshGoalText();
+    // Plays a sound (when a sound manager exists).
+    static void PlaySound(int32_t index);
+    // Plays a sound unless it is already playing.
+    static void PlaySoundOnce(int32_t index);
+
+    // ---- Actor kinds, called by UpdateActors and RenderActors ----
+    // Each advances one actor: true when it has ended.
+    bool UpdateBanner(BoardActor& a, float dt);          // kind 7 (Actors.cpp)
+    bool UpdateBand(BoardActor& a, float dt);            // kind 8 (Actors.cpp)
+    bool UpdateRisingLabel(BoardActor& a, float dt);     // kind 9 (Actors.cpp)
+    bool UpdateCollectActor(BoardActor& a, float dt);    // kind 4 (Actors.cpp)
+    void OnMoveShotArrived(BoardActor& a);               // kind 15's arrival (Actors.cpp)
+    bool UpdateSwapActor(BoardActor& a, float dt);       // kinds 2, 3 (ActorsSwap.cpp)
+    bool UpdateShotActor(BoardActor& a, float dt);       // kinds 0, 15, 16 (ActorsShots.cpp)
+    bool UpdateSweepActor(BoardActor& a, float dt);      // kind 11 (ActorsShots.cpp)
+    bool UpdatePointerActor(BoardActor& a, float dt);    // kinds 12, 13 (ActorsShots.cpp)
+    bool UpdateComboActor(BoardActor& a, float dt);      // kind 14 (ActorsShots.cpp)
+    bool UpdateCometActor(BoardActor& a, float dt);      // kind 17 (ActorsComets.cpp)
+    bool UpdateStormActor(BoardActor& a, float dt);      // kind 18 (ActorsComets.cpp)
+    bool UpdateMeteorActor(BoardActor& a, float dt);     // kind 19 (ActorsComets.cpp)
+    bool UpdateReshuffleActor(BoardActor& a, float dt);  // kind 10 (ActorsComets.cpp)
+    bool UpdateDropItemActor(BoardActor& a, float dt);   // kind 5 (ActorsComets.cpp)
+    // Draws one actor by its kind (ActorsRender.cpp).
+    void RenderActor(const BoardActor& a, float time);
+    // A rising score text at a cell (Actors.cpp).
+    void AddScoreText(int32_t cellX, int32_t cellY, int32_t font, const WCHAR* text);
+    // Two puff particles at a point: the first of animation, scaled within [lo, hi] (Actors.cpp).
+    void AddPuffPair(float x, float y, int32_t animation, float scaleLo, float scaleHi);
+    // The spark pair a shot leaves behind (Actors.cpp).
+    void AddShotSparks(float x, float y);
+
+    // ---- Steps of the frame update (PlaygroundUpdate.cpp) ----
+    void UpdateIntro(float dt);            // state 0
+    void UpdatePlaying(float dt);          // state 1
+    void UpdateClock(float dt);            // the clock of a time level
+    void UpdateLevelEndShots(float dt);    // sub-state 3 of a moves level
+    void UpdateLevelEndBonus();            // sub-state 1: fills the bonus list when the shine is over
+    void FireTimeBonus();                  // one bonus-5 piece goes off
+    void ApplyEndRules();                  // the settle step's end rules
+    void UpdateLevelOver(float dt);        // state 2
+    void UpdateResults(float dt);          // state 3
+    void UpdateGoalIcons(float dt);        // icons moving and flashing
+    void UpdateShake(float dt);            // the shake's decay and the background against it
+    void UpdateScoreBar(float dt);         // the shown score and its threshold bursts
+    void UpdateBoardMatrix();              // the board transform from the zoom
+
+    // ---- Steps of the input (PlaygroundInput.cpp) ----
+    void UpdateMenuButton(float dt);       // the in-game menu button
+    void UpdateInput(float dt);            // power-up buttons, clicks on cells, the swap start
+    void UpdateRightButton();              // the right button cancels
+    void UpdateHintTimer(float dt);        // the hint after 5 s of stillness
+    void UpdateHintDisplay(float dt);      // the hint path's phase and arrows
+    void Reshuffle();                      // the no-move reshuffle with its banner
+    void RunStartTutorials();              // the popups at the start of play
+    void UpdateTutorialAnimation(float dt);  // level 1's tutorial animation
+    void CheckPlayTutorial(BoardPiece& p);   // the in-play popups for one piece
+    void CheckPowerMeterPopup();           // the popup when the meter first reaches 100
+
+    // ---- Steps of the piece update (PlaygroundPieces.cpp) ----
+    void UpdatePieces(float dt);           // the pass over the board, falls, refills, settle step
+    void UpdatePiece(int32_t x, int32_t y, float dt, bool& settled);  // one piece's state step
+    void RemoveMarkedPiece(int32_t x, int32_t y);  // state 2: the removal and its effects
+    void FireBonus(BoardPiece& p);         // a removed piece's bonus goes off
+    void FireWildcard(BoardPiece& p);      // a wildcard goes off
+    void HitSpecialTile(int32_t x, int32_t y);  // one hit on the special tile of a cell
+    void RemoveFillersBelow(int32_t x, int32_t y);  // the fillers below a lock go
+    void RaisePowerMeter();                // one more for the meter, with its bursts
+    void UpdateColumnFalls(int32_t x);     // a column's falls and refills
+    void SettleStep();                     // once per settling: cascades, end rules, reshuffle
+
+    // ---- Resources and lifetime ----
+    uint8_t m_Loaded;                 // 1 once LoadLevel has succeeded
+    IDirect3DDevice9* m_pDevice;      // set by the create and reset events
+    SpriteCollection m_Tiles;         // tiles, pieces, borders and board effects
+    SpriteCollection m_Interface;     // goal icons, power-up buttons, panels
+
+    // ---- Grid ----
+    int32_t m_Cols, m_Rows;           // the level's width and height plus the ring
+    BoardCell** m_Cells;              // m_Cols columns of m_Rows cells: m_Cells[x][y]
+    int32_t** m_ColourMap;            // the colours a reshuffle gives, per cell
+    uint8_t* m_ColumnFlags;           // COLUMN_REFILL, COLUMN_HOLD per column
+    int32_t m_CellW, m_CellH;         // 50 x 50
+    int32_t m_OriginX, m_OriginY;     // 25, 25: a cell's centre from its corner
+    float m_HalfCellW, m_HalfCellH;   // 25.0, 25.0
+
+    // ---- Colours ----
+    int32_t m_ColourCount;            // always 5
+    int32_t m_ColourOffset;           // the chapter's first kind: 0 to 3
+    int32_t m_ColourTable[8];         // colour index -> piece kind
+
+    // ---- Level data ----
+    int32_t m_LevelType;              // LEVEL_MOVES or LEVEL_TIME
+    float m_Limit;                    // moves left, or seconds left (+0.99)
+    float m_TimeLimit;                // time levels: seconds + 0.99; the budget of bonus-5 refills
+    float m_Thresholds[3];            // percent of the score factor: win, second star, third star (97)
+    float m_ScoreFactor;              // the level's score scale
+    int32_t m_TutorialCellX, m_TutorialCellY;  // the cell a tutorial popup points at
+    int32_t m_GateCellX, m_GateCellY;  // the gate cell in file coordinates (board cell + 1)
+    std::vector<LevelGoal*> m_Goals;  // goal 0 is always the special tiles
+    int32_t m_SpecialTiles;           // cells whose tile kind was 2 or more at load
+    int32_t m_TilesCleared;           // how many of them have been cleared
+    int32_t m_LevelIndex;             // the index the level was loaded as
+
+    // ---- Score ----
+    float m_Score;                    // the level's score
+    int32_t m_Combo;                  // cascades since the last move
+    float m_ScoreBar;                 // the shown score as a fraction of the factor
+
+    // ---- Game state ----
+    int32_t m_State;                  // 0 intro, 1 playing, 2 level over, 3 results
+    int32_t m_SubState;               // the current state's sub-state
+    float m_StateTime;                // the state's timer
+    int32_t m_Result;                 // 0 none, 1 failed, 2 won
+    int32_t m_Stars;                  // 1 to 3
+    uint8_t m_CanPlay;                // 1 when the board settled in the last frame
+    int32_t m_BusyCount;              // running events that hold the player's input
+    float m_BoardAlpha;               // the board's opacity
+    int32_t m_LevelEndSlide;          // the level-over band's offset in pixels
+    int32_t m_GateState;              // 0 closed, 1 filling, 2 open
+
+    // ---- Timers and motion ----
+    float m_Time;                     // seconds since the level started
+    float m_Zoom;                     // the board's scale: 0.8 rising to 1.0
+    float m_TargetZoom;               // 1.0
+    float m_ZoomHold;                 // 0.0
+    D3DXMATRIX m_BoardMatrix;         // board pixels to screen
+    D3DXMATRIX m_InverseMatrix;       // screen to board pixels
+    float m_ShakeX, m_ShakeY;         // the shake offset
+    float m_ShakeAmplitude;           // set by blasts, decays
+    float m_WaveTimer;                // seconds to the next shine wave
+    float m_GlowTarget;               // where a selected piece's glow heads: 0.5
+
+    // ---- Limits ----
+    uint8_t m_ClockStarted;           // set by the first swap: a time level's clock runs
+    float m_ClockPulse;               // 1.0 on a counted move or a last-seconds tick, falls to 0
+    float m_ShotInterval, m_ShotTimer;  // the pace of the level-end shots
+
+    // ---- Level-end lists (pieces not owned) ----
+    std::vector<BoardPiece*> m_LevelEndBonus;  // bonus pieces still to go off
+    std::vector<BoardPiece*> m_TimeBonus;      // bonus-5 pieces still to go off after the time-out
+
+    // ---- Input and selection ----
+    int32_t m_HoverX, m_HoverY;       // the cell under the mouse
+    int32_t m_LastHoverX, m_LastHoverY;  // the cell under the mouse in the last frame
+    BoardPiece* m_Selection[2];       // the selected pieces in click order
+    int32_t m_SelectionCount;         // 0 to 2
+    uint8_t m_Selecting;              // 1 from the first selected piece until the swap
+    uint8_t m_PressActive;            // a press on the board is in progress
+
+    // ---- Hint ----
+    BoardPiece* m_HintPath[HINT_PATH_MAX];  // the hint's pieces
+    int32_t m_HintLength;             // how many of them
+    float m_HintPhase;                // the hint's animation
+    float m_HintTimer;                // seconds until the hint is looked for
+    int32_t m_HintShown;              // last FindHint result: 1 a move, -4..-1 a power-up, 0 none
+
+    // ---- Power-ups ----
+    float m_PowerMeter;               // 0 to 400
+    float m_PowerMeterShown;          // the shown meter, 0 to 1
+    float m_ButtonFlash[4];           // the power-up buttons' flash timers
+    int32_t m_SelectedPowerUp;        // chosen on a button: 0-3, -1 none
+    int32_t m_RunningPowerUp;         // whose effect runs: 1, 2, 3, 5, -1 none
+    int32_t m_PowerUpX, m_PowerUpY;   // its target cell
+    float m_PowerUpTime;              // its progress
+    int32_t m_PowerUpPhase;           // the reshuffle's phase 0, 1, 2
+
+    // ---- Wildcards ----
+    BoardPiece* m_WildcardPartner;    // the piece swapped with a wildcard
+    uint8_t m_WildcardActive;         // a wildcard's strikes are running
+
+    // ---- Tutorials ----
+    float m_TutorialTimer;            // paces the in-play tutorial checks
+    CSprite m_TutorialSprite;         // the tutorial animation
+    int32_t m_TutorialState;          // -1 none, 0 fade in, 1 shown, 2 fade out
+    float m_TutorialAlpha;            // 0 to 1
+
+    // ---- Actors ----
+    std::vector<BoardActor*> m_Actors;  // the running actors in spawn order; owned here
+
+private:
+    // The state LoadLevel sets before the file is read.
+    void SetFirstStartValues();
+    // The rest of the start state, after the grid is built.
+    void SetStartState();
+    // Frees the grid and its columns.
+    void FreeGrid();
 };
 
 extern CPlayground g_Playground;

@@ -146,8 +146,7 @@ void UpdateCredits(float dt, double time) {
         if (Passed(old, g_CreditsTimer, line.time))
             g_Playground.SpawnLabel(9, 810.0f, 768.0f, line.entry, line.font, 1.0f, 7.68f, 0xFFFFFFFF);
     g_ParticlesManager.Update(dt);
-    g_Playground.UpdateActors(dt);
-    (void)time;
+    g_Playground.UpdateActors(dt, static_cast<float>(time));
     if (g_MouseLeft == 1) {
         if (g_CreditsEnding) RequestScreen(SCREEN_INTERLEVEL, 1, 0, 0);
         else RequestScreen(SCREEN_MAINMENU, 0, 0, 0);

@@ -1,0 +1,81 @@
+// The board level file's reader: every field read in order, refused when the
+// file is shorter than its header and cells or a value is out of range.
+#include "Engine/LevelFile.h"
+
+#include <utility>
+
+namespace {
+class ByteReader {
+public:
+    ByteReader(const uint8_t* data, size_t size) : m_Data(data), m_Size(size) {}
+    bool U8(uint8_t* v) {
+        if (m_Pos >= m_Size) return false;
+        *v = m_Data[m_Pos++];
+        return true;
+    }
+    bool U16(uint16_t* v) {
+        if (m_Size - m_Pos < 2) return false;
+        *v = static_cast<uint16_t>(m_Data[m_Pos] | (m_Data[m_Pos + 1] << 8));
+        m_Pos += 2;
+        return true;
+    }
+
+private:
+    const uint8_t* m_Data;
+    size_t m_Size;
+    size_t m_Pos = 0;
+};
+
+bool Refuse(const WCHAR** reason, const WCHAR* text) {
+    if (reason) *reason = text;
+    return false;
+}
+}  // namespace
+
+bool IsFileGoalType(uint32_t type) { return type <= 5 || (type >= 7 && type <= 10); }
+
+bool ParseLevelFile(const uint8_t* data, size_t size, LevelFile* out, const WCHAR** reason) {
+    if (!data || size < LEVEL_HEADER_SIZE) return Refuse(reason, u"the file is shorter than its header");
+    ByteReader r(data, size);
+    LevelFile level;
+    uint8_t unused = 0;
+    r.U8(&unused);
+    r.U8(&level.width);
+    r.U8(&level.height);
+    r.U16(&level.tutorialX);
+    r.U16(&level.tutorialY);
+    r.U16(&level.gateX);
+    r.U16(&level.gateY);
+    for (LevelFileGoal& g : level.goals) {
+        r.U16(&g.type);
+        r.U16(&g.target);
+    }
+    for (uint16_t& t : level.thresholds) r.U16(&t);
+    r.U16(&level.levelType);
+    r.U16(&level.limit);
+    r.U16(&level.scoreFactor);
+
+    if (level.width == 0 || level.height == 0) return Refuse(reason, u"the board has no cells");
+    if (level.width > LEVEL_MAX_WIDTH || level.height > LEVEL_MAX_HEIGHT)
+        return Refuse(reason, u"the board is larger than the screen");
+    if (level.tutorialX >= level.width || level.tutorialY >= level.height)
+        return Refuse(reason, u"the tutorial cell lies outside the board");
+    if (level.gateX >= level.width || level.gateY >= level.height)
+        return Refuse(reason, u"the gate cell lies outside the board");
+    for (const LevelFileGoal& g : level.goals)
+        if (!IsFileGoalType(g.type)) return Refuse(reason, u"a goal has an unknown type");
+    if (level.levelType != 1 && level.levelType != 2) return Refuse(reason, u"the level type is neither moves nor time");
+    if (level.scoreFactor == 0) return Refuse(reason, u"the score factor is 0");
+
+    level.cells.resize(static_cast<size_t>(level.width) * level.height);
+    for (LevelFileCell& c : level.cells) {
+        uint8_t covered = 0;
+        if (!r.U8(&covered) || !r.U8(&c.kind)) return Refuse(reason, u"the file ends inside its cells");
+        if (c.kind != 0 && !r.U8(&c.content)) return Refuse(reason, u"the file ends inside its cells");
+        // Only a tile can be closed: a cell without one is never covered.
+        c.covered = covered != 0 && c.kind != 0 ? 1 : 0;
+        if (c.kind > LEVEL_MAX_TILE_KIND) return Refuse(reason, u"a cell has an unknown tile kind");
+    }
+    if (out) *out = std::move(level);
+    return true;
+}
