@@ -22,6 +22,9 @@
 //   PlaygroundInput.cpp   the player's input, the hint timer, the tutorials
 //   PlaygroundPieces.cpp  the piece update, removal effects, falls, refills,
 //                         the settle step
+//   PlaygroundSpecials.cpp  what bonus pieces and wildcards do when they go
+//                         off, the special combinations of a swap, the
+//                         level-end shots and time bonuses
 //   PlaygroundRender.cpp  the board's drawing and the shine wave
 #pragma once
 
@@ -348,9 +351,7 @@ public:
     void UpdateIntro(float dt);            // state 0
     void UpdatePlaying(float dt);          // state 1
     void UpdateClock(float dt);            // the clock of a time level
-    void UpdateLevelEndShots(float dt);    // sub-state 3 of a moves level
     void UpdateLevelEndBonus();            // sub-state 1: fills the bonus list when the shine is over
-    void FireTimeBonus();                  // one bonus-5 piece goes off
     void ApplyEndRules();                  // the settle step's end rules
     void UpdateLevelOver(float dt);        // state 2
     void UpdateResults(float dt);          // state 3
@@ -375,13 +376,34 @@ public:
     void UpdatePieces(float dt);           // the pass over the board, falls, refills, settle step
     void UpdatePiece(int32_t x, int32_t y, float dt, bool& settled);  // one piece's state step
     void RemoveMarkedPiece(int32_t x, int32_t y);  // state 2: the removal and its effects
-    void FireBonus(BoardPiece& p);         // a removed piece's bonus goes off
-    void FireWildcard(BoardPiece& p);      // a wildcard goes off
     void HitSpecialTile(int32_t x, int32_t y);  // one hit on the special tile of a cell
     void RemoveFillersBelow(int32_t x, int32_t y);  // the fillers below a lock go
     void RaisePowerMeter();                // one more for the meter, with its bursts
     void UpdateColumnFalls(int32_t x);     // a column's falls and refills
     void SettleStep();                     // once per settling: cascades, end rules, reshuffle
+
+    // ---- Specials (PlaygroundSpecials.cpp) ----
+    // A removed colour piece's bonus goes off (bonus 1 to 5; nothing for 0).
+    // The caller has cleared the selection and sets the piece's state after.
+    void FireBonus(BoardPiece& p);
+    void FireBomb(BoardPiece& p);          // bonus 1: 100 points and a blast around it
+    void FireShots(BoardPiece& p);         // bonus 2: ten shots at free pieces
+    void FireLineSweeps(BoardPiece& p);    // bonus 3 (its row) or 4 (its column): two sweeps
+    void FireTimeShots(BoardPiece& p);     // bonus 5: five shots adding a second each
+    // A removed wildcard goes off on its partner's colour (or a random one):
+    // the glow ring, its strikes or charges, the column holds, and its own
+    // state (it stays, state 0, while a bomb partner's strikes run; else
+    // state 3). The tile under it, the blockers and its points are the
+    // caller's.
+    void FireWildcard(BoardPiece& p);
+    // The special combinations of a swap that has arrived, with a the piece
+    // now in (sx, sy) and b the piece now in (tx, ty): two wildcards, a
+    // wildcard and an ordinary piece, two line pieces, two bombs, a bomb and
+    // a line piece. True when one applied (the move count follows); false
+    // leaves everything to the line check.
+    bool ApplySwapCombination(int32_t sx, int32_t sy, int32_t tx, int32_t ty);
+    void UpdateLevelEndShots(float dt);    // sub-state 3 of a moves level: a shot per move left
+    void FireTimeBonus();                  // one bonus-5 piece goes off at a time level's end
 
     // ---- Resources and lifetime ----
     uint8_t m_Loaded;                 // 1 once LoadLevel has succeeded

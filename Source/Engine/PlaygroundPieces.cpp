@@ -7,8 +7,6 @@
 void CPlayground::UpdatePieces(float) {}
 void CPlayground::UpdatePiece(int32_t, int32_t, float, bool&) {}
 void CPlayground::RemoveMarkedPiece(int32_t, int32_t) {}
-void CPlayground::FireBonus(BoardPiece&) {}
-void CPlayground::FireWildcard(BoardPiece&) {}
 void CPlayground::HitSpecialTile(int32_t, int32_t) {}
 void CPlayground::RemoveFillersBelow(int32_t, int32_t) {}
 void CPlayground::RaisePowerMeter() {}

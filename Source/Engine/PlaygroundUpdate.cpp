@@ -7,9 +7,7 @@ void CPlayground::Update(float, float) {}
 void CPlayground::UpdateIntro(float) {}
 void CPlayground::UpdatePlaying(float) {}
 void CPlayground::UpdateClock(float) {}
-void CPlayground::UpdateLevelEndShots(float) {}
 void CPlayground::UpdateLevelEndBonus() {}
-void CPlayground::FireTimeBonus() {}
 void CPlayground::ApplyEndRules() {}
 void CPlayground::UpdateLevelOver(float) {}
 void CPlayground::UpdateResults(float) {}
