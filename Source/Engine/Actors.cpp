@@ -4,12 +4,19 @@
 // actors (banner, band, rising label), collected pieces flying to their goal,
 // the level-end move shot's arrival, and the effects several kinds share.
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "Engine/Playground.h"
+#include "Engine/ControlsManager.h"
+#include "Engine/ParticlesManager.h"
+#include "Engine/TexturedFont.h"
+#include "Main/Input.h"
+#include "Platform/CrtRand.h"
 
 namespace {
 constexpr size_t kFirstCapacity = 16;
+constexpr float kPi = 3.14159265358979f;
 
 uint32_t WhiteWithAlpha(float a) {
     int32_t alpha = static_cast<int32_t>(a * 255.0f);
@@ -17,11 +24,38 @@ uint32_t WhiteWithAlpha(float a) {
     return (static_cast<uint32_t>(alpha) << 24) | 0xFFFFFFu;
 }
 
+// A value uniform in [lo, hi] from the runtime generator.
+float Uniform(float lo, float hi) {
+    return lo + static_cast<float>(CrtRand()) * (hi - lo) / static_cast<float>(CRT_RAND_MAX);
+}
+
+float Distance(float x0, float y0, float x1, float y1) {
+    const float dx = x1 - x0, dy = y1 - y0;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// Start and target, and the position at the start.
+void SetPath(BoardActor& a, float x0, float y0, float x1, float y1) {
+    a.startX = a.x = x0;
+    a.startY = a.y = y0;
+    a.targetX = x1;
+    a.targetY = y1;
+}
+
+// The list's index of the new entry, or E_OUTOFMEMORY when it cannot grow.
 int32_t Append(std::vector<BoardActor*>& list, BoardActor* a) {
-    if (list.capacity() == 0) list.reserve(kFirstCapacity);
-    list.push_back(a);
+    try {
+        if (list.capacity() == 0) list.reserve(kFirstCapacity);
+        list.push_back(a);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
     return static_cast<int32_t>(list.size()) - 1;
 }
+
+// The kinds that hold the player's input while they run: SpawnActor counts
+// them in m_BusyCount and UpdateActors releases them when they end.
+bool ActorHoldsPlay(int32_t kind) { return kind == ACTOR_SHOT || (kind >= ACTOR_SWEEP && kind <= ACTOR_METEOR); }
 }  // namespace
 
 int32_t CPlayground::SpawnActor(int32_t kind, float x0, float y0, float x1, float y1, int32_t a, int32_t b,
@@ -30,16 +64,96 @@ int32_t CPlayground::SpawnActor(int32_t kind, float x0, float y0, float x1, floa
     if (!actor) return E_OUTOFMEMORY;
     actor->kind = kind;
     actor->layers = 2;
-    actor->startX = x0;
-    actor->startY = y0;
-    actor->targetX = x1;
-    actor->targetY = y1;
-    actor->x = x0;
-    actor->y = y0;
-    (void)a;
-    (void)b;
-    (void)c;
-    return Append(m_Actors, actor);
+    switch (kind) {
+    case ACTOR_SHOT:
+    case ACTOR_MOVESHOT:
+    case ACTOR_TIMESHOT:
+        actor->layers = 1;
+        SetPath(*actor, x0, y0, x1, y1);
+        actor->param = g_ParticlesManager.AllocTrail(c, 15.0f, 4.5f);
+        actor->cellX = a;
+        actor->cellY = b;
+        actor->vx = Uniform(-100.0f, 100.0f);
+        actor->vy = Uniform(-100.0f, 100.0f);
+        actor->span = Uniform(0.0f, 0.4f) + Distance(x0, y0, x1, y1) / 800.0f;
+        break;
+    case ACTOR_SWAP:
+    case ACTOR_POWERSWAP:
+        // The two cells, as column and row.
+        actor->layers = 4;
+        actor->startX = x0;
+        actor->startY = y0;
+        actor->targetX = x1;
+        actor->targetY = y1;
+        break;
+    case ACTOR_COLLECT:
+        SetPath(*actor, x0, y0, x1, y1);
+        actor->param = a;
+        actor->span = Distance(x0, y0, x1, y1) / 500.0f;
+        break;
+    case ACTOR_DROPITEM:
+    case ACTOR_RESHUFFLE:
+        SetPath(*actor, x0, y0, x1, y1);
+        break;
+    case ACTOR_SWEEP: {
+        actor->startX = actor->x = x0;
+        actor->startY = actor->y = y0;
+        actor->param = a;
+        const int32_t column = static_cast<int32_t>(x1);
+        actor->cellX = column;
+        actor->cellY = static_cast<int32_t>(y1);
+        switch (a) {
+        case 0: actor->cellX += 1; break;
+        case 1: actor->cellY -= 1; break;
+        case 2: actor->cellX -= 1; break;
+        case 3: actor->cellY += 1; break;
+        default: break;
+        }
+        // A vertical sweep holds its column still while it runs.
+        if ((a == 1 || a == 3) && m_ColumnFlags && column >= 0 && column < m_Cols)
+            m_ColumnFlags[column] |= COLUMN_HOLD;
+        break;
+    }
+    case ACTOR_STRIKE:
+    case ACTOR_CHARGE:
+        SetPath(*actor, x0, y0, x1, y1);
+        actor->span = -std::atan2(x0 - x1, y0 - y1) - kPi / 2.0f;
+        actor->param = a;
+        actor->param2 = b;
+        break;
+    case ACTOR_COMBO:
+        actor->startX = actor->x = x0;
+        actor->startY = actor->y = y0;
+        actor->cellX = static_cast<int32_t>(x1);
+        actor->cellY = static_cast<int32_t>(y1);
+        actor->span = 1.0f;
+        actor->param = a;
+        actor->param2 = b;
+        break;
+    case ACTOR_COMET:
+        actor->startX = actor->x = x0;
+        actor->startY = actor->y = y0;
+        actor->span = static_cast<float>(a) * kPi / 180.0f;
+        break;
+    case ACTOR_STORM:
+        actor->param = a;
+        break;
+    case ACTOR_METEOR:
+        SetPath(*actor, x0, y0, x1, y1);
+        actor->span = 1.0f;
+        actor->cellX = a;
+        actor->cellY = b;
+        break;
+    default:
+        break;  // the text kinds come from SpawnLabel; here they get only their kind and layer
+    }
+    const int32_t index = Append(m_Actors, actor);
+    if (index < 0) {
+        delete actor;
+        return index;
+    }
+    if (ActorHoldsPlay(kind)) m_BusyCount += 1;
+    return index;
 }
 
 int32_t CPlayground::SpawnLabel(int32_t kind, float x, float y, int32_t string, int32_t font, float scale, float hold,
@@ -62,11 +176,74 @@ int32_t CPlayground::SpawnLabel(int32_t kind, float x, float y, int32_t string, 
         a->x = x;
         a->y = y;
     }
-    return Append(m_Actors, a);
+    const int32_t index = Append(m_Actors, a);
+    if (index < 0) delete a;
+    return index;
 }
 
-bool CPlayground::UpdateBanner(BoardActor&, float) { return false; }
-bool CPlayground::UpdateBand(BoardActor&, float) { return false; }
+bool CPlayground::UpdateBanner(BoardActor& a, float dt) {
+    switch (a.phase) {
+    case 0:  // zooming in
+        a.time += 3.0f * dt;
+        if (a.time >= 1.0f) {
+            a.time = a.hold;
+            a.phase = a.hold < 0.0f ? 3 : 1;
+        }
+        break;
+    case 1:  // holding
+        a.time -= dt;
+        if (a.time <= 0.0f) {
+            a.time = 1.0f;
+            a.phase = 2;
+        }
+        break;
+    case 2:  // fading out
+        a.time -= 3.0f * dt;
+        if (a.time <= 0.0f) return true;
+        break;
+    case 3:  // waiting for the left button
+        if (g_MouseLeft != 0) {
+            a.time = 1.0f;
+            a.phase = 2;
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool CPlayground::UpdateBand(BoardActor& a, float dt) {
+    switch (a.phase) {
+    case 0:  // sliding in from the left
+        if (a.time != 1.0f) a.time = std::min(a.time + 2.0f * dt, 1.0f);
+        a.x = -(1.0f - a.time) * 1024.0f;
+        if (a.time == 1.0f) {
+            a.time = 0.0f;
+            a.phase = 1;
+            SpawnLabel(ACTOR_BANNER, a.startX, a.startY, a.param, a.param2, a.span, a.hold, 0xFFFFFFFF);
+        }
+        break;
+    case 1:  // holding while its banner plays
+        if (a.time != a.hold) a.time = std::min(a.time + dt, a.hold);
+        if (a.time == a.hold) {
+            a.phase = 2;
+            a.time = 0.0f;
+        }
+        break;
+    case 2:  // sliding out to the right
+        if (a.time != 1.0f) a.time = std::min(a.time + 2.0f * dt, 1.0f);
+        a.x = a.time * 1024.0f;
+        if (a.time == 1.0f) {
+            a.time = 0.0f;
+            a.phase = 3;
+        }
+        break;
+    default:
+        return true;
+    }
+    return false;
+}
 
 bool CPlayground::UpdateRisingLabel(BoardActor& a, float dt) {
     a.y -= 100.0f * dt;
@@ -91,14 +268,68 @@ bool CPlayground::UpdateRisingLabel(BoardActor& a, float dt) {
     return false;
 }
 
-bool CPlayground::UpdateCollectActor(BoardActor&, float) { return false; }
-void CPlayground::OnMoveShotArrived(BoardActor&) {}
-void CPlayground::AddScoreText(int32_t, int32_t, int32_t, const WCHAR*) {}
-void CPlayground::AddPuffPair(float, float, int32_t, float, float) {}
-void CPlayground::AddShotSparks(float, float) {}
+bool CPlayground::UpdateCollectActor(BoardActor& a, float dt) {
+    if (a.time != a.span) a.time = std::min(a.time + dt, a.span);
+    const float f = a.span > 0.0f ? a.time / a.span : 1.0f;
+    a.x = a.startX + (a.targetX - a.startX) * f;
+    a.y = a.startY + (a.targetY - a.startY) * f - 100.0f * std::sin(kPi * f);
+    if (a.time != a.span) return false;
+    OnPieceCollected(a.param - m_ColourOffset + 1, 1);
+    // The last piece to land on a moves level without moves decides a loss,
+    // unless the level was decided already (a win on the last move stands).
+    bool another = false;
+    for (const BoardActor* other : m_Actors)
+        if (other != &a && other->kind == ACTOR_COLLECT) another = true;
+    if (m_Limit == 0.0f && !another && m_Result == 0 && !AreGoalsMet()) {
+        m_BusyCount += 1;
+        m_State = 2;
+        m_SubState = 0;
+        m_Result = 1;
+        g_ControlsManager.HidePopup(true);
+    }
+    return true;
+}
+
+void CPlayground::OnMoveShotArrived(BoardActor& a) {
+    ExplodeBomb(a.cellX, a.cellY, 2, false, true);
+    AddScore(200.0f);
+    AddScoreText(a.cellX, a.cellY, FONT_INDEX_ORANGE, u"200");
+}
+
+void CPlayground::AddScoreText(int32_t cellX, int32_t cellY, int32_t font, const WCHAR* text) {
+    const D3DXVECTOR2 at(static_cast<float>(cellX * m_CellW + m_OriginX),
+                         static_cast<float>(cellY * m_CellH + m_OriginY - 20));
+    const D3DXVECTOR2 velocity(0.0f, -40.0f);
+    g_ParticlesManager.AddText(g_TexturedFontsManager.GetFontByIndex(font), text, &at, nullptr, &velocity, 0.7f, 1.0f,
+                               -0.2f, 0.0f, 0.0f, 0.2f, 0.0f, 0xFFFFFFFF, 8);
+}
+
+namespace {
+// One pair of puffs: the first of animation `first` (start frame 1) scaled
+// within [lo, hi], the second of animation 1 (start frame 0) within
+// [0.6, 1.2]; lifetime lifeLo..lifeHi, layer `layer`.
+void PuffPair(float x, float y, int32_t first, float lo, float hi, float lifeLo, float lifeHi, uint8_t layer) {
+    const D3DXVECTOR2 at(x, y);
+    for (int i = 0; i < 2; ++i) {
+        const D3DXVECTOR2 velocity(Uniform(-20.0f, 20.0f), Uniform(-20.0f, 20.0f));
+        const float life = lifeLo == lifeHi ? lifeLo : Uniform(lifeLo, lifeHi);
+        const float scale = i == 0 ? Uniform(lo, hi) : Uniform(0.6f, 1.2f);
+        const float rotation = Uniform(0.0f, kPi);
+        const float spin = Uniform(-4.0f, 4.0f);
+        g_ParticlesManager.AddSprite(i == 0 ? first : 1, false, i == 0 ? 1 : 0, &at, nullptr, &velocity, life, scale,
+                                     -0.2f, rotation, spin, 0.4f, 0.1f, 0xFFFFFFFF, layer);
+    }
+}
+}  // namespace
+
+void CPlayground::AddPuffPair(float x, float y, int32_t animation, float scaleLo, float scaleHi) {
+    PuffPair(x, y, animation, scaleLo, scaleHi, 0.6f, 0.8f, 0x40);
+}
+
+void CPlayground::AddShotSparks(float x, float y) { PuffPair(x, y, 2, 0.6f, 1.2f, 1.0f, 1.0f, 0x20); }
 
 void CPlayground::UpdateActors(float dt, float time) {
-    (void)time;
+    (void)time;  // no kind needs the application time to advance
     for (size_t i = m_Actors.size(); i-- > 0;) {
         BoardActor* a = m_Actors[i];
         bool ended = false;
@@ -125,6 +356,7 @@ void CPlayground::UpdateActors(float dt, float time) {
         }
         if (ended) {
             // Actors spawned meanwhile were appended behind it: i still holds it.
+            if (ActorHoldsPlay(a->kind)) m_BusyCount -= 1;
             delete a;
             m_Actors.erase(m_Actors.begin() + static_cast<std::ptrdiff_t>(i));
         }

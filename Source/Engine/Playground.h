@@ -18,14 +18,14 @@
 //   ActorsComets.cpp      comets, the storm, meteors, the reshuffle sweep, the
 //                         drop item's flight
 //   ActorsRender.cpp      the actors' drawing
-//   PlaygroundUpdate.cpp  the frame update and the game states
+//   PlaygroundUpdate.cpp  the frame update, the game states, the shine wave
 //   PlaygroundInput.cpp   the player's input, the hint timer, the tutorials
 //   PlaygroundPieces.cpp  the piece update, removal effects, falls, refills,
 //                         the settle step
 //   PlaygroundSpecials.cpp  what bonus pieces and wildcards do when they go
 //                         off, the special combinations of a swap, the
 //                         level-end shots and time bonuses
-//   PlaygroundRender.cpp  the board's drawing and the shine wave
+//   PlaygroundRender.cpp  the board's drawing
 #pragma once
 
 #include <cstddef>
@@ -88,6 +88,11 @@ constexpr uint16_t PF_PENDING = 0x03E0;      // any pending bonus: a removed pie
 // Bits of m_ColumnFlags.
 constexpr uint8_t COLUMN_REFILL = 1;  // the column's pieces must fall and refill
 constexpr uint8_t COLUMN_HOLD = 2;    // no falls and refills while set
+
+// Fonts by their index in the fonts manager (fixed by the loading order).
+constexpr int32_t FONT_INDEX_SMALL = 0;
+constexpr int32_t FONT_INDEX_MED = 1;
+constexpr int32_t FONT_INDEX_ORANGE = 2;
 
 // Level types.
 constexpr int32_t LEVEL_MOVES = 1;
@@ -259,7 +264,10 @@ public:
 
     // ---- Actors (Actors.cpp and the Actors*.cpp by kind) ----
     // Creates and appends an actor of a non-text kind: the list's index, or a
-    // negative result when it cannot grow.
+    // negative result when it cannot grow. The kinds that hold play (0 and 11
+    // to 19) raise m_BusyCount here, and UpdateActors lowers it again when
+    // their update reports the end: the kinds' own updates leave the count of
+    // their actor alone.
     int32_t SpawnActor(int32_t kind, float x0, float y0, float x1, float y1, int32_t a, int32_t b, int32_t c);
     // Creates and appends a text actor (kinds 7, 8, 9).
     int32_t SpawnLabel(int32_t kind, float x, float y, int32_t string, int32_t font, float scale, float hold,
@@ -278,7 +286,7 @@ public:
     // The board's whole per-frame logic.
     void Update(float dt, float time);
 
-    // ---- Drawing (PlaygroundRender.cpp) ----
+    // ---- Drawing (PlaygroundRender.cpp; the shine wave in PlaygroundUpdate.cpp) ----
     // Draws one frame of the board.
     void Render();
     // The head-up display: panel, goals, meter, score bar, limits.
@@ -359,6 +367,8 @@ public:
     void UpdateShake(float dt);            // the shake's decay and the background against it
     void UpdateScoreBar(float dt);         // the shown score and its threshold bursts
     void UpdateBoardMatrix();              // the board transform from the zoom
+    void StartTimeBonuses();               // a time level's bonus-5 pieces are gathered and start going off
+    void EndTimeLevel();                   // a time level is over: won or failed by its score
 
     // ---- Steps of the input (PlaygroundInput.cpp) ----
     void UpdateMenuButton(float dt);       // the in-game menu button

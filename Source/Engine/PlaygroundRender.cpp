@@ -1,7 +1,7 @@
 // The board's drawing: tiles and borders, pieces with their states and
 // bonuses, the hint, particles and actors, the head-up display, the level-over
-// band, the results panel, the running power-up; the shine wave and its
-// batch of glint quads.
+// band, the results panel, the running power-up; the batch of glint quads
+// that draws the shine wave.
 #include "Engine/Playground.h"
 
 BoardQuadVertex g_QuadBatch[QUAD_BATCH_VERTICES];
@@ -11,6 +11,3 @@ void CPlayground::Render() {}
 void CPlayground::RenderGoals(float) {}
 void CPlayground::RenderPowerUp() {}
 bool CPlayground::AddQuad(const RECT&, const RECT&, const RECT&) { return false; }
-void CPlayground::StartShineWave() {}
-void CPlayground::StopShineWave() {}
-bool CPlayground::IsShineWaveOver() { return true; }
