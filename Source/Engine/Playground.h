@@ -341,6 +341,9 @@ public:
     bool UpdateSweepActor(BoardActor& a, float dt);      // kind 11 (ActorsShots.cpp)
     bool UpdatePointerActor(BoardActor& a, float dt);    // kinds 12, 13 (ActorsShots.cpp)
     bool UpdateComboActor(BoardActor& a, float dt);      // kind 14 (ActorsShots.cpp)
+    // A charge's arrival at a piece: a line piece, freed of ice and locks,
+    // set off at the level's end (ActorsShots.cpp).
+    void ChargePiece(BoardPiece& p);
     bool UpdateCometActor(BoardActor& a, float dt);      // kind 17 (ActorsComets.cpp)
     bool UpdateStormActor(BoardActor& a, float dt);      // kind 18 (ActorsComets.cpp)
     bool UpdateMeteorActor(BoardActor& a, float dt);     // kind 19 (ActorsComets.cpp)
@@ -414,6 +417,9 @@ public:
     bool ApplySwapCombination(int32_t sx, int32_t sy, int32_t tx, int32_t ty);
     void UpdateLevelEndShots(float dt);    // sub-state 3 of a moves level: a shot per move left
     void FireTimeBonus();                  // one bonus-5 piece goes off at a time level's end
+    // A random cell holding a piece, drawn column then row with the runtime
+    // generator; false when a thousand draws found none.
+    bool DrawRandomPieceCell(int32_t& x, int32_t& y);
 
     // ---- Resources and lifetime ----
     uint8_t m_Loaded;                 // 1 once LoadLevel has succeeded
