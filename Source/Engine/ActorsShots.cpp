@@ -78,7 +78,6 @@ bool CPlayground::UpdateShotActor(BoardActor& a, float dt) {
         break;
     default: break;
     }
-    m_BusyCount -= 1;
     return true;
 }
 
@@ -115,7 +114,7 @@ bool CPlayground::UpdateSweepActor(BoardActor& a, float dt) {
             p->state = PIECE_MARKED;
             p->flags |= PF_BLAST;
             AddScore(15.0f);
-            AddScoreText(visitX, visitY, 1, u"15");
+            AddScoreText(visitX, visitY, FONT_INDEX_MED, u"15");
         }
     }
     if (g_Ticker.Flag(20)) AddPuffPair(a.x, a.y, 5, 0.6f, 1.2f);
@@ -129,7 +128,6 @@ bool CPlayground::UpdateSweepActor(BoardActor& a, float dt) {
                 columnStillSwept = true;
         if (!columnStillSwept) m_ColumnFlags[a.cellX] &= static_cast<uint8_t>(~COLUMN_HOLD);
     }
-    m_BusyCount -= 1;
     return true;
 }
 
@@ -152,7 +150,6 @@ bool CPlayground::UpdatePointerActor(BoardActor& a, float dt) {
         g_ParticlesManager.AddBigBurst(a.targetX, a.targetY, 0xFFFFFFFF, 0x40);
         if (p) ChargePiece(*p);
     }
-    m_BusyCount -= 1;
     if (!AnyOtherActor(m_Actors, a, a.kind)) HoldAllColumns(false);
     return true;
 }
@@ -188,7 +185,6 @@ bool CPlayground::UpdateComboActor(BoardActor& a, float dt) {
     }
     if (a.time < 1.0f) return false;
 
-    m_BusyCount -= 1;
     g_ParticlesManager.AddBigBurst(a.x, a.y, 0xFFFFFFFF, 0x40);
     for (int32_t c = a.cellX - 1; c <= a.cellX + 1; ++c)
         if (c >= 0 && c < m_Cols && m_ColumnFlags) m_ColumnFlags[c] &= static_cast<uint8_t>(~COLUMN_HOLD);

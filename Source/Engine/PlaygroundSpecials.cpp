@@ -12,7 +12,6 @@
 #include "Platform/CrtRand.h"
 
 namespace {
-constexpr int32_t kFontOrange = 2;
 // Random draws of a cell before a search gives up.
 constexpr int32_t kCellDraws = 1000;
 
@@ -51,7 +50,7 @@ void CPlayground::FireBonus(BoardPiece& p) {
 
 void CPlayground::FireBomb(BoardPiece& p) {
     AddScore(100.0f);
-    AddScoreText(p.x, p.y, kFontOrange, u"100");
+    AddScoreText(p.x, p.y, FONT_INDEX_ORANGE, u"100");
     ExplodeBomb(p.x, p.y, 2, true, true);
 }
 
@@ -182,7 +181,7 @@ bool CPlayground::ApplySwapCombination(int32_t sx, int32_t sy, int32_t tx, int32
         a->bonus = 0;
         b->bonus = 0;
         AddScore(250.0f);
-        AddScoreText(tx, ty, kFontOrange, u"250");
+        AddScoreText(tx, ty, FONT_INDEX_ORANGE, u"250");
         ExplodeBomb(tx, ty, 4, true, true);
         return true;
     }
@@ -234,5 +233,5 @@ void CPlayground::FireTimeBonus() {
     const int32_t x = p->x, y = p->y;
     ExplodeBomb(x, y, 2, false, true);
     AddScore(200.0f);
-    AddScoreText(x, y, kFontOrange, u"200");
+    AddScoreText(x, y, FONT_INDEX_ORANGE, u"200");
 }
