@@ -110,7 +110,7 @@ TEST(BoardActors, RisingLabelFadesInRisesAndFadesOut) {
     EXPECT_EQ(b.ActorCount(), 0);
 }
 
-TEST(BoardActors, KindsThatHoldPlayRaiseAndReleaseTheBusyCount) {
+TEST(BoardActors, KindsThatHoldPlayRaiseTheBusyCount) {
     CPlayground b;
     b.m_BusyCount = 0;
     for (int32_t kind = 0; kind < ACTOR_KIND_COUNT; ++kind) {

@@ -54,7 +54,7 @@ int32_t Append(std::vector<BoardActor*>& list, BoardActor* a) {
 }
 
 // The kinds that hold the player's input while they run: SpawnActor counts
-// them in m_BusyCount and UpdateActors releases them when they end.
+// them in m_BusyCount, and each lowers it again when it ends.
 bool ActorHoldsPlay(int32_t kind) { return kind == ACTOR_SHOT || (kind >= ACTOR_SWEEP && kind <= ACTOR_METEOR); }
 }  // namespace
 
@@ -328,6 +328,19 @@ void CPlayground::AddPuffPair(float x, float y, int32_t animation, float scaleLo
 
 void CPlayground::AddShotSparks(float x, float y) { PuffPair(x, y, 2, 0.6f, 1.2f, 1.0f, 1.0f, 0x20); }
 
+void CPlayground::AddShellShards(float px, float py, int32_t animation, int32_t count, float vx, float vyLo) {
+    const D3DXVECTOR2 gravity(0.0f, 1000.0f);
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t frame = CrtRand() % 4;
+        const float ox = Uniform(0.0f, static_cast<float>(m_CellW)), oy = Uniform(0.0f, static_cast<float>(m_CellH));
+        const float vX = Uniform(-vx, vx), vY = Uniform(vyLo, -100.0f);
+        const float rotation = Uniform(0.0f, 2.0f * kPi), spin = Uniform(-2.0f, 2.0f);
+        const D3DXVECTOR2 at(px + ox, py + oy), velocity(vX, vY);
+        g_ParticlesManager.AddSprite(animation, false, frame, &at, &gravity, &velocity, 3.0f, 1.0f, 0.0f, rotation,
+                                     spin, 0.4f, 0.0f, 0xFFFFFFFF, 8);
+    }
+}
+
 void CPlayground::UpdateActors(float dt, float time) {
     (void)time;  // no kind needs the application time to advance
     for (size_t i = m_Actors.size(); i-- > 0;) {
@@ -356,7 +369,6 @@ void CPlayground::UpdateActors(float dt, float time) {
         }
         if (ended) {
             // Actors spawned meanwhile were appended behind it: i still holds it.
-            if (ActorHoldsPlay(a->kind)) m_BusyCount -= 1;
             delete a;
             m_Actors.erase(m_Actors.begin() + static_cast<std::ptrdiff_t>(i));
         }

@@ -13,9 +13,6 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kSweepSpeed = 750.0f;    // pixels per second
 constexpr float kPointerSpeed = 400.0f;  // pixels per second
 
-// The runtime generator scaled into [lo, hi].
-float Uniform(float lo, float hi) { return lo + static_cast<float>(CrtRand()) * (hi - lo) / CRT_RAND_MAX; }
-
 // Only a piece at rest or falling may be marked by an effect: a piece under a
 // swap, or one already on its way out, is left to what holds it.
 bool Markable(const BoardPiece* p) { return p && (p->state == PIECE_IDLE || p->state == PIECE_FALLING); }
@@ -29,19 +26,6 @@ bool AnyOtherActor(const std::vector<BoardActor*>& actors, const BoardActor& sel
     return false;
 }
 
-// Seven or eight pieces of a frozen or locked piece's shell flying off it.
-void AddShellShards(float px, float py, float cellW, float cellH, int32_t animation, int32_t count, float vx, float vyLo) {
-    const D3DXVECTOR2 gravity(0.0f, 1000.0f);
-    for (int32_t i = 0; i < count; ++i) {
-        const int32_t frame = CrtRand() % 4;
-        const float ox = Uniform(0.0f, cellW), oy = Uniform(0.0f, cellH);
-        const float vX = Uniform(-vx, vx), vY = Uniform(vyLo, -100.0f);
-        const float rotation = Uniform(0.0f, 2.0f * kPi), spin = Uniform(-2.0f, 2.0f);
-        const D3DXVECTOR2 at(px + ox, py + oy), velocity(vX, vY);
-        g_ParticlesManager.AddSprite(animation, false, frame, &at, &gravity, &velocity, 3.0f, 1.0f, 0.0f, rotation,
-                                     spin, 0.4f, 0.0f, 0xFFFFFFFF, 8);
-    }
-}
 }  // namespace
 
 bool CPlayground::UpdateShotActor(BoardActor& a, float dt) {
@@ -160,12 +144,12 @@ void CPlayground::ChargePiece(BoardPiece& p) {
         p.frozen = 0;
         OnPieceCollected(9, 1);
         UpdateTilesPercent();
-        AddShellShards(p.px, p.py, static_cast<float>(m_CellW), static_cast<float>(m_CellH), 15, 7, 150.0f, -350.0f);
+        AddShellShards(p.px, p.py, 15, 7, 150.0f, -350.0f);
     }
     if (p.locked) {
         p.locked = 0;
         PlaySoundOnce(29);
-        AddShellShards(p.px, p.py, static_cast<float>(m_CellW), static_cast<float>(m_CellH), 8, 8, 200.0f, -400.0f);
+        AddShellShards(p.px, p.py, 8, 8, 200.0f, -400.0f);
         RemoveFillersBelow(p.x, p.y);
     }
     m_LevelEndBonus.push_back(&p);

@@ -265,9 +265,8 @@ public:
     // ---- Actors (Actors.cpp and the Actors*.cpp by kind) ----
     // Creates and appends an actor of a non-text kind: the list's index, or a
     // negative result when it cannot grow. The kinds that hold play (0 and 11
-    // to 19) raise m_BusyCount here, and UpdateActors lowers it again when
-    // their update reports the end: the kinds' own updates leave the count of
-    // their actor alone.
+    // to 19) raise m_BusyCount here; each kind's update lowers it again in
+    // the frame it ends.
     int32_t SpawnActor(int32_t kind, float x0, float y0, float x1, float y1, int32_t a, int32_t b, int32_t c);
     // Creates and appends a text actor (kinds 7, 8, 9).
     int32_t SpawnLabel(int32_t kind, float x, float y, int32_t string, int32_t font, float scale, float hold,
@@ -337,6 +336,12 @@ public:
     bool UpdateCollectActor(BoardActor& a, float dt);    // kind 4 (Actors.cpp)
     void OnMoveShotArrived(BoardActor& a);               // kind 15's arrival (Actors.cpp)
     bool UpdateSwapActor(BoardActor& a, float dt);       // kinds 2, 3 (ActorsSwap.cpp)
+    // A swap's line through (x, y) with n pieces earns its piece a pending
+    // bonus: a run of exactly 5 a wildcard, more than 4 a bomb, 4 a row or
+    // column piece by the swap's direction (ActorsSwap.cpp).
+    void MarkSpecialPiece(int32_t x, int32_t y, int32_t n, bool horizontalSwap);
+    // A plain swap that achieved something costs a move on a moves level (ActorsSwap.cpp).
+    void CountMove(const BoardActor& a);
     bool UpdateShotActor(BoardActor& a, float dt);       // kinds 0, 15, 16 (ActorsShots.cpp)
     bool UpdateSweepActor(BoardActor& a, float dt);      // kind 11 (ActorsShots.cpp)
     bool UpdatePointerActor(BoardActor& a, float dt);    // kinds 12, 13 (ActorsShots.cpp)
@@ -357,6 +362,9 @@ public:
     void AddPuffPair(float x, float y, int32_t animation, float scaleLo, float scaleHi);
     // The spark pair a shot leaves behind (Actors.cpp).
     void AddShotSparks(float x, float y);
+    // Pieces of a frozen (animation 15) or locked (animation 8) piece's shell
+    // flying off the cell whose corner is (px, py) (Actors.cpp).
+    void AddShellShards(float px, float py, int32_t animation, int32_t count, float vx, float vyLo);
 
     // ---- Steps of the frame update (PlaygroundUpdate.cpp) ----
     void UpdateIntro(float dt);            // state 0
