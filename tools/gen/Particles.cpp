@@ -487,9 +487,10 @@ GEN_STAGE(50, "particles") {
     still(31, "PART_LEAVES", {centred(Leaf(rng, 28, 0xFF9ADC50, 0xFF3C8A20, 0.3)),
                               centred(Leaf(rng, 24, 0xFFD8D040, 0xFF7A9A20, -0.8)),
                               centred(Leaf(rng, 26, 0xFFE0A040, 0xFFA04A18, 1.6))});
-    // 32 mini-game chips: wood 0-3, stone 4-7, glass 8-11, metal 12-15.
+    // 32 mini-game chips by the game's materials: stone 0-3, wood 4-7,
+    // glass 8-11, metal 12-15.
     {
-        const Material kinds[] = {Material::Wood, Material::Stone, Material::Glass, Material::Metal};
+        const Material kinds[] = {Material::Stone, Material::Wood, Material::Glass, Material::Metal};
         std::vector<int> f;
         for (int i = 0; i < 16; ++i) f.push_back(centred(Piece(rng, kinds[i / 4], 20, i % 2 == 0, i * 0.8)));
         still(32, "PART_CHIPS", f);
