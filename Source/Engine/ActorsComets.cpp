@@ -21,6 +21,7 @@ bool CPlayground::UpdateCometActor(BoardActor& a, float dt) {
     a.y -= 600.0f * dt * sinf(a.span);
     if (a.time != 1.0f) return false;
 
+    m_BusyCount -= 1;
     bool otherComet = false;
     for (const BoardActor* o : m_Actors)
         if (o != &a && o->kind == ACTOR_COMET) otherComet = true;
@@ -41,6 +42,7 @@ bool CPlayground::UpdateStormActor(BoardActor& a, float) {
         a.param -= 1;
     }
     if (a.param > 0) return false;
+    m_BusyCount -= 1;
     return true;
 }
 
@@ -52,6 +54,7 @@ bool CPlayground::UpdateMeteorActor(BoardActor& a, float dt) {
     if (a.time != 1.0f) return false;
     // The blast goes off at its cell whatever stands there now.
     ExplodeBomb(a.cellX, a.cellY, 2, true, false);
+    m_BusyCount -= 1;
     return true;
 }
 

@@ -62,6 +62,7 @@ bool CPlayground::UpdateShotActor(BoardActor& a, float dt) {
         break;
     default: break;
     }
+    m_BusyCount -= 1;
     return true;
 }
 
@@ -112,6 +113,7 @@ bool CPlayground::UpdateSweepActor(BoardActor& a, float dt) {
                 columnStillSwept = true;
         if (!columnStillSwept) m_ColumnFlags[a.cellX] &= static_cast<uint8_t>(~COLUMN_HOLD);
     }
+    m_BusyCount -= 1;
     return true;
 }
 
@@ -134,6 +136,7 @@ bool CPlayground::UpdatePointerActor(BoardActor& a, float dt) {
         g_ParticlesManager.AddBigBurst(a.targetX, a.targetY, 0xFFFFFFFF, 0x40);
         if (p) ChargePiece(*p);
     }
+    m_BusyCount -= 1;
     if (!AnyOtherActor(m_Actors, a, a.kind)) HoldAllColumns(false);
     return true;
 }
@@ -169,6 +172,7 @@ bool CPlayground::UpdateComboActor(BoardActor& a, float dt) {
     }
     if (a.time < 1.0f) return false;
 
+    m_BusyCount -= 1;
     g_ParticlesManager.AddBigBurst(a.x, a.y, 0xFFFFFFFF, 0x40);
     for (int32_t c = a.cellX - 1; c <= a.cellX + 1; ++c)
         if (c >= 0 && c < m_Cols && m_ColumnFlags) m_ColumnFlags[c] &= static_cast<uint8_t>(~COLUMN_HOLD);
