@@ -37,13 +37,32 @@ int SpriteSet::AddSheet(AtlasOptions options) {
 int SpriteSet::AddPicture(const Image& img, int sheet, bool extrude) {
     if (sheet < 0 || sheet >= static_cast<int>(m_Sheets.size())) Error("no sheet " + std::to_string(sheet));
     if (img.Empty()) Error("empty picture");
-    m_Pictures.push_back({img, sheet, extrude});
+    m_Pictures.push_back({img, sheet, extrude, {}});
     return static_cast<int>(m_Pictures.size()) - 1;
+}
+
+int SpriteSet::AddWindowedPicture(const Image& img, Box window, int sheet) {
+    if (window.w <= 0 || window.h <= 0 || window.x < 0 || window.y < 0 || window.x + window.w > img.w ||
+        window.y + window.h > img.h)
+        Error("a picture's window outside the picture");
+    const int p = AddPicture(img, sheet, false);
+    m_Pictures[p].window = window;
+    return p;
+}
+
+int SpriteSet::PictureWidth(int picture) const {
+    const Picture& p = m_Pictures.at(picture);
+    return p.window.w > 0 ? p.window.w : p.img.w;
+}
+
+int SpriteSet::PictureHeight(int picture) const {
+    const Picture& p = m_Pictures.at(picture);
+    return p.window.w > 0 ? p.window.h : p.img.h;
 }
 
 int SpriteSet::AddOwnImage(const Image& img) {
     if (img.Empty() || img.w > 1024 || img.h > 1024) Error("own image must be 1..1024 on each side");
-    m_Pictures.push_back({img, -1, false});
+    m_Pictures.push_back({img, -1, false, {}});
     return static_cast<int>(m_Pictures.size()) - 1;
 }
 
@@ -162,7 +181,11 @@ void SpriteSet::Write(Context& ctx) {
             }
         for (size_t k = 0; k < members.size(); ++k) {
             const AtlasPlace& pl = atlases.back().Place(static_cast<int>(k));
-            modules[members[k]] = {base + pl.page, pl.x, pl.y, pl.w, pl.h};
+            const Box& win = m_Pictures[members[k]].window;
+            if (win.w > 0)
+                modules[members[k]] = {base + pl.page, pl.x + win.x, pl.y + win.y, win.w, win.h};
+            else
+                modules[members[k]] = {base + pl.page, pl.x, pl.y, pl.w, pl.h};
         }
     }
     for (size_t p = 0; p < m_Pictures.size(); ++p)

@@ -64,13 +64,17 @@ public:
 
     int AddSheet(AtlasOptions options);
     int AddPicture(const Image& img, int sheet = 0, bool extrude = false);
+    // A picture packed whole whose module is only the window inside it: the
+    // rest stays in the atlas around the module (a margin the game samples
+    // into by texture coordinates). Its width and height are the window's.
+    int AddWindowedPicture(const Image& img, Box window, int sheet = 0);
     int AddOwnImage(const Image& img);
     // Paints img into the top-left corner of the sheet's first page, in the
     // rows the sheet reserves (AtlasOptions::reserveTop); it is no module:
     // the game addresses it by texture coordinates.
     void SetBand(int sheet, const Image& img);
-    int PictureWidth(int picture) const { return m_Pictures.at(picture).img.w; }
-    int PictureHeight(int picture) const { return m_Pictures.at(picture).img.h; }
+    int PictureWidth(int picture) const;
+    int PictureHeight(int picture) const;
 
     int AddFrame(FrameDef frame);
     // One picture with its top-left at (ox, oy); bbox = the picture's rectangle.
@@ -96,6 +100,7 @@ private:
         Image img;
         int sheet;  // -1: its own image
         bool extrude;
+        Box window;  // w == 0: the whole picture
     };
     struct Anim {
         std::string id;

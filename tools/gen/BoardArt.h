@@ -1,0 +1,38 @@
+// Painting shared by the board's two sprite sets (BoardArt.cpp writes the
+// tiles set, BoardHud.cpp the in-game interface): the power-up symbols, the
+// stopwatch, chains, and the palette both use, the UI's deep violet and gold.
+#pragma once
+
+#include "Canvas.h"
+
+namespace gen::board {
+
+constexpr double kPi = 3.14159265358979323846;
+
+constexpr Argb kViolet = 0xFF3B2A6E;
+constexpr Argb kVioletDark = 0xFF241846;
+constexpr Argb kVioletDeep = 0xFF140C2C;
+constexpr Argb kRimDark = 0xFF4A2A08;
+constexpr Argb kGold = 0xFFE9B949;
+constexpr Argb kGoldLight = 0xFFFFE7A0;
+constexpr Argb kGoldDeep = 0xFFB07A1E;
+
+// The symbol of power-up p (0 the power swap's two turning arrows, 1 the
+// pluck's mallet, 2 the surprise's magic wand, 3 the bomb), centred at
+// (cx, cy) within a square of side size.
+void PowerUpSymbol(Canvas& c, int p, double cx, double cy, double size);
+// A lit bomb (also the symbol of power-up 3).
+void Bomb(Canvas& c, double cx, double cy, double size);
+// A golden stopwatch of face radius r with a dark dial (text can sit on it).
+void Stopwatch(Canvas& c, double cx, double cy, double r);
+// An iron chain from (x0, y0) to (x1, y1), links of length `link`; rings
+// and flat links alternate, starting with a ring when `ringFirst`.
+void Chain(Canvas& c, double x0, double y0, double x1, double y1, double link, bool ringFirst, Argb light,
+           Argb deep);
+// Turns the canvas about (cx, cy) by angle radians until Restore. Shadow and
+// Glow work in device space: paint turned parts on their own canvas and
+// DrawImage them while turned.
+void Turn(Canvas& c, double cx, double cy, double angle);
+void Restore(Canvas& c);
+
+}  // namespace gen::board
