@@ -162,7 +162,8 @@ public:
     // CPU pixels, row-major, m_Width * m_Height values of 0xAARRGGBB.
     uint32_t* Pixels() { return m_Pixels.data(); }
     const uint32_t* Pixels() const { return m_Pixels.data(); }
-    // Uploads the CPU pixels again after they were changed.
+    // Uploads the CPU pixels again after they were changed (drawing may read
+    // either copy: call it before drawing from changed pixels).
     HRESULT Update();
 
     // Layer internals.
@@ -173,6 +174,9 @@ public:
     uint32_t m_Width = 0, m_Height = 0;
     uint32_t m_RefCount = 1;
     std::vector<uint32_t> m_Pixels;
+    // Counts of transparent texels over every top-left rectangle, built when
+    // first needed after an upload (the software renderer's opaque test).
+    std::vector<uint32_t> m_ClearCounts;
 };
 
 // One recorded draw call, for tests that check what was drawn rather than

@@ -99,10 +99,10 @@ bool CurrentBlendMode(const IDirect3DDevice9::Impl& d, int* mode) {
     return false;
 }
 
-HRESULT DrawGeometryNative(IDirect3DDevice9* device, SDL_Texture* native, const IDirect3DTexture9* recordTexture,
-                           const SDL_Vertex* vertices, int count, const int* indices, int indexCount,
-                           DrawRecord::Kind kind, D3DCOLOR colour) {
-    IDirect3DDevice9::Impl& d = *device->m_Impl;
+namespace {
+
+// Sets the blend (and, for a texture, the filter) the next geometry draws with.
+int PrepareDraw(IDirect3DDevice9::Impl& d, SDL_Texture* native) {
     int mode = SDL_BLENDMODE_BLEND;
     const bool known = CurrentBlendMode(d, &mode);
     assert(known && "blend pair other than normal or additive");
@@ -117,36 +117,56 @@ HRESULT DrawGeometryNative(IDirect3DDevice9* device, SDL_Texture* native, const 
     } else {
         SDL_SetRenderDrawBlendMode(d.renderer, static_cast<SDL_BlendMode>(mode));
     }
-    if (SDL_RenderGeometry(d.renderer, native, vertices, count, indices, indexCount) != 0) return E_FAIL;
-    if (d.recording) {
-        DrawRecord r{};
-        r.kind = kind;
-        r.blendSrc = d.renderState[D3DRS_ALPHABLENDENABLE] ? d.renderState[D3DRS_SRCBLEND] : D3DBLEND_ONE;
-        r.blendDest = d.renderState[D3DRS_ALPHABLENDENABLE] ? d.renderState[D3DRS_DESTBLEND] : D3DBLEND_ZERO;
-        r.texture = recordTexture;
-        r.vertexCount = static_cast<uint32_t>(indexCount);
-        r.color = colour;
-        r.x0 = r.y0 = 1e30f;
-        r.x1 = r.y1 = -1e30f;
-        for (int i = 0; i < count; ++i) {
-            r.x0 = std::min(r.x0, vertices[i].position.x);
-            r.y0 = std::min(r.y0, vertices[i].position.y);
-            r.x1 = std::max(r.x1, vertices[i].position.x);
-            r.y1 = std::max(r.y1, vertices[i].position.y);
-        }
-        d.records.push_back(r);
+    return mode;
+}
+
+void RecordDraw(IDirect3DDevice9::Impl& d, const IDirect3DTexture9* recordTexture, const SDL_Vertex* vertices,
+                int count, int indexCount, DrawRecord::Kind kind, D3DCOLOR colour) {
+    if (!d.recording) return;
+    DrawRecord r{};
+    r.kind = kind;
+    r.blendSrc = d.renderState[D3DRS_ALPHABLENDENABLE] ? d.renderState[D3DRS_SRCBLEND] : D3DBLEND_ONE;
+    r.blendDest = d.renderState[D3DRS_ALPHABLENDENABLE] ? d.renderState[D3DRS_DESTBLEND] : D3DBLEND_ZERO;
+    r.texture = recordTexture;
+    r.vertexCount = static_cast<uint32_t>(indexCount);
+    r.color = colour;
+    r.x0 = r.y0 = 1e30f;
+    r.x1 = r.y1 = -1e30f;
+    for (int i = 0; i < count; ++i) {
+        r.x0 = std::min(r.x0, vertices[i].position.x);
+        r.y0 = std::min(r.y0, vertices[i].position.y);
+        r.x1 = std::max(r.x1, vertices[i].position.x);
+        r.y1 = std::max(r.y1, vertices[i].position.y);
     }
+    d.records.push_back(r);
+}
+
+}  // namespace
+
+HRESULT DrawGeometryNative(IDirect3DDevice9* device, SDL_Texture* native, const IDirect3DTexture9* recordTexture,
+                           const SDL_Vertex* vertices, int count, const int* indices, int indexCount,
+                           DrawRecord::Kind kind, D3DCOLOR colour) {
+    IDirect3DDevice9::Impl& d = *device->m_Impl;
+    PrepareDraw(d, native);
+    if (SDL_RenderGeometry(d.renderer, native, vertices, count, indices, indexCount) != 0) return E_FAIL;
+    RecordDraw(d, recordTexture, vertices, count, indexCount, kind, colour);
     return S_OK;
 }
 
 HRESULT DrawGeometry(IDirect3DDevice9* device, IDirect3DTexture9* texture, const SDL_Vertex* vertices, int count,
                      const int* indices, int indexCount, DrawRecord::Kind kind, D3DCOLOR colour) {
+    IDirect3DDevice9::Impl& d = *device->m_Impl;
     SDL_Texture* native = nullptr;
     if (texture) {
         if (!texture->m_Native && !UploadTexture(texture)) return E_FAIL;
         native = static_cast<SDL_Texture*>(texture->m_Native);
     }
-    return DrawGeometryNative(device, native, texture, vertices, count, indices, indexCount, kind, colour);
+    if (!native || !d.surface || !d.cpuRaster)
+        return DrawGeometryNative(device, native, texture, vertices, count, indices, indexCount, kind, colour);
+    const int mode = PrepareDraw(d, native);
+    const HRESULT hr = DrawSoftware(device, texture, vertices, count, indices, indexCount, mode);
+    if (SUCCEEDED(hr)) RecordDraw(d, texture, vertices, count, indexCount, kind, colour);
+    return hr;
 }
 
 void RegisterTexture(IDirect3DDevice9* device, IDirect3DTexture9* texture) {

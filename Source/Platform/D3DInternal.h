@@ -60,6 +60,12 @@ struct IDirect3DDevice9::Impl {
     std::vector<SDL_Vertex> vertexScratch;
     std::vector<int> indexScratch;
 
+    // The software back buffer's own rasteriser (on whenever there is one;
+    // tests turn it off to compare with SDL's own drawing).
+    bool cpuRaster = true;
+    std::vector<SDL_Vertex> passVertices;
+    std::vector<int> passIndices;
+
     // The two-texture compositor's streaming texture.
     SDL_Texture* composeTexture = nullptr;
     int composeW = 0, composeH = 0;
@@ -82,6 +88,11 @@ HRESULT DrawGeometry(IDirect3DDevice9* device, IDirect3DTexture9* texture, const
 HRESULT DrawGeometryNative(IDirect3DDevice9* device, SDL_Texture* native, const IDirect3DTexture9* recordTexture,
                            const SDL_Vertex* vertices, int count, const int* indices, int indexCount,
                            DrawRecord::Kind kind, D3DCOLOR colour);
+// The same onto the software back buffer, drawing what SDL's software
+// renderer would draw there: textured triangles rasterised by the layer,
+// rectangles through SDL (opaque ones as copies). mode is the SDL blend mode.
+HRESULT DrawSoftware(IDirect3DDevice9* device, IDirect3DTexture9* texture, const SDL_Vertex* vertices, int count,
+                     const int* indices, int indexCount, int mode);
 // The two-texture draw: composes the triangles on the CPU and draws the result.
 HRESULT DrawTwoTextureTriangles(IDirect3DDevice9* device, const D3DTLVERTEX2* const* triangleVertices,
                                 size_t triangleCount);

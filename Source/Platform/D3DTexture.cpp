@@ -43,6 +43,7 @@ namespace d3d {
 
 bool UploadTexture(IDirect3DTexture9* texture) {
     if (!texture->m_Device || !texture->m_Device->m_Impl) return false;
+    texture->m_ClearCounts.clear();
     SDL_Renderer* renderer = texture->m_Device->m_Impl->renderer;
     auto* native = static_cast<SDL_Texture*>(texture->m_Native);
     if (!native) {

@@ -1,0 +1,248 @@
+// The software back buffer's own rasteriser against SDL's software renderer:
+// the same scenes (sprites plain, tinted, faded, scaled and turned; strips
+// with colours per corner; triangles reaching off screen or across it;
+// normal, additive and no blending) drawn on two headless devices, one
+// drawing through the layer's rasteriser, the other through SDL alone, must
+// give the same frame, pixel for pixel.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <random>
+
+#include "D3DTestUtil.h"
+#include "Platform/D3DInternal.h"
+
+using namespace d3dtest;
+
+namespace {
+
+// A texture with an opaque block, a transparent block, a soft-edged disc
+// and noisy alpha, so that every blend path meets every kind of texel.
+void Paint(IDirect3DTexture9* t) {
+    const uint32_t w = t->GetWidth(), h = t->GetHeight();
+    std::mt19937 rng(7);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            const uint32_t rgb = ((x * 7 + 11) & 0xFF) << 16 | ((y * 5 + 3) & 0xFF) << 8 | ((x ^ y) & 0xFF);
+            uint32_t a;
+            if (x < w / 2 && y < h / 2) {
+                a = 255;
+            } else if (x >= w / 2 && y < h / 2) {
+                a = 0;
+            } else if (x < w / 2) {
+                const float dx = x - w * 0.25f, dy = y - h * 0.75f, r = std::sqrt(dx * dx + dy * dy) / (w * 0.25f);
+                a = r >= 1.0f ? 0 : static_cast<uint32_t>(255.0f * (1.0f - r));
+            } else {
+                a = rng() & 0xFF;
+            }
+            t->Pixels()[y * w + x] = (a << 24) | rgb;
+        }
+    t->Update();
+}
+
+struct Side {
+    IDirect3DDevice9* dev = nullptr;
+    ID3DXSprite* sprite = nullptr;
+    IDirect3DTexture9* tex[2] = {};
+};
+
+class Raster : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int n = 0; n < 2; ++n) {
+            Side& s = side[n];
+            s.dev = CreateHeadlessDevice();
+            ASSERT_NE(s.dev, nullptr);
+            s.dev->m_Impl->cpuRaster = n == 0;
+            ASSERT_EQ(D3DXCreateSprite(s.dev, &s.sprite), S_OK);
+            SetGameTransforms(s.dev);
+            s.dev->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+            s.dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+            s.dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+            s.dev->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+            s.dev->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+            const uint32_t sizes[2][2] = {{256, 256}, {128, 64}};
+            for (int k = 0; k < 2; ++k) {
+                ASSERT_EQ(s.dev->CreateTexture(sizes[k][0], sizes[k][1], 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                                               &s.tex[k]),
+                          S_OK);
+                Paint(s.tex[k]);
+            }
+            s.dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF305070u, 1.0f, 0);
+        }
+    }
+    void TearDown() override {
+        for (Side& s : side) {
+            if (!s.dev) continue;
+            s.dev->SetTexture(0, nullptr);
+            for (IDirect3DTexture9* t : s.tex)
+                if (t) t->Release();
+            if (s.sprite) s.sprite->Release();
+            DestroyHeadlessDevice(s.dev);
+        }
+    }
+    // Runs the same drawing on both devices.
+    void Both(const std::function<void(Side&)>& draw) {
+        for (Side& s : side) draw(s);
+    }
+    void ExpectSameFrame() {
+        std::vector<uint32_t> a, b;
+        ASSERT_TRUE(side[0].dev->ReadPixels(a));
+        ASSERT_TRUE(side[1].dev->ReadPixels(b));
+        ASSERT_EQ(a.size(), b.size());
+        size_t differ = 0, first = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i] && differ++ == 0) first = i;
+        EXPECT_EQ(differ, 0u) << "first at (" << first % 1024 << ", " << first / 1024 << "): " << std::hex << a[first]
+                              << " drawn, SDL draws " << b[first];
+    }
+    void SetBlend(Side& s, int blend) {  // 0 off, 1 normal, 2 additive
+        s.dev->SetRenderState(D3DRS_ALPHABLENDENABLE, blend != 0);
+        s.dev->SetRenderState(D3DRS_DESTBLEND, blend == 2 ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA);
+    }
+    Side side[2];
+};
+
+const D3DCOLOR kColours[] = {0xFFFFFFFFu, 0x80FFFFFFu, 0xFFFF8040u, 0x20A0FFC0u, 0x00FFFFFFu, 0xFF000000u};
+
+TEST_F(Raster, SpritesMatchSdl) {
+    struct Case {
+        const char* name;
+        int blend;
+        bool turned;  // scaled and rotated, else placed texel for pixel
+    };
+    const Case cases[] = {
+        {"placed, normal", 1, false}, {"placed, additive", 2, false}, {"placed, no blending", 0, false},
+        {"turned, normal", 1, true},  {"turned, additive", 2, true},  {"turned, no blending", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Both([&](Side& s) {
+            std::mt19937 rng(42);
+            auto u = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+            s.dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF305070u, 1.0f, 0);
+            s.sprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_OBJECTSPACE);
+            SetBlend(s, c.blend);
+            for (int i = 0; i < 400; ++i) {
+                IDirect3DTexture9* t = s.tex[i % 7 == 0 ? 1 : 0];
+                const int tw = static_cast<int>(t->GetWidth()), th = static_cast<int>(t->GetHeight());
+                const int x0 = static_cast<int>(rng() % tw), y0 = static_cast<int>(rng() % th);
+                RECT src{x0, y0, x0 + 1 + static_cast<int>(rng() % (tw - x0)), y0 + 1 + static_cast<int>(rng() % (th - y0))};
+                if (i % 5 == 0) src = RECT{0, 0, tw / 2, th / 2};  // the opaque block
+                D3DXMATRIX m;
+                if (c.turned) {
+                    D3DXVECTOR2 at(u(-100, 1124), u(-100, 868));
+                    D3DXMatrixAffineTransformation2D(&m, u(0.2f, 3.0f), nullptr, u(-3.2f, 3.2f), &at);
+                } else {
+                    D3DXMatrixTranslation(&m, std::floor(u(-200, 1100)), std::floor(u(-200, 800)), 0);
+                }
+                s.sprite->SetTransform(&m);
+                s.sprite->Draw(t, &src, nullptr, nullptr, kColours[rng() % 6]);
+            }
+            s.sprite->End();
+        });
+        ExpectSameFrame();
+    }
+}
+
+TEST_F(Raster, TrianglesMatchSdl) {
+    struct Case {
+        const char* name;
+        int blend;
+        float spread;    // how far corners reach from their centre
+        bool oneColour;  // one colour for all three corners
+        float uvMax;     // texture coordinates up to this (SDL's own arithmetic
+                         // overflows on large triangles far into a texture)
+    };
+    const Case cases[] = {
+        {"small, normal, shaded", 1, 40, false, 1},
+        {"small, additive, shaded", 2, 40, false, 1},
+        {"small, no blending", 0, 40, true, 1},
+        {"small, no blending, shaded", 0, 40, false, 1},
+        {"large, normal", 1, 500, true, 1},
+        {"large, additive, shaded", 2, 500, false, 1},
+        {"across the screen, additive", 2, 1500, true, 0.05f},
+        {"slivers, normal", 1, 3, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Both([&](Side& s) {
+            std::mt19937 rng(99);
+            auto u = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+            s.dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF305070u, 1.0f, 0);
+            SetBlend(s, c.blend);
+            s.dev->SetFVF(D3DFVF_TLVERTEX);
+            for (int i = 0; i < 120; ++i) {
+                s.dev->SetTexture(0, s.tex[i % 3 == 0 ? 1 : 0]);
+                const float cx = u(-50, 1074), cy = u(-50, 818);
+                D3DTLVERTEX v[6];
+                for (D3DTLVERTEX& p : v) {
+                    p = D3DTLVERTEX{cx + u(-c.spread, c.spread), cy + u(-c.spread, c.spread), 0, 1,
+                                    kColours[rng() % 6], u(0, c.uvMax), u(0, c.uvMax)};
+                    if (rng() % 4 == 0) p.x = std::round(p.x) - 0.5f;  // corners on pixel edges
+                }
+                if (c.oneColour)
+                    for (D3DTLVERTEX& p : v) p.color = v[0].color;
+                if (i % 2)
+                    s.dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, v, sizeof(D3DTLVERTEX));
+                else
+                    s.dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 4, v, sizeof(D3DTLVERTEX));
+            }
+        });
+        ExpectSameFrame();
+    }
+}
+
+// Ribbons as the trails draw them: a strip of quads, colour fading along it,
+// bending, so that some quads are rectangles and most are not.
+TEST_F(Raster, StripsMatchSdl) {
+    for (int blend : {1, 2}) {
+        SCOPED_TRACE(blend == 1 ? "normal" : "additive");
+        Both([&](Side& s) {
+            s.dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF305070u, 1.0f, 0);
+            SetBlend(s, blend);
+            s.dev->SetFVF(D3DFVF_TLVERTEX);
+            s.dev->SetTexture(0, s.tex[0]);
+            for (int r = 0; r < 12; ++r) {
+                std::vector<D3DTLVERTEX> v;
+                for (int k = 0; k <= 14; ++k) {
+                    const float t = k / 14.0f, x = 60.0f + k * 60.0f;
+                    const float y = 60.0f + r * 60.0f + (r % 3 == 0 ? 0.0f : 25.0f * std::sin(t * 6 + r));
+                    const D3DCOLOR c = D3DCOLOR_ARGB(static_cast<uint32_t>(255 * t), 255, 200, 100 + r * 10);
+                    v.push_back({x, y - 10, 0, 1, c, t, 0.0f});
+                    v.push_back({x, y + 10, 0, 1, r % 2 ? c : 0xFFFFFFFFu, t, 0.45f});
+                }
+                s.dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, static_cast<uint32_t>(v.size() - 2), v.data(),
+                                       sizeof(D3DTLVERTEX));
+            }
+        });
+        ExpectSameFrame();
+    }
+}
+
+// A triangle reaching far past the screen, far into its texture: SDL's own
+// arithmetic overflows here (and reads outside the texture); the layer draws
+// it as it lies, the opaque block's texels over the whole screen.
+TEST_F(Raster, HugeTriangleSamplesInsideItsTexture) {
+    Side& s = side[0];
+    IDirect3DTexture9* t = s.tex[0];
+    const uint32_t texel = t->Pixels()[10 * 256 + 10];
+    for (uint32_t y = 0; y < 128; ++y)
+        for (uint32_t x = 0; x < 128; ++x) t->Pixels()[y * 256 + x] = texel;
+    t->Update();
+    SetBlend(s, 0);
+    s.dev->SetFVF(D3DFVF_TLVERTEX);
+    s.dev->SetTexture(0, t);
+    const D3DTLVERTEX v[3] = {{-3000, -3000, 0, 1, 0xFFFFFFFFu, 0.1f, 0.1f},
+                              {9000, -3000, 0, 1, 0xFFFFFFFFu, 0.45f, 0.1f},
+                              {-3000, 9000, 0, 1, 0xFFFFFFFFu, 0.1f, 0.45f}};
+    ASSERT_EQ(s.dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(D3DTLVERTEX)), S_OK);
+    std::vector<uint32_t> px;
+    ASSERT_TRUE(s.dev->ReadPixels(px));
+    size_t other = 0;
+    for (uint32_t p : px) other += p != texel;
+    EXPECT_EQ(other, 0u);
+}
+
+}  // namespace
