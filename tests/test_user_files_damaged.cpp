@@ -31,8 +31,16 @@ std::vector<UsersCase> UsersCases() {
         {"a count of 2^31 cannot be read", UsersText("2147483648\nAnna\n0\n"), {}, -1},
         {"a count that is no number", UsersText("two\nAnna\n0\n"), {}, -1},
         {"a negative count reads no names", UsersText("-2\nAnna\n0\n"), {}, -1},
-        {"a count above the names: the index is read as a name",
-         UsersText("3\nAnna\nBob\n1\n"), {u"Anna", u"Bob", u"1"}, 0},
+        {"a count above the names: the last line is still the index",
+         UsersText("5\nAnna\nBob\nCleo\n2\n"), {u"Anna", u"Bob", u"Cleo"}, 2},
+        {"a count one above the names", UsersText("3\nAnna\nBob\n1\n"), {u"Anna", u"Bob"}, 1},
+        {"a count above the names and an index outside them",
+         UsersText("5\nAnna\nBob\nCleo\n7\n"), {u"Anna", u"Bob", u"Cleo"}, 0},
+        {"a count above the names and no index line", UsersText("3\nAnna\nBob\n"), {u"Anna", u"Bob"}, 0},
+        {"names of one and two characters are read", UsersText("2\nA\nBo\n1\n"), {u"A", u"Bo"}, 1},
+        {"a repeated name is skipped", UsersText("2\nAnn\nAnn\n1\n"), {u"Ann"}, 0},
+        {"a name repeated in another case is skipped, the index follows the first",
+         UsersText("3\nAnn\nBob\nANN\n2\n"), {u"Ann", u"Bob"}, 0},
         {"index -5", UsersText("2\nAnna\nBob\n-5\n"), {u"Anna", u"Bob"}, 0},
         {"index 99", UsersText("2\nAnna\nBob\n99\n"), {u"Anna", u"Bob"}, 0},
         {"index -1 with players", UsersText("1\nAnna\n-1\n"), {u"Anna"}, 0},
@@ -70,6 +78,24 @@ TEST_F(UserFilesTest, DamagedPlayerListsLoadToTheirDefinedState) {
         EXPECT_EQ(g_CurrentUser, c.current);
     }
     EXPECT_NE(Log().find("is not a player name"), std::string::npos);
+    EXPECT_NE(Log().find("repeats an earlier player's"), std::string::npos);
+    EXPECT_NE(Log().find("promises 5 players but holds 3 names"), std::string::npos);
+}
+
+// A repeated name would make two players of one progress file (deleting
+// either would delete the other's progress): the one player left is current
+// when the index named the repeat, with that file's progress.
+TEST_F(UserFilesTest, ARepeatedNameLeavesOnePlayerWithItsProgress) {
+    Put("users.dat", UsersText("3\nAnn\nann\nBob\n1\n"));
+    PutProgress("Ann", 900);
+    LoadUsers();
+    LoadProgress();
+    ASSERT_EQ(g_Users.size(), 2u);
+    EXPECT_EQ(g_CurrentUser, 0);
+    EXPECT_EQ(g_Users[0]->TotalScore, 900u);
+    EXPECT_EQ(g_UserProgress.TotalScore, 900u);
+    SaveUsers();
+    EXPECT_EQ(Get("users.dat"), UsersText("2\nAnn\nBob\n0\n"));
 }
 
 TEST_F(UserFilesTest, MissingPlayerListKeepsTheCurrentIndex) {
