@@ -104,11 +104,34 @@ TEST(Process, ASecondStartExitsZeroAndTouchesNothing) {
 }
 
 TEST(Process, WithoutADisplayTheGameSaysSoAndExitsOne) {
-    GameHarness h;
-    Child c = Spawn(h.Root(), {"SDL_VIDEODRIVER=x11"}, false);  // no DISPLAY in its environment
-    EXPECT_EQ(Wait(c.pid, 20), 1);
-    std::string err = ReadTextFile(c.errPath);
-    EXPECT_NE(err.find("no display"), std::string::npos) << err;
+    // No DISPLAY or WAYLAND_DISPLAY in the environment; SDL left to choose,
+    // or forced to a driver that needs a display, or to one that draws nowhere.
+    for (const char* forced : {"", "SDL_VIDEODRIVER=x11", "SDL_VIDEODRIVER=offscreen"}) {
+        SCOPED_TRACE(forced);
+        GameHarness h;
+        std::vector<std::string> env;
+        if (*forced) env.push_back(forced);
+        Child c = Spawn(h.Root(), env, false);
+        EXPECT_EQ(Wait(c.pid, 20), 1);
+        std::string err = ReadTextFile(c.errPath);
+        EXPECT_NE(err.find("no display"), std::string::npos) << err;
+    }
+}
+
+TEST(Process, OnlyDriversThatShowAWindowAreTaken) {
+    struct Case {
+        const char* driver;
+        const char* forced;  // SDL_VIDEODRIVER
+        bool taken;
+    };
+    const Case cases[] = {
+        {"x11", "", true},           {"wayland", "", true},          {"kmsdrm", "", true},
+        {"x11", "x11", true},        {"offscreen", "", false},       {"offscreen", "offscreen", false},
+        {"dummy", "", false},        {"dummy", "dummy", true},       {"dummy", "x11,dummy", true},
+        {"dummy", "dummyish", false}, {"evdev", "", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VideoDriverShowsAWindow(c.driver, c.forced), c.taken) << c.driver << " forced '" << c.forced << "'";
 }
 
 TEST(Startup, AMissingStringsFileEndsBeforeTheWindowWithZero) {
