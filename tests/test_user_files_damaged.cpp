@@ -237,6 +237,45 @@ TEST_F(UserFilesTest, UnterminatedHighScoreNamesAreCutAtTen) {
     EXPECT_EQ(g_HighScores[0].Score, 0x0000u);
 }
 
+// Something other than a regular file in a player file's place (a named
+// pipe would block the open for good, a device would read without end) reads
+// as a missing file: the defaults, the usual line in the log, no wait.
+TEST_F(UserFilesTest, NonRegularFilesReadAsMissing) {
+    struct Case {
+        const char* file;
+        std::function<void()> load;
+        std::function<bool()> defaults;
+        const char* logged;
+    } cases[] = {
+        {"users.dat", [] { LoadUsers(); }, [] { return g_Users.empty() && g_CurrentUser == -1; }, "No player list"},
+        {"settings.dat", [] { LoadSettings(); }, [] { return g_SoundsVolume == 1.0f && g_MusicVolume == 0.75f; },
+         "No settings file"},
+        {"Anna.sav",
+         [] {
+             AddPlayer(u"Anna");
+             g_CurrentUser = 0;
+             g_UserProgress.TotalScore = 77;
+             LoadProgress();
+         },
+         [] { return g_UserProgress.TotalScore == 0; }, "No progress file"},
+        {"hs.dat", [] { EXPECT_FALSE(LoadHighScores()); }, [] { return true; }, "No high-score file"},
+    };
+    for (const char* kind : {"a named pipe", "a link to a device"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.file) + " as " + kind);
+            ResetUserGlobals();
+            g_SoundsVolume = 0.5f;
+            std::filesystem::remove(Path("error.log"));
+            if (kind[2] == 'n') ASSERT_EQ(mkfifo(Path(c.file).c_str(), 0600), 0);
+            else std::filesystem::create_symlink("/dev/zero", Path(c.file));
+            c.load();
+            EXPECT_TRUE(c.defaults());
+            EXPECT_NE(Log().find(c.logged), std::string::npos) << Log();
+            std::filesystem::remove(Path(c.file));
+        }
+    }
+}
+
 // A save whose new file cannot be made (a folder stands in its way) fails
 // before the rename: the old file stays and loads as before.
 TEST_F(UserFilesTest, FailedSaveKeepsTheOldFile) {
