@@ -38,7 +38,9 @@ Child Spawn(const std::string& root, const std::vector<std::string>& extraEnv, b
         std::vector<std::string> env = {"HOME=" + root, "XDG_DATA_HOME=" + root + "/data",
                                         "XDG_RUNTIME_DIR=" + (runtime.empty() ? root + "/run" : runtime),
                                         "SDL_AUDIODRIVER=dummy",
-                                        "ASAN_OPTIONS=detect_leaks=0"};
+                                        // A sanitized game checks its own leaks as it ends.
+                                        "ASAN_OPTIONS=detect_leaks=1",
+                                        "LSAN_OPTIONS=suppressions=" VELMORA_TEST_DIR "/lsan.supp"};
         if (display) env.push_back("SDL_VIDEODRIVER=dummy");
         for (const auto& e : extraEnv) env.push_back(e);
         std::vector<char*> envp;
