@@ -1,0 +1,111 @@
+// The generated board levels: each of the hundred files loads through the
+// board's loader with its tiles inside the screen's board area, the first
+// five carry what their tutorials need, and no two levels are alike.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "BoardFixture.h"
+#include "Engine/Common.h"
+#include "Engine/LevelFile.h"
+#include "Platform/Files.h"
+#include "Platform/Text.h"
+
+namespace {
+
+struct BoardLevelsTest : test::BoardTest {
+    void SetUp() override {
+        test::BoardTest::SetUp();
+        const std::u16string data = GamePath(std::string(VELMORA_GAME_DIR) + "/Data");
+        StringCchPrintfW(g_DataFolder, MAX_PATH, u"%s", data.c_str());
+    }
+    static std::vector<int> Indexes() {
+        std::vector<int> indexes;
+        for (int i = 0; i < 120; ++i)
+            if ((i + 1) % 6 != 0) indexes.push_back(i);
+        return indexes;
+    }
+};
+
+TEST_F(BoardLevelsTest, EveryLevelLoadsInsideTheBoardArea) {
+    std::set<std::vector<uint8_t>> files;
+    for (int index : Indexes()) {
+        board.UnloadLevel();
+        ASSERT_EQ(board.LoadLevel(index), S_OK) << "level " << index + 1 << "\n" << ErrorLog();
+        int open = 0;
+        for (int x = 0; x < board.m_Cols; ++x)
+            for (int y = 0; y < board.m_Rows; ++y) {
+                const BoardCell* c = board.CellAt(x, y);
+                if (c->kind == 0) continue;
+                // Cell (x, y) is drawn at (50x, 50y): clear of the goal row and the
+                // panel on the right.
+                EXPECT_GE(50 * x, 100) << "level " << index + 1;
+                EXPECT_LE(50 * x + 50, 900) << "level " << index + 1;
+                EXPECT_GE(50 * y, 100) << "level " << index + 1;
+                EXPECT_LE(50 * y + 50, 768) << "level " << index + 1;
+                open += c->covered == 0;
+            }
+        EXPECT_GE(open, 30) << "level " << index + 1;
+        for (const LevelGoal* g : board.m_Goals) EXPECT_GT(g->target, g->type == 6 ? -1 : 0) << "level " << index + 1;
+        if (board.m_LevelType == LEVEL_TIME) {
+            EXPECT_EQ(board.m_Goals.size(), 1u) << "a time level counts no goals: level " << index + 1;
+            EXPECT_EQ(g_PowerUpsUnlocked, 0);
+        }
+        EXPECT_GT(board.m_Limit, 0.0f);
+        EXPECT_LE(board.m_Thresholds[0], board.m_Thresholds[1]);
+        EXPECT_LE(board.m_Thresholds[1], board.m_Thresholds[2]);
+
+        char name[96];
+        snprintf(name, sizeof name, "%s/Data/levels/rect/m3-test%03d-v2.vbl", VELMORA_GAME_DIR, index + 1);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(ReadWholeFileW(GamePath(name).c_str(), bytes));
+        EXPECT_TRUE(files.insert(bytes).second) << "level " << index + 1 << " repeats another";
+    }
+    EXPECT_EQ(files.size(), 100u);
+}
+
+TEST_F(BoardLevelsTest, TheFirstLevelsCarryWhatTheirTutorialsNeed) {
+    for (uint32_t seed = 1; seed <= 10; ++seed) {
+        test::SeedRandom(seed);
+        ASSERT_EQ(board.LoadLevel(0), S_OK);
+        EXPECT_EQ(board.m_LevelType, LEVEL_MOVES);
+        EXPECT_EQ(board.FindHint(0), 1) << "the first level opens with a move to show, seed " << seed;
+        board.UnloadLevel();
+    }
+    ASSERT_EQ(board.LoadLevel(2), S_OK);
+    EXPECT_EQ(board.PieceAt(9, 8)->bonus, 3);
+    EXPECT_EQ(board.PieceAt(10, 8)->bonus, 1);
+    EXPECT_LT(board.PieceAt(9, 8)->kind, 8);
+    EXPECT_LT(board.PieceAt(10, 8)->kind, 8);
+    board.UnloadLevel();
+    ASSERT_EQ(board.LoadLevel(3), S_OK);
+    EXPECT_GE(board.CellAt(board.m_TutorialCellX + 1, board.m_TutorialCellY + 1)->kind, 2)
+        << "the special-tile tutorial points at a special tile";
+    board.UnloadLevel();
+    ASSERT_EQ(board.LoadLevel(4), S_OK);
+    EXPECT_EQ(board.m_LevelType, LEVEL_MOVES) << "the target tutorial needs a moves level";
+}
+
+TEST_F(BoardLevelsTest, EachGateLevelHasOneDropItemThatCanReachItsCover) {
+    int gates = 0;
+    for (int index : Indexes()) {
+        board.UnloadLevel();
+        ASSERT_EQ(board.LoadLevel(index), S_OK);
+        int drops = 0;
+        for (int x = 1; x < board.m_Cols - 1; ++x)
+            for (int y = 1; y < board.m_Rows - 1; ++y) {
+                const BoardPiece* p = board.PieceAt(x, y);
+                if (!p || p->kind != PIECE_DROPITEM) continue;
+                ++drops;
+                EXPECT_TRUE(board.IsOpenTile(x, y + 1)) << "level " << index + 1 << ": nothing to fall into";
+                EXPECT_FALSE(board.CollectDropItem()) << "level " << index + 1 << ": leaves before play";
+            }
+        if (drops == 0) continue;
+        ++gates;
+        EXPECT_EQ(drops, 1) << "level " << index + 1;
+        EXPECT_TRUE(board.CellAt(board.m_GateCellX + 1, board.m_GateCellY + 1)->covered) << "level " << index + 1;
+    }
+    EXPECT_GE(gates, 5);
+}
+
+}  // namespace
