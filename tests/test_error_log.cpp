@@ -1,7 +1,10 @@
 // The error log and ReportError: entries with their time stamps, the warning
 // and critical additions, the cut at 2047 characters, the critical message box
-// and the quit request.
+// and the quit request; the log's mode, and a log that is no file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
 
 #include "Engine/Common.h"
 #include "Engine/ErrorLog.h"
@@ -42,11 +45,39 @@ protected:
 
 }  // namespace
 
-TEST_F(ErrorLogTest, ResetEmptiesTheLog) {
-    folders.user.Write("error.log", "from the last run\n");
+// The log is emptied, and like every per-user file it is this user's alone,
+// whether it is new or left by an older run with a wider mode.
+TEST_F(ErrorLogTest, ResetEmptiesTheLogAndKeepsItPrivate) {
+    const std::string path = folders.user.Path("error.log");
+    for (bool older : {true, false}) {
+        SCOPED_TRACE(older ? "an older log" : "no log yet");
+        std::remove(path.c_str());
+        if (older) {
+            folders.user.Write("error.log", "from the last run\n");
+            ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+        }
+        const mode_t mask = umask(022);
+        ResetErrorLog();
+        umask(mask);
+        EXPECT_TRUE(folders.user.Exists("error.log"));
+        EXPECT_EQ(Log(), "");
+        WriteErrorLogA("entry\n");
+        struct stat st {};
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+}
+
+TEST_F(ErrorLogTest, ALogThatIsNoFileIsLeftAloneWithoutWaiting) {
+    // A named pipe without a reader would block an ordinary open for good.
+    const std::string path = folders.user.Path("error.log");
+    std::remove(path.c_str());
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
     ResetErrorLog();
-    EXPECT_TRUE(folders.user.Exists("error.log"));
-    EXPECT_EQ(Log(), "");
+    ReportError(REPORT_WARNING, "F", 1, u"still reported\n");
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST_F(ErrorLogTest, WarningIsLoggedWithItsAddition) {

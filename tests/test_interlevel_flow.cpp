@@ -134,6 +134,8 @@ TEST(InterlevelFlow, PlaySpotChooseALevelWinItAndComeBackToTheMap) {
     // Leaving a level through the in-game menu comes back to the map too.
     ClickLevel(h, 9);
     ASSERT_TRUE(WaitScreen(h, SCREEN_LEVEL));
+    // The menu opens once the level's intro has brought the board into play.
+    ASSERT_GT(h.RunUntil([] { return g_Playground.m_State == 1; }, 200), 0);
     AppInjectKey(VK_ESCAPE, true, false);
     AppInjectKey(VK_ESCAPE, false, false);
     ASSERT_TRUE(WaitShown(h, "LAYER_ID_INGAME"));

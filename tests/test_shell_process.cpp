@@ -1,5 +1,6 @@
-// The real game binary in a process of its own: a second start exits 0 and
-// touches nothing, closing the game exits 0, no display exits 1 with a clear
+// The real game binary in a process of its own: a second start in the same
+// user folder exits 0 and touches nothing (with the same runtime folder or
+// another), closing the game exits 0, no display exits 1 with a clear
 // message; and in-process, a missing strings file ends before the window.
 #include <gtest/gtest.h>
 
@@ -24,8 +25,10 @@ struct Child {
     std::string errPath;
 };
 
-// Starts the game with a clean environment of its own folders.
-Child Spawn(const std::string& root, const std::vector<std::string>& extraEnv, bool display) {
+// Starts the game with a clean environment of its own folders (the runtime
+// folder is root/run unless another is given).
+Child Spawn(const std::string& root, const std::vector<std::string>& extraEnv, bool display,
+            const std::string& runtime = "") {
     Child c;
     c.errPath = root + "/stderr-" + std::to_string(rand()) + ".txt";
     c.pid = fork();
@@ -33,8 +36,11 @@ Child Spawn(const std::string& root, const std::vector<std::string>& extraEnv, b
         FILE* err = freopen(c.errPath.c_str(), "w", stderr);
         (void)err;
         std::vector<std::string> env = {"HOME=" + root, "XDG_DATA_HOME=" + root + "/data",
-                                        "XDG_RUNTIME_DIR=" + root + "/run", "SDL_AUDIODRIVER=dummy",
-                                        "ASAN_OPTIONS=detect_leaks=0"};
+                                        "XDG_RUNTIME_DIR=" + (runtime.empty() ? root + "/run" : runtime),
+                                        "SDL_AUDIODRIVER=dummy",
+                                        // A sanitized game checks its own leaks as it ends.
+                                        "ASAN_OPTIONS=detect_leaks=1",
+                                        "LSAN_OPTIONS=suppressions=" VELMORA_TEST_DIR "/lsan.supp"};
         if (display) env.push_back("SDL_VIDEODRIVER=dummy");
         for (const auto& e : extraEnv) env.push_back(e);
         std::vector<char*> envp;
@@ -75,40 +81,71 @@ std::map<std::string, std::string> Snapshot(const std::string& folder) {
 }
 }  // namespace
 
+// A second start in the same user folder ends with 0 and writes nothing,
+// whether it shares the first one's runtime folder or has one of its own.
 TEST(Process, ASecondStartExitsZeroAndTouchesNothing) {
-    GameHarness h;  // only for its temporary folders
-    const std::string root = h.Root();
-    Child first = Spawn(root, {}, true);
-    ASSERT_GT(first.pid, 0);
-    // The settings file is first written after the window and the device
-    // exist, so by then the first instance runs its loop.
-    const std::string settings = root + "/data/Quillfen/Velmora/settings.dat";
-    for (int i = 0; i < 400 && !fs::exists(settings); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_TRUE(fs::exists(settings)) << ReadTextFile(first.errPath);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    // The first instance is held still (it keeps its lock), so that every
-    // change in its folders could only come from the second start.
-    kill(first.pid, SIGSTOP);
-    auto before = Snapshot(root + "/data");
-    auto runBefore = Snapshot(root + "/run");
-    Child second = Spawn(root, {}, true);
-    EXPECT_EQ(Wait(second.pid, 20), 0) << ReadTextFile(second.errPath);
-    EXPECT_EQ(Snapshot(root + "/data"), before);
-    EXPECT_EQ(Snapshot(root + "/run"), runBefore);
+    for (bool ownRuntime : {false, true}) {
+        SCOPED_TRACE(ownRuntime ? "another runtime folder" : "the same runtime folder");
+        GameHarness h;  // only for its temporary folders
+        const std::string root = h.Root();
+        Child first = Spawn(root, {}, true);
+        ASSERT_GT(first.pid, 0);
+        // The settings file is first written after the window and the device
+        // exist, so by then the first instance runs its loop.
+        const std::string settings = root + "/data/Quillfen/Velmora/settings.dat";
+        for (int i = 0; i < 400 && !fs::exists(settings); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(fs::exists(settings)) << ReadTextFile(first.errPath);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // The first instance is held still (it keeps its locks), so that every
+        // change in its folders could only come from the second start.
+        kill(first.pid, SIGSTOP);
+        const std::string secondRuntime = ownRuntime ? h.MakeFolder("run2") : root + "/run";
+        auto before = Snapshot(root + "/data");
+        auto runBefore = Snapshot(secondRuntime);
+        Child second = Spawn(root, {}, true, secondRuntime);
+        EXPECT_EQ(Wait(second.pid, 20), 0) << ReadTextFile(second.errPath);
+        EXPECT_EQ(Snapshot(root + "/data"), before);
+        if (!ownRuntime) {
+            EXPECT_EQ(Snapshot(secondRuntime), runBefore);
+        }
 
-    kill(first.pid, SIGCONT);
-    // Closing the first (SDL turns the terminate signal into a quit) exits 0.
-    kill(first.pid, SIGTERM);
-    EXPECT_EQ(Wait(first.pid, 20), 0) << ReadTextFile(first.errPath);
+        kill(first.pid, SIGCONT);
+        // Closing the first (SDL turns the terminate signal into a quit) exits 0.
+        kill(first.pid, SIGTERM);
+        EXPECT_EQ(Wait(first.pid, 20), 0) << ReadTextFile(first.errPath);
+    }
 }
 
 TEST(Process, WithoutADisplayTheGameSaysSoAndExitsOne) {
-    GameHarness h;
-    Child c = Spawn(h.Root(), {"SDL_VIDEODRIVER=x11"}, false);  // no DISPLAY in its environment
-    EXPECT_EQ(Wait(c.pid, 20), 1);
-    std::string err = ReadTextFile(c.errPath);
-    EXPECT_NE(err.find("no display"), std::string::npos) << err;
+    // No DISPLAY or WAYLAND_DISPLAY in the environment; SDL left to choose,
+    // or forced to a driver that needs a display, or to one that draws nowhere.
+    for (const char* forced : {"", "SDL_VIDEODRIVER=x11", "SDL_VIDEODRIVER=offscreen"}) {
+        SCOPED_TRACE(forced);
+        GameHarness h;
+        std::vector<std::string> env;
+        if (*forced) env.push_back(forced);
+        Child c = Spawn(h.Root(), env, false);
+        EXPECT_EQ(Wait(c.pid, 20), 1);
+        std::string err = ReadTextFile(c.errPath);
+        EXPECT_NE(err.find("no display"), std::string::npos) << err;
+    }
+}
+
+TEST(Process, OnlyDriversThatShowAWindowAreTaken) {
+    struct Case {
+        const char* driver;
+        const char* forced;  // SDL_VIDEODRIVER
+        bool taken;
+    };
+    const Case cases[] = {
+        {"x11", "", true},           {"wayland", "", true},          {"kmsdrm", "", true},
+        {"x11", "x11", true},        {"offscreen", "", false},       {"offscreen", "offscreen", false},
+        {"dummy", "", false},        {"dummy", "dummy", true},       {"dummy", "x11,dummy", true},
+        {"dummy", "dummyish", false}, {"evdev", "", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VideoDriverShowsAWindow(c.driver, c.forced), c.taken) << c.driver << " forced '" << c.forced << "'";
 }
 
 TEST(Startup, AMissingStringsFileEndsBeforeTheWindowWithZero) {

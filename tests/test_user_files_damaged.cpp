@@ -31,8 +31,16 @@ std::vector<UsersCase> UsersCases() {
         {"a count of 2^31 cannot be read", UsersText("2147483648\nAnna\n0\n"), {}, -1},
         {"a count that is no number", UsersText("two\nAnna\n0\n"), {}, -1},
         {"a negative count reads no names", UsersText("-2\nAnna\n0\n"), {}, -1},
-        {"a count above the names: the index is read as a name",
-         UsersText("3\nAnna\nBob\n1\n"), {u"Anna", u"Bob", u"1"}, 0},
+        {"a count above the names: the last line is still the index",
+         UsersText("5\nAnna\nBob\nCleo\n2\n"), {u"Anna", u"Bob", u"Cleo"}, 2},
+        {"a count one above the names", UsersText("3\nAnna\nBob\n1\n"), {u"Anna", u"Bob"}, 1},
+        {"a count above the names and an index outside them",
+         UsersText("5\nAnna\nBob\nCleo\n7\n"), {u"Anna", u"Bob", u"Cleo"}, 0},
+        {"a count above the names and no index line", UsersText("3\nAnna\nBob\n"), {u"Anna", u"Bob"}, 0},
+        {"names of one and two characters are read", UsersText("2\nA\nBo\n1\n"), {u"A", u"Bo"}, 1},
+        {"a repeated name is skipped", UsersText("2\nAnn\nAnn\n1\n"), {u"Ann"}, 0},
+        {"a name repeated in another case is skipped, the index follows the first",
+         UsersText("3\nAnn\nBob\nANN\n2\n"), {u"Ann", u"Bob"}, 0},
         {"index -5", UsersText("2\nAnna\nBob\n-5\n"), {u"Anna", u"Bob"}, 0},
         {"index 99", UsersText("2\nAnna\nBob\n99\n"), {u"Anna", u"Bob"}, 0},
         {"index -1 with players", UsersText("1\nAnna\n-1\n"), {u"Anna"}, 0},
@@ -70,6 +78,24 @@ TEST_F(UserFilesTest, DamagedPlayerListsLoadToTheirDefinedState) {
         EXPECT_EQ(g_CurrentUser, c.current);
     }
     EXPECT_NE(Log().find("is not a player name"), std::string::npos);
+    EXPECT_NE(Log().find("repeats an earlier player's"), std::string::npos);
+    EXPECT_NE(Log().find("promises 5 players but holds 3 names"), std::string::npos);
+}
+
+// A repeated name would make two players of one progress file (deleting
+// either would delete the other's progress): the one player left is current
+// when the index named the repeat, with that file's progress.
+TEST_F(UserFilesTest, ARepeatedNameLeavesOnePlayerWithItsProgress) {
+    Put("users.dat", UsersText("3\nAnn\nann\nBob\n1\n"));
+    PutProgress("Ann", 900);
+    LoadUsers();
+    LoadProgress();
+    ASSERT_EQ(g_Users.size(), 2u);
+    EXPECT_EQ(g_CurrentUser, 0);
+    EXPECT_EQ(g_Users[0]->TotalScore, 900u);
+    EXPECT_EQ(g_UserProgress.TotalScore, 900u);
+    SaveUsers();
+    EXPECT_EQ(Get("users.dat"), UsersText("2\nAnn\nBob\n0\n"));
 }
 
 TEST_F(UserFilesTest, MissingPlayerListKeepsTheCurrentIndex) {
@@ -209,6 +235,45 @@ TEST_F(UserFilesTest, UnterminatedHighScoreNamesAreCutAtTen) {
     ASSERT_TRUE(LoadHighScores());
     EXPECT_EQ(std::u16string(g_HighScores[0].Name), u"abcdefghij");
     EXPECT_EQ(g_HighScores[0].Score, 0x0000u);
+}
+
+// Something other than a regular file in a player file's place (a named
+// pipe would block the open for good, a device would read without end) reads
+// as a missing file: the defaults, the usual line in the log, no wait.
+TEST_F(UserFilesTest, NonRegularFilesReadAsMissing) {
+    struct Case {
+        const char* file;
+        std::function<void()> load;
+        std::function<bool()> defaults;
+        const char* logged;
+    } cases[] = {
+        {"users.dat", [] { LoadUsers(); }, [] { return g_Users.empty() && g_CurrentUser == -1; }, "No player list"},
+        {"settings.dat", [] { LoadSettings(); }, [] { return g_SoundsVolume == 1.0f && g_MusicVolume == 0.75f; },
+         "No settings file"},
+        {"Anna.sav",
+         [] {
+             AddPlayer(u"Anna");
+             g_CurrentUser = 0;
+             g_UserProgress.TotalScore = 77;
+             LoadProgress();
+         },
+         [] { return g_UserProgress.TotalScore == 0; }, "No progress file"},
+        {"hs.dat", [] { EXPECT_FALSE(LoadHighScores()); }, [] { return true; }, "No high-score file"},
+    };
+    for (const char* kind : {"a named pipe", "a link to a device"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.file) + " as " + kind);
+            ResetUserGlobals();
+            g_SoundsVolume = 0.5f;
+            std::filesystem::remove(Path("error.log"));
+            if (kind[2] == 'n') ASSERT_EQ(mkfifo(Path(c.file).c_str(), 0600), 0);
+            else std::filesystem::create_symlink("/dev/zero", Path(c.file));
+            c.load();
+            EXPECT_TRUE(c.defaults());
+            EXPECT_NE(Log().find(c.logged), std::string::npos) << Log();
+            std::filesystem::remove(Path(c.file));
+        }
+    }
 }
 
 // A save whose new file cannot be made (a folder stands in its way) fails

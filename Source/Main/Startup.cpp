@@ -156,6 +156,9 @@ bool StartGame(HINSTANCE instance, int* exitCode) {
 
     GetModuleFolder(g_ExeFolder, MAX_PATH);
     if (!ChooseUserFolder(g_ExeFolder, g_UserFolder, MAX_PATH)) g_UserFolder[0] = 0;
+    // One game per user folder as well, whatever runtime folder this start
+    // has: a start that finds the folder in use ends as a second one does.
+    if (AcquireUserFolderLock(g_UserFolder) == InstanceLock::HeldElsewhere) return false;
     FormatPath(g_TempFilePath, u"%sdata.tmp", g_UserFolder);
     FormatPath(g_DataFolder, u"%sData", g_ExeFolder);
 

@@ -37,59 +37,44 @@ bool IsNameChar(WCHAR c) {
 
 bool IsSpace(WCHAR c) { return c == u' ' || (c >= 0x09 && c <= 0x0D); }
 
-// Reads "users.dat" as the runtime's formatted input would: numbers and
-// names are whitespace-separated tokens; a name is read whole however long it
-// is, and judged afterwards.
-class UnitReader {
-public:
-    UnitReader(const uint8_t* data, size_t size) {
-        m_Units.reserve(size / 2);
-        for (size_t i = 0; i + 1 < size; i += 2)
-            m_Units.push_back(static_cast<WCHAR>(data[i] | (data[i + 1] << 8)));
-        if (!m_Units.empty() && m_Units[0] == 0xFEFF) m_Pos = 1;
-    }
-
-    // A decimal number in the 32-bit signed range; false at the end, on
-    // anything that is not a number, and on overflow.
-    bool ReadInt(int32_t& value) {
-        SkipSpace();
-        size_t p = m_Pos;
-        bool negative = false;
-        if (p < m_Units.size() && (m_Units[p] == u'-' || m_Units[p] == u'+')) negative = m_Units[p++] == u'-';
-        int64_t v = 0;
-        size_t digits = 0;
-        while (p < m_Units.size() && m_Units[p] >= u'0' && m_Units[p] <= u'9') {
-            v = v * 10 + (m_Units[p] - u'0');
-            if (v > static_cast<int64_t>(INT32_MAX) + 1) return false;
-            ++p;
-            ++digits;
+// Splits "users.dat" into its whitespace-separated tokens, as the runtime's
+// formatted input reads it: the count, the names (each read whole however long
+// it is, and judged afterwards) and the current index.
+std::vector<std::u16string> ReadTokens(const uint8_t* data, size_t size) {
+    std::vector<std::u16string> tokens;
+    std::u16string token;
+    size_t i = 0;
+    if (size >= 2 && data[0] == 0xFF && data[1] == 0xFE) i = 2;  // the byte-order mark
+    for (; i + 1 < size; i += 2) {
+        const WCHAR c = static_cast<WCHAR>(data[i] | (data[i + 1] << 8));
+        if (!IsSpace(c)) {
+            token.push_back(c);
+        } else if (!token.empty()) {
+            tokens.push_back(std::move(token));
+            token.clear();
         }
-        if (digits == 0) return false;
-        if (negative) v = -v;
-        if (v > INT32_MAX || v < INT32_MIN) return false;
-        value = static_cast<int32_t>(v);
-        m_Pos = p;
-        return true;
     }
+    if (!token.empty()) tokens.push_back(std::move(token));
+    return tokens;
+}
 
-    // The next whitespace-free run; false at the end.
-    bool ReadToken(std::u16string& token) {
-        SkipSpace();
-        if (m_Pos >= m_Units.size()) return false;
-        size_t start = m_Pos;
-        while (m_Pos < m_Units.size() && !IsSpace(m_Units[m_Pos])) ++m_Pos;
-        token.assign(m_Units.data() + start, m_Pos - start);
-        return true;
+// A whole token as a decimal number in the 32-bit signed range.
+bool ParseNumber(const std::u16string& token, int32_t& value) {
+    size_t p = 0;
+    bool negative = false;
+    if (p < token.size() && (token[p] == u'-' || token[p] == u'+')) negative = token[p++] == u'-';
+    if (p == token.size()) return false;
+    int64_t v = 0;
+    for (; p < token.size(); ++p) {
+        if (token[p] < u'0' || token[p] > u'9') return false;
+        v = v * 10 + (token[p] - u'0');
+        if (v > static_cast<int64_t>(INT32_MAX) + 1) return false;
     }
-
-private:
-    void SkipSpace() {
-        while (m_Pos < m_Units.size() && IsSpace(m_Units[m_Pos])) ++m_Pos;
-    }
-
-    std::vector<WCHAR> m_Units;
-    size_t m_Pos = 0;
-};
+    if (negative) v = -v;
+    if (v > INT32_MAX || v < INT32_MIN) return false;
+    value = static_cast<int32_t>(v);
+    return true;
+}
 
 // The whole progress file of a player; false when it is missing or is not
 // exactly 1600 bytes (out is then zeroed).
@@ -168,27 +153,34 @@ bool GetProgressPath(const UserRecord* user, WCHAR* path) {
 // users.dat
 
 void ParseUserList(const uint8_t* data, size_t size, std::vector<UserRecord*>& users, int32_t& current) {
-    UnitReader in(data, size);
+    const std::vector<std::u16string> tokens = ReadTokens(data, size);
     int32_t count = 0;
     int32_t fileIndex = -1;
-    // Where each player of the file landed in the list (-1: skipped).
+    // Where each name of the file landed in the list (-1: skipped).
     std::vector<int32_t> landed;
     bool complete = false;
-    if (!in.ReadInt(count)) {
+    if (tokens.empty() || !ParseNumber(tokens[0], count)) {
         ReportError(REPORT_WARNING, kUserFilesSource, __LINE__, u"users.dat: the number of players cannot be read.\n");
     } else {
         if (count < 0)
             ReportError(REPORT_WARNING, kUserFilesSource, __LINE__, u"users.dat: a negative number of players (%d).\n",
                         count);
-        bool namesRead = true;
-        std::u16string token;
-        for (int32_t i = 0; i < count; ++i) {
-            if (!in.ReadToken(token)) {
+        const size_t held = tokens.size() - 1;
+        size_t names = count > 0 ? static_cast<size_t>(count) : 0;
+        size_t indexToken = names + 1;
+        if (names >= held) {
+            // The count promises more names than the file holds: its last line
+            // is still the index when it is a number, never a player.
+            int32_t value = 0;
+            const bool lastIsIndex = held > 0 && ParseNumber(tokens.back(), value);
+            names = lastIsIndex ? held - 1 : held;
+            indexToken = lastIsIndex ? held : 0;
+            if (names < static_cast<size_t>(count))
                 ReportError(REPORT_WARNING, kUserFilesSource, __LINE__,
-                            u"users.dat ends after %d of %d players.\n", i, count);
-                namesRead = false;
-                break;
-            }
+                            u"users.dat promises %d players but holds %d names.\n", count, static_cast<int32_t>(names));
+        }
+        for (size_t i = 1; i <= names; ++i) {
+            const std::u16string& token = tokens[i];
             if (token.size() > static_cast<size_t>(PLAYER_NAME_CHARS) || !IsValidPlayerName(token.c_str())) {
                 std::u16string shown = token.substr(0, 40);
                 ReportError(REPORT_WARNING, kUserFilesSource, __LINE__,
@@ -196,16 +188,24 @@ void ParseUserList(const uint8_t* data, size_t size, std::vector<UserRecord*>& u
                 landed.push_back(-1);
                 continue;
             }
+            // Names that differ only in case would share one progress file.
+            int32_t earlier = -1;
+            for (size_t k = 0; k < users.size() && earlier < 0; ++k)
+                if (WStrNICmp(users[k]->Name, token.c_str(), PLAYER_NAME_CHARS) == 0) earlier = static_cast<int32_t>(k);
+            if (earlier >= 0) {
+                ReportError(REPORT_WARNING, kUserFilesSource, __LINE__,
+                            u"users.dat: the name \"%s\" repeats an earlier player's and is skipped.\n", token.c_str());
+                landed.push_back(earlier);
+                continue;
+            }
             UserRecord* user = new UserRecord();
             StringCchCopyW(user->Name, PLAYER_NAME_UNITS, token.c_str());
             landed.push_back(static_cast<int32_t>(users.size()));
             users.push_back(user);
         }
-        if (namesRead) {
-            if (in.ReadInt(fileIndex)) complete = true;
-            else
-                ReportError(REPORT_WARNING, kUserFilesSource, __LINE__, u"users.dat: the current player cannot be read.\n");
-        }
+        if (indexToken > 0 && indexToken < tokens.size() && ParseNumber(tokens[indexToken], fileIndex)) complete = true;
+        else
+            ReportError(REPORT_WARNING, kUserFilesSource, __LINE__, u"users.dat: the current player cannot be read.\n");
     }
 
     int32_t index = -1;

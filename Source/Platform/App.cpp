@@ -4,6 +4,8 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "Platform/AppState.h"
 #include "Platform/D3DInternal.h"
@@ -262,16 +264,45 @@ HRESULT DXUTInit(bool, bool, bool) {
     AppState& s = App();
     if (s.headless || s.videoReady) return S_OK;
     SetMessageBoxHandler(ShowSdlMessageBox);
+    const char* forced = getenv("SDL_VIDEODRIVER");
+    const bool chosenByUs = !forced || !*forced;
+    // Left to itself, SDL falls back on drivers that draw nowhere (offscreen)
+    // when there is no display: the game would run unseen, holding its lock.
+    if (chosenByUs) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland,kmsdrm");
+    std::string reason;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        reason = SDL_GetError();
+    } else {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!VideoDriverShowsAWindow(driver ? driver : "", chosenByUs ? "" : forced)) {
+            reason = std::string("the video driver \"") + (driver ? driver : "") + "\" shows no window";
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+    }
+    if (!reason.empty()) {
         s.videoFailed = true;
         fprintf(stderr,
                 "Velmora cannot start: no display is available (%s).\n"
                 "Start the game from a graphical desktop session.\n",
-                SDL_GetError());
+                reason.c_str());
         return E_FAIL;
     }
     s.videoReady = true;
     return S_OK;
+}
+
+bool VideoDriverShowsAWindow(const std::string& driver, const std::string& forced) {
+    if (driver == "x11" || driver == "wayland" || driver == "kmsdrm") return true;
+    // No window at all, when that is asked for by name (the game's own tests).
+    if (driver != "dummy") return false;
+    size_t start = 0;
+    while (start <= forced.size()) {
+        size_t end = forced.find(',', start);
+        if (end == std::string::npos) end = forced.size();
+        if (forced.compare(start, end - start, "dummy") == 0) return true;
+        start = end + 1;
+    }
+    return false;
 }
 
 void DXUTSetShortcutKeySettings(bool allowWhenFullscreen, bool allowWhenWindowed) {
@@ -285,7 +316,8 @@ HRESULT DXUTCreateWindow(const WCHAR* title, HINSTANCE) {
     if (s.headless) {
         s.headlessWindow = true;
     } else {
-        if (!s.videoReady && FAILED(DXUTInit(false, true, true))) return E_FAIL;
+        // A window system that failed to start has said so once already.
+        if (s.videoFailed || (!s.videoReady && FAILED(DXUTInit(false, true, true)))) return E_FAIL;
         // The framework keeps at most 255 characters of the title.
         std::u16string t(title ? title : u"");
         if (t.size() > 255) t.resize(255);

@@ -16,6 +16,8 @@
 // every sleep, and injected events. The game cannot tell the difference.
 #pragma once
 
+#include <string>
+
 #include "Platform/D3D.h"
 #include "Platform/Types.h"
 
@@ -132,7 +134,14 @@ void DXUTSetAutoPauseFlag(const bool* flag);
 void DXUTSetWorkAreaRecord(int32_t* width, int32_t* height);
 
 void DXUTSetCursorSettings(bool showCursorWhenFullScreen, bool clipCursorWhenFullScreen);
+// Starts the window system. Only a driver that shows the window to a person
+// is taken (x11, wayland, kmsdrm); without one the start fails with a message
+// that no display is available (the device then cannot be made: exit code 1).
 HRESULT DXUTInit(bool parseCommandLine, bool showMsgBoxOnError, bool handleDefaultHotkeys);
+// Whether the window system driver shows a window: x11, wayland and kmsdrm
+// do; SDL's dummy driver counts only when SDL_VIDEODRIVER (forced, a comma
+// list) names it, as the game's process tests do.
+bool VideoDriverShowsAWindow(const std::string& driver, const std::string& forced);
 void DXUTSetShortcutKeySettings(bool allowWhenFullscreen, bool allowWhenWindowed);
 HRESULT DXUTCreateWindow(const WCHAR* title, HINSTANCE instance);
 HRESULT DXUTCreateDevice(bool windowed, uint32_t width, uint32_t height, PFN_ISDEVICEACCEPTABLE acceptable,

@@ -192,6 +192,21 @@ struct DrawRecord {
     float x0, y0, x1, y1;
 };
 
+// Where the drawing goes, per kind of draw and blend, while a profile is set
+// on the device (the benchmarks' per-frame breakdown). Pixels are those each
+// draw covers on screen; a full-screen draw covers nine tenths of it or more.
+struct DrawProfile {
+    enum Kind { Clear, RectCopy, Rect, RectScaled, Triangles, Untextured, Compose, KindCount };
+    enum Blend { NoBlend, Normal, Additive, BlendCount };
+    struct Entry {
+        uint64_t draws = 0, fullScreen = 0;
+        double pixels = 0, seconds = 0;
+    };
+    Entry entries[KindCount][BlendCount];
+    static const char* KindName(int kind);
+    static const char* BlendName(int blend);
+};
+
 class IDirect3DDevice9 {
 public:
     HRESULT Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil);
@@ -234,6 +249,8 @@ public:
     void SetRecording(bool on);
     const std::vector<DrawRecord>& Records() const;
     void ClearRecords();
+    // Draw profiling for benchmarks (null stops it); the profile adds up.
+    void SetDrawProfile(DrawProfile* profile);
 
     // Layer internals: created by the framework (window) or headless.
     struct Impl;

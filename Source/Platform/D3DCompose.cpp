@@ -103,6 +103,7 @@ namespace d3d {
 HRESULT DrawTwoTextureTriangles(IDirect3DDevice9* device, const D3DTLVERTEX2* const* triangles, size_t count) {
     IDirect3DDevice9::Impl& d = *device->m_Impl;
     if (!d.texture[0] || !d.texture[1]) return D3DERR_INVALIDCALL;
+    const double start = d.profile ? ProfileClock() : 0;
     int mode = SDL_BLENDMODE_BLEND;
     CurrentBlendMode(d, &mode);
     const bool additive = mode == SDL_BLENDMODE_ADD;
@@ -222,6 +223,7 @@ HRESULT DrawTwoTextureTriangles(IDirect3DDevice9* device, const D3DTLVERTEX2* co
     HRESULT hr = DrawGeometryNative(device, d.composeTexture, d.texture[0], quad, 4, kQuad, 6, DrawRecord::Triangles,
                                     triangles[0][0].color);
     if (d.recording && d.records.size() > before) d.records.back().vertexCount = static_cast<uint32_t>(count * 3);
+    Profile(d, DrawProfile::Compose, mode, start, static_cast<double>(bw) * bh);
     return hr;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <cstring>
 
 #include "Platform/D3DInternal.h"
@@ -70,6 +71,23 @@ constexpr uint32_t kMaxPrimitives = 1u << 22;
 // ---------------------------------------------------------------------------
 // Internals shared with the textures and the sprite batch.
 namespace d3d {
+
+double ProfileClock() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void Profile(IDirect3DDevice9::Impl& d, DrawProfile::Kind kind, int sdlBlend, double start, double pixels,
+             uint64_t draws) {
+    if (!d.profile) return;
+    const int blend = sdlBlend == SDL_BLENDMODE_BLEND  ? DrawProfile::Normal
+                      : sdlBlend == SDL_BLENDMODE_ADD ? DrawProfile::Additive
+                                                      : DrawProfile::NoBlend;
+    DrawProfile::Entry& e = d.profile->entries[kind][blend];
+    e.draws += draws;
+    e.pixels += pixels;
+    if (pixels >= 0.9 * d.width * d.height && draws == 1) ++e.fullScreen;
+    if (start > 0) e.seconds += ProfileClock() - start;
+}
 
 void FlushSprites(IDirect3DDevice9* device) {
     if (!device || !device->m_Impl) return;
@@ -147,8 +165,20 @@ HRESULT DrawGeometryNative(IDirect3DDevice9* device, SDL_Texture* native, const 
                            const SDL_Vertex* vertices, int count, const int* indices, int indexCount,
                            DrawRecord::Kind kind, D3DCOLOR colour) {
     IDirect3DDevice9::Impl& d = *device->m_Impl;
-    PrepareDraw(d, native);
+    const int mode = PrepareDraw(d, native);
+    const double start = d.profile ? ProfileClock() : 0;
     if (SDL_RenderGeometry(d.renderer, native, vertices, count, indices, indexCount) != 0) return E_FAIL;
+    if (d.profile) {
+        double pixels = 0;
+        for (int i = 0; i + 2 < indexCount; i += 3) {
+            const SDL_FPoint a = vertices[indices[i]].position, b = vertices[indices[i + 1]].position;
+            const SDL_FPoint c = vertices[indices[i + 2]].position;
+            pixels += 0.5 * std::fabs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
+        }
+        // (The glints' block is profiled with their composition.)
+        if (!native || native != d.composeTexture)
+            Profile(d, native ? DrawProfile::Triangles : DrawProfile::Untextured, mode, start, pixels);
+    }
     RecordDraw(d, recordTexture, vertices, count, indexCount, kind, colour);
     return S_OK;
 }
@@ -222,8 +252,10 @@ HRESULT IDirect3DDevice9::Clear(DWORD count, const RECT* rects, DWORD flags, D3D
     const SDL_Color c = ToSdlColor(color);
     SDL_SetRenderDrawColor(d.renderer, c.r, c.g, c.b, c.a);
     float x0 = 0, y0 = 0, x1 = static_cast<float>(d.width), y1 = static_cast<float>(d.height);
+    const double start = d.profile ? d3d::ProfileClock() : 0;
     if (count == 0 || !rects) {
         if (SDL_RenderClear(d.renderer) != 0) return E_FAIL;
+        d3d::Profile(d, DrawProfile::Clear, SDL_BLENDMODE_NONE, start, static_cast<double>(d.width) * d.height);
     } else {
         SDL_SetRenderDrawBlendMode(d.renderer, SDL_BLENDMODE_NONE);
         x0 = y0 = 1e30f;
@@ -233,6 +265,7 @@ HRESULT IDirect3DDevice9::Clear(DWORD count, const RECT* rects, DWORD flags, D3D
             if (r.right <= r.left || r.bottom <= r.top) continue;
             SDL_Rect sr{r.left, r.top, r.right - r.left, r.bottom - r.top};
             SDL_RenderFillRect(d.renderer, &sr);
+            d3d::Profile(d, DrawProfile::Clear, SDL_BLENDMODE_NONE, start, static_cast<double>(sr.w) * sr.h);
             x0 = std::min(x0, static_cast<float>(r.left));
             y0 = std::min(y0, static_cast<float>(r.top));
             x1 = std::max(x1, static_cast<float>(r.right));
@@ -490,6 +523,18 @@ bool IDirect3DDevice9::ReadPixels(std::vector<uint32_t>& out) const {
 }
 
 void IDirect3DDevice9::SetRecording(bool on) { m_Impl->recording = on; }
+void IDirect3DDevice9::SetDrawProfile(DrawProfile* profile) { m_Impl->profile = profile; }
+
+const char* DrawProfile::KindName(int kind) {
+    static const char* const names[KindCount] = {"clear",     "rectangle copied", "rectangle", "rectangle scaled",
+                                                 "triangles", "untextured",       "glints composed"};
+    return kind >= 0 && kind < KindCount ? names[kind] : "";
+}
+
+const char* DrawProfile::BlendName(int blend) {
+    static const char* const names[BlendCount] = {"no blending", "normal", "additive"};
+    return blend >= 0 && blend < BlendCount ? names[blend] : "";
+}
 const std::vector<DrawRecord>& IDirect3DDevice9::Records() const { return m_Impl->records; }
 void IDirect3DDevice9::ClearRecords() { m_Impl->records.clear(); }
 

@@ -55,6 +55,7 @@ struct IDirect3DDevice9::Impl {
 
     bool recording = false;
     std::vector<DrawRecord> records;
+    DrawProfile* profile = nullptr;
 
     // Scratch buffers reused between draws.
     std::vector<SDL_Vertex> vertexScratch;
@@ -73,6 +74,12 @@ struct IDirect3DDevice9::Impl {
 };
 
 namespace d3d {
+
+// Adds a draw to the device's profile (when one is set): seconds since start
+// (a ProfileClock value), the pixels it covered, its SDL blend mode.
+double ProfileClock();
+void Profile(IDirect3DDevice9::Impl& d, DrawProfile::Kind kind, int sdlBlend, double start, double pixels,
+             uint64_t draws = 1);
 
 // Flushes every sprite batch of the device that holds pending sprites.
 void FlushSprites(IDirect3DDevice9* device);

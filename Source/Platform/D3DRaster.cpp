@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "Platform/D3DInternal.h"
@@ -196,7 +197,7 @@ bool Span(const Setup& s, const int64_t* e, int* from, int* to) {
 }
 
 template <int Mode, bool Uniform>
-void Fill(const Setup& s, const Triangle& t, const IDirect3DTexture9& tex, SDL_Surface* dst, bool plainCopy,
+int64_t Fill(const Setup& s, const Triangle& t, const IDirect3DTexture9& tex, SDL_Surface* dst, bool plainCopy,
           bool modColour, bool modAlpha) {
     const uint32_t* texels = tex.m_Pixels.data();
     const int64_t tw = tex.m_Width;
@@ -211,10 +212,12 @@ void Fill(const Setup& s, const Triangle& t, const IDirect3DTexture9& tex, SDL_S
         *v = e[0] * (k0 - k2) + e[1] * (k1 - k2) + s.area * k2;
         *step = s.sx[0] * (k0 - k2) + s.sx[1] * (k1 - k2);
     };
+    int64_t drawn = 0;
     for (int y = 0; y < s.h; ++y, rowPtr += pitch) {
         const int64_t e[3] = {s.row[0] + y * s.sy[0], s.row[1] + y * s.sy[1], s.row[2] + y * s.sy[2]};
         int from, to;
         if (!Span(s, e, &from, &to)) continue;
+        drawn += to - from;
         Stepper u, v;
         u.Start(s.nx0 + y * s.nxy + from * s.nxx, s.nxx, s.area);
         v.Start(s.ny0 + y * s.nyy + from * s.nyx, s.nyx, s.area);
@@ -242,23 +245,24 @@ void Fill(const Setup& s, const Triangle& t, const IDirect3DTexture9& tex, SDL_S
             for (Stepper& c : ch) c.Next();
         }
     }
+    return drawn;
 }
 
-// One textured triangle.
-void RasterTriangle(SDL_Surface* dst, const IDirect3DTexture9& tex, int mode, const SDL_Vertex* v0,
+// One textured triangle; the number of pixels drawn.
+int64_t RasterTriangle(SDL_Surface* dst, const IDirect3DTexture9& tex, int mode, const SDL_Vertex* v0,
                     const SDL_Vertex* v1, const SDL_Vertex* v2) {
     Triangle t;
     const SDL_Vertex* v[3] = {v0, v1, v2};
     for (int k = 0; k < 3; ++k) {
         const float x = v[k]->position.x, y = v[k]->position.y;
-        if (!(x > -kMaxCoord && x < kMaxCoord && y > -kMaxCoord && y < kMaxCoord)) return;
+        if (!(x > -kMaxCoord && x < kMaxCoord && y > -kMaxCoord && y < kMaxCoord)) return 0;
         t.d[k] = {static_cast<int>(x) * 2, static_cast<int>(y) * 2};
         t.s[k] = {static_cast<int>(v[k]->tex_coord.x * static_cast<float>(tex.m_Width)),
                   static_cast<int>(v[k]->tex_coord.y * static_cast<float>(tex.m_Height))};
         t.c[k] = v[k]->color;
     }
     Setup s;
-    if (!Prepare(t, dst->clip_rect, static_cast<int>(tex.m_Width), static_cast<int>(tex.m_Height), s)) return;
+    if (!Prepare(t, dst->clip_rect, static_cast<int>(tex.m_Width), static_cast<int>(tex.m_Height), s)) return 0;
     const bool uniform = SameColour(t.c[0], t.c[1]) && SameColour(t.c[1], t.c[2]);
     bool modColour = false, modAlpha = false;
     for (const SDL_Color& c : t.c) {
@@ -268,18 +272,16 @@ void RasterTriangle(SDL_Surface* dst, const IDirect3DTexture9& tex, int mode, co
     const bool plainCopy = mode == SDL_BLENDMODE_NONE && uniform && !modColour && !modAlpha;
     switch (mode) {
         case SDL_BLENDMODE_NONE:
-            if (uniform) Fill<SDL_BLENDMODE_NONE, true>(s, t, tex, dst, plainCopy, modColour, modAlpha);
-            else Fill<SDL_BLENDMODE_NONE, false>(s, t, tex, dst, plainCopy, modColour, modAlpha);
-            return;
+            if (uniform) return Fill<SDL_BLENDMODE_NONE, true>(s, t, tex, dst, plainCopy, modColour, modAlpha);
+            return Fill<SDL_BLENDMODE_NONE, false>(s, t, tex, dst, plainCopy, modColour, modAlpha);
         case SDL_BLENDMODE_BLEND:
-            if (uniform) Fill<SDL_BLENDMODE_BLEND, true>(s, t, tex, dst, false, modColour, modAlpha);
-            else Fill<SDL_BLENDMODE_BLEND, false>(s, t, tex, dst, false, modColour, modAlpha);
-            return;
+            if (uniform) return Fill<SDL_BLENDMODE_BLEND, true>(s, t, tex, dst, false, modColour, modAlpha);
+            return Fill<SDL_BLENDMODE_BLEND, false>(s, t, tex, dst, false, modColour, modAlpha);
         case SDL_BLENDMODE_ADD:
-            if (uniform) Fill<SDL_BLENDMODE_ADD, true>(s, t, tex, dst, false, modColour, modAlpha);
-            else Fill<SDL_BLENDMODE_ADD, false>(s, t, tex, dst, false, modColour, modAlpha);
-            return;
+            if (uniform) return Fill<SDL_BLENDMODE_ADD, true>(s, t, tex, dst, false, modColour, modAlpha);
+            return Fill<SDL_BLENDMODE_ADD, false>(s, t, tex, dst, false, modColour, modAlpha);
     }
+    return 0;
 }
 
 // True when every texel of the rectangle is opaque (a lazily built table of
@@ -312,8 +314,8 @@ bool RectOpaque(IDirect3DTexture9& tex, int x0, int y0, int x1, int y1) {
 
 // What SDL's software renderer makes of the triangle pair (prev, cur): true
 // when it draws it as one rectangle (same test, same float comparisons);
-// srcRect receives the source rectangle it reads (x, y, w, h) and whether it
-// copies it unscaled.
+// srcRect receives the source rectangle it reads (x, y, w, h), whether it
+// copies it unscaled and the size it covers.
 bool RectangleQuad(const SDL_Vertex* v, const int* prev, const int* cur, int texW, int texH, int* srcRect) {
     int shared = 0;
     for (int j = 0; j < 3; ++j)
@@ -352,6 +354,8 @@ bool RectangleQuad(const SDL_Vertex* v, const int* prev, const int* cur, int tex
     srcRect[2] = sw;
     srcRect[3] = sh;
     srcRect[4] = static_cast<int>(dw) == sw && static_cast<int>(dh) == sh;
+    srcRect[5] = static_cast<int>(dw);
+    srcRect[6] = static_cast<int>(dh);
     return true;
 }
 
@@ -374,21 +378,28 @@ HRESULT DrawSoftware(IDirect3DDevice9* device, IDirect3DTexture9* texture, const
     pv.clear();
     pi.clear();
     int passMode = mode;
+    DrawProfile::Kind passKind = DrawProfile::Rect;
+    double passPixels = 0;
     HRESULT result = S_OK;
     auto flush = [&]() {
         if (pi.empty()) return;
+        const double start = d.profile ? ProfileClock() : 0;
         SDL_SetTextureBlendMode(native, static_cast<SDL_BlendMode>(passMode));
         if (SDL_RenderGeometry(d.renderer, native, pv.data(), static_cast<int>(pv.size()), pi.data(),
                                static_cast<int>(pi.size())) != 0)
             result = E_FAIL;
+        Profile(d, passKind, passMode, start, passPixels, pi.size() / 6);
         pv.clear();
         pi.clear();
+        passPixels = 0;
     };
-    auto pass = [&](const int* corners, int n, int pieceMode) {
-        if (pieceMode != passMode) {
+    auto pass = [&](const int* corners, int n, int pieceMode, DrawProfile::Kind kind, double pixels) {
+        if (pieceMode != passMode || kind != passKind) {
             flush();
             passMode = pieceMode;
+            passKind = kind;
         }
+        passPixels += pixels;
         int local[6];
         int unique = 0;
         const int base = static_cast<int>(pv.size());
@@ -405,7 +416,9 @@ HRESULT DrawSoftware(IDirect3DDevice9* device, IDirect3DTexture9* texture, const
         }
     };
     auto triangle = [&](const int* k) {
-        RasterTriangle(dst, *texture, mode, &vertices[k[0]], &vertices[k[1]], &vertices[k[2]]);
+        const double start = d.profile ? ProfileClock() : 0;
+        const int64_t drawn = RasterTriangle(dst, *texture, mode, &vertices[k[0]], &vertices[k[1]], &vertices[k[2]]);
+        Profile(d, DrawProfile::Triangles, mode, start, static_cast<double>(drawn));
     };
 
     int prev[3] = {-1, -1, -1};
@@ -415,7 +428,7 @@ HRESULT DrawSoftware(IDirect3DDevice9* device, IDirect3DTexture9* texture, const
             std::copy(cur, cur + 3, prev);
             continue;
         }
-        int src[5];
+        int src[7];
         if (RectangleQuad(vertices, prev, cur, texW, texH, src)) {
             const int pair[6] = {prev[0], prev[1], prev[2], cur[0], cur[1], cur[2]};
             uint32_t colour;
@@ -424,7 +437,9 @@ HRESULT DrawSoftware(IDirect3DDevice9* device, IDirect3DTexture9* texture, const
             const bool copy = mode == SDL_BLENDMODE_BLEND && colour == 0xFFFFFFFFu && src[4] && src[0] >= 0 &&
                               src[1] >= 0 && src[2] > 0 && src[3] > 0 && src[0] + src[2] <= texW &&
                               src[1] + src[3] <= texH && RectOpaque(*texture, src[0], src[1], src[0] + src[2], src[1] + src[3]);
-            pass(pair, 6, copy ? SDL_BLENDMODE_NONE : mode);
+            const DrawProfile::Kind kind = copy ? DrawProfile::RectCopy : src[4] ? DrawProfile::Rect
+                                                                                : DrawProfile::RectScaled;
+            pass(pair, 6, copy ? SDL_BLENDMODE_NONE : mode, kind, std::fabs(static_cast<double>(src[5]) * src[6]));
             prev[0] = -1;
             continue;
         }

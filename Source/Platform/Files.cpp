@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -24,39 +25,58 @@ std::u16string GamePath(const std::string& nativePath) {
     return s;
 }
 
+int OpenRegularFile(const std::string& nativePath, int flags) {
+    if (nativePath.empty()) return -1;
+    // O_NONBLOCK so that a named pipe or a device planted under the name
+    // cannot hang the open; anything but a regular file is then refused.
+    int fd = open(nativePath.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
+    if (fd < 0) return -1;
+    struct stat st{};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    int fl = fcntl(fd, F_GETFL);
+    if (fl >= 0) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    // Every file the game writes lives in the user folder: an older one
+    // keeps its mode on open, so it is made private as well.
+    if ((flags & O_ACCMODE) != O_RDONLY && (st.st_mode & 077) != 0) fchmod(fd, 0600);
+    return fd;
+}
+
 FILE* OpenFileW(const WCHAR* path, const char* mode) {
-    if (!path || !*path) return nullptr;
+    if (!path || !*path || !mode) return nullptr;
+    const bool update = strchr(mode, '+') != nullptr;
+    int flags = 0;
+    switch (mode[0]) {
+    case 'r': flags = update ? O_RDWR : O_RDONLY; break;
+    case 'w': flags = (update ? O_RDWR : O_WRONLY) | O_CREAT | O_NOFOLLOW; break;
+    case 'a': flags = (update ? O_RDWR : O_WRONLY) | O_CREAT | O_NOFOLLOW | O_APPEND; break;
+    default: return nullptr;
+    }
+    int fd = OpenRegularFile(NativePath(path), flags);
+    if (fd < 0) return nullptr;
+    // Truncated only once it is known to be a regular file.
+    if (mode[0] == 'w' && ftruncate(fd, 0) != 0) {
+        close(fd);
+        return nullptr;
+    }
     std::string m;
     for (const char* p = mode; *p; ++p)
         if (*p != 't') m.push_back(*p);
-    std::string native = NativePath(path);
-    FILE* f = fopen(native.c_str(), m.c_str());
-    if (!f) return nullptr;
-    // A folder opens for reading on Linux; the game expects a failure.
-    struct stat st{};
-    if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
-        fclose(f);
-        return nullptr;
-    }
+    FILE* f = fdopen(fd, m.c_str());
+    if (!f) close(fd);
     return f;
 }
 
 FILE* OpenPrivateFileW(const WCHAR* path) {
-    std::string native = NativePath(path);
-    if (native.empty()) return nullptr;
-    // O_NONBLOCK so that a FIFO planted under the name cannot hang the open;
-    // anything but a regular file is refused before it is written.
-    int fd = open(native.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    int fd = OpenRegularFile(NativePath(path), O_WRONLY | O_CREAT | O_NOFOLLOW);
     if (fd < 0) return nullptr;
-    struct stat st{};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ftruncate(fd, 0) != 0) {
+    if (ftruncate(fd, 0) != 0) {
         close(fd);
         return nullptr;
     }
-    // An older file keeps its mode on open: make it private as well.
-    if ((st.st_mode & 077) != 0) fchmod(fd, 0600);
-    int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     FILE* f = fdopen(fd, "wb");
     if (!f) close(fd);
     return f;

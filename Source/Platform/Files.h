@@ -16,8 +16,13 @@ std::string NativePath(const WCHAR* path);
 std::u16string GamePath(const std::string& nativePath);
 
 // fopen on a game path. A 't' in the mode is accepted and ignored (text and
-// binary are the same here); "at"/"wt" files get "\n" line ends.
+// binary are the same here); "at"/"wt" files get "\n" line ends. Only regular
+// files open, without blocking (a folder, a named pipe or a device in a
+// file's place fails as a missing file does); a file written is created only
+// for this user (0600) and never through a symbolic link at its last part.
 FILE* OpenFileW(const WCHAR* path, const char* mode);
+// open(2) on a native path with those rules: the descriptor, or -1.
+int OpenRegularFile(const std::string& nativePath, int flags);
 // Opens for writing a file that only this user can read (0600), replacing its
 // content, refusing to follow a symbolic link at the last component.
 FILE* OpenPrivateFileW(const WCHAR* path);

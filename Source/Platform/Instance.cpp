@@ -1,4 +1,5 @@
-// The single-instance lock file, held with flock for the life of the process.
+// The single-instance lock files, held with flock for the life of the
+// process: the instance's own and the user folder's.
 #include "Platform/Instance.h"
 
 #include <fcntl.h>
@@ -15,7 +16,8 @@
 #include "Platform/UserFolder.h"
 
 namespace {
-int g_LockFd = -1;
+int g_LockFd = -1;        // the instance lock
+int g_FolderLockFd = -1;  // the user folder's lock
 
 std::string LockFolder() {
     const char* runtime = getenv("XDG_RUNTIME_DIR");
@@ -32,28 +34,45 @@ std::string LockFolder() {
     while (native.size() > 1 && native.back() == '/') native.pop_back();
     return native;
 }
+
+// Takes the lock file at path into fd (kept open for the run).
+InstanceLock Acquire(const std::string& path, int& fd) {
+    if (fd >= 0) return InstanceLock::Acquired;
+    int f = OpenRegularFile(path, O_RDWR | O_CREAT | O_NOFOLLOW);
+    if (f < 0) return InstanceLock::Unavailable;
+    if (flock(f, LOCK_EX | LOCK_NB) != 0) {
+        int err = errno;
+        close(f);
+        return err == EWOULDBLOCK ? InstanceLock::HeldElsewhere : InstanceLock::Unavailable;
+    }
+    fd = f;
+    return InstanceLock::Acquired;
+}
+
+void Release(int& fd) {
+    if (fd >= 0) {
+        flock(fd, LOCK_UN);
+        close(fd);
+        fd = -1;
+    }
+}
 }  // namespace
 
 InstanceLock AcquireInstanceLock(const WCHAR* name) {
     if (g_LockFd >= 0) return InstanceLock::Acquired;
     std::string folder = LockFolder();
     if (folder.empty()) return InstanceLock::Unavailable;
-    std::string path = folder + "/" + Utf16ToUtf8(name ? name : u"instance") + ".lock";
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return InstanceLock::Unavailable;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        int err = errno;
-        close(fd);
-        return err == EWOULDBLOCK ? InstanceLock::HeldElsewhere : InstanceLock::Unavailable;
-    }
-    g_LockFd = fd;
-    return InstanceLock::Acquired;
+    return Acquire(folder + "/" + Utf16ToUtf8(name ? name : u"instance") + ".lock", g_LockFd);
+}
+
+InstanceLock AcquireUserFolderLock(const WCHAR* userFolder) {
+    if (!userFolder || !*userFolder) return InstanceLock::Unavailable;
+    std::string folder = NativePath(userFolder);
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return Acquire(folder + "/Velmora.lock", g_FolderLockFd);
 }
 
 void ReleaseInstanceLock() {
-    if (g_LockFd >= 0) {
-        flock(g_LockFd, LOCK_UN);
-        close(g_LockFd);
-        g_LockFd = -1;
-    }
+    Release(g_LockFd);
+    Release(g_FolderLockFd);
 }

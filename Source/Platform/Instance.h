@@ -1,6 +1,8 @@
 // The single-instance rule: a lock file held for the whole run. It lives in
 // $XDG_RUNTIME_DIR, or in the per-user data folder when that is not set, and
-// is taken before the game writes anything.
+// is taken before the game writes anything. Besides it, a lock in the user
+// folder itself keeps two starts with different runtime folders from sharing
+// one user folder.
 #pragma once
 
 #include "Platform/Types.h"
@@ -13,5 +15,9 @@ enum class InstanceLock {
 
 // name: the lock's name (the lock file is "<name>.lock").
 InstanceLock AcquireInstanceLock(const WCHAR* name);
-// Lets go of the lock (the harness, between runs in one process).
+// The second lock, "Velmora.lock" in the user folder itself: one game per
+// user folder, whichever runtime folder each start has. Taken as soon as the
+// folder is known, before anything in it is written.
+InstanceLock AcquireUserFolderLock(const WCHAR* userFolder);
+// Lets go of both locks (the harness, between runs in one process).
 void ReleaseInstanceLock();
