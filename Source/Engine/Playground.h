@@ -391,6 +391,8 @@ public:
     void RunStartTutorials();              // the popups at the start of play
     void UpdateTutorialAnimation(float dt);  // level 1's tutorial animation
     void CheckPlayTutorial(BoardPiece& p);   // the in-play popups for one piece
+    void CheckMovesBoxTutorial();          // the in-play popup on the moves box, after the first one
+    void StartSwap();                      // the two selected pieces start their swap
     void CheckPowerMeterPopup();           // the popup when the meter first reaches 100
 
     // ---- Steps of the piece update (PlaygroundPieces.cpp) ----
@@ -401,7 +403,8 @@ public:
     void RemoveFillersBelow(int32_t x, int32_t y);  // the fillers below a lock go
     void RaisePowerMeter();                // one more for the meter, with its bursts
     void UpdateColumnFalls(int32_t x);     // a column's falls and refills
-    void SettleStep();                     // once per settling: cascades, end rules, reshuffle
+    void SettleStep(bool settled);         // once per settling: cascades, end rules, reshuffle
+    void SendToGoal(const BoardPiece& p);  // a removed colour piece flies to its goal, or puffs
 
     // ---- Specials (PlaygroundSpecials.cpp) ----
     // A removed colour piece's bonus goes off (bonus 1 to 5; nothing for 0).

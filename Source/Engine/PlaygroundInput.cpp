@@ -2,17 +2,375 @@
 // power-up buttons and their tooltips, clicks and drags on cells that select
 // pieces and start swaps or apply a power-up, the right button, the hint
 // timer and the hint's display, the no-move reshuffle, the tutorials.
+#include <cmath>
+
+#include "Engine/Common.h"
+#include "Engine/ControlsManager.h"
+#include "Engine/ParticlesManager.h"
 #include "Engine/Playground.h"
+#include "Main/Input.h"
+#include "Main/UserFiles.h"
 
 float g_MenuButtonHover = 0.0f;
 
-void CPlayground::UpdateMenuButton(float) {}
-void CPlayground::UpdateInput(float) {}
-void CPlayground::UpdateRightButton() {}
-void CPlayground::UpdateHintTimer(float) {}
-void CPlayground::UpdateHintDisplay(float) {}
-void CPlayground::Reshuffle() {}
-void CPlayground::RunStartTutorials() {}
-void CPlayground::UpdateTutorialAnimation(float) {}
-void CPlayground::CheckPlayTutorial(BoardPiece&) {}
-void CPlayground::CheckPowerMeterPopup() {}
+namespace {
+constexpr float kPi = 3.14159265358979f;
+
+// The power-up buttons in the order they are tried: power-up, centre, the
+// frame of animation 0 of the interface set that is its rectangle.
+struct PowerUpButton {
+    int32_t powerUp;
+    int32_t cx, cy;
+    int32_t frame;
+};
+constexpr PowerUpButton kButtons[4] = {{3, 990, 213, 7}, {2, 990, 287, 8}, {1, 990, 356, 9}, {0, 990, 430, 10}};
+
+// The one-time word of a tutorial in the player's progress (words 50 to 80).
+int32_t& TutorialWord(int32_t word) { return g_UserProgress.HintShown[word - 50]; }
+
+bool UiBlocks() { return g_ControlsManager.m_InputBlocked; }
+
+bool Neighbours(const BoardPiece& a, const BoardPiece& b) {
+    return (a.y == b.y && std::abs(a.x - b.x) == 1) || (a.x == b.x && std::abs(a.y - b.y) == 1);
+}
+
+// A neighbour of the same colour takes the selection over instead of being
+// swapped with, unless both carry a bonus or they are wildcards.
+bool MovesSelection(const BoardPiece& s, const BoardPiece& p) {
+    return s.kind == p.kind && p.kind != PIECE_WILDCARD && (s.bonus == 0 || p.bonus == 0);
+}
+
+void Select(BoardPiece& p) {
+    p.selected = 1;
+    p.selectTime = 0.0f;
+}
+
+void Deselect(BoardPiece& p) {
+    p.selected = 0;
+    p.selectTime = 0.0f;
+}
+
+// A falling arrow particle (sprite 20) of the hints.
+void HintArrow(float x, float y, float vy, float rotation) {
+    const D3DXVECTOR2 at(x, y), velocity(0.0f, vy);
+    g_ParticlesManager.AddSprite(20, false, 0, &at, nullptr, &velocity, 0.5f, 1.0f, 0.0f, rotation, 0.0f, 0.1f, 0.1f,
+                                 0xFFFFFFFF, 1);
+}
+}  // namespace
+
+void CPlayground::UpdateMenuButton(float dt) {
+    const IntRect button = m_Interface.GetFrameRect(0, 1);
+    if (m_State == 1 && IsMouseInRect(button)) {
+        g_MenuButtonHover = std::min(g_MenuButtonHover + 10.0f * dt, 1.0f);
+        if (g_MouseLeft == 1) {
+            ClearSelection(true);
+            m_SelectedPowerUp = -1;
+            ShowInGameMenu();
+            g_MenuButtonHover = 0.0f;
+            PlaySound(3);
+        }
+    } else {
+        g_MenuButtonHover = std::max(g_MenuButtonHover - 10.0f * dt, 0.0f);
+    }
+}
+
+void CPlayground::UpdateInput(float) {
+    if (m_State != 1) return;
+    const bool onBoard = InGrid(m_HoverX, m_HoverY);
+    // The piece under the cursor shines.
+    if (m_SubState == 0 && onBoard) {
+        BoardPiece* h = PieceAt(m_HoverX, m_HoverY);
+        if (h && h->state == PIECE_IDLE && !h->frozen && h->shine <= 0.0f) h->shine = 1.0f;
+    }
+    if (m_BusyCount > 0) return;
+
+    // Tooltips of the buttons and the meter.
+    if (m_SelectedPowerUp == -1) {
+        bool shown = false;
+        for (const PowerUpButton& b : kButtons)
+            if (IsMouseInRect(m_Interface.GetFrameRect(0, b.frame))) {
+                g_ControlsManager.ShowTooltip(b.powerUp >= g_PowerUpsUnlocked ? 111 : 112 + b.powerUp, false);
+                shown = true;
+                break;
+            }
+        if (IsMouseInRect(635, 0, 220, 50)) {
+            g_ControlsManager.ShowTooltip(109, false);
+            shown = true;
+        }
+        if (!shown) g_ControlsManager.HideTooltip(false);
+    } else {
+        g_ControlsManager.HideTooltip(false);
+    }
+
+    const bool press = g_MouseLeft == 1;
+    bool taken = false;  // the press went to something before the cells
+    if (press) {
+        for (const PowerUpButton& b : kButtons) {
+            const float dx = static_cast<float>(g_MouseX - b.cx), dy = static_cast<float>(g_MouseY - b.cy);
+            if (std::sqrt(dx * dx + dy * dy) >= 32.0f) continue;
+            taken = true;
+            const int32_t p = b.powerUp;
+            if (m_PowerMeter >= static_cast<float>((p + 1) * 100) && p < g_PowerUpsUnlocked) {
+                if (p == m_SelectedPowerUp) {
+                    if (p == 0) ClearSelection(false);
+                    m_SelectedPowerUp = -1;
+                    PlaySound(27);
+                } else {
+                    m_SelectedPowerUp = p;
+                    PlaySound(3);
+                    ClearHint();
+                    ClearSelection(true);
+                }
+            } else {
+                PlaySound(26);
+            }
+            break;
+        }
+        // The interface strip along the top and the right edge.
+        if (g_MouseY < 50 || g_MouseX > 950) taken = true;
+    }
+
+    if (press && !taken && onBoard && m_SelectedPowerUp >= 1 && m_SelectedPowerUp <= 3) {
+        const BoardCell* c = CellAt(m_HoverX, m_HoverY);
+        if (c->hasPiece && c->piece && c->piece->state == PIECE_IDLE) {
+            if (ApplyPowerUp(m_SelectedPowerUp, m_HoverX, m_HoverY)) {
+                m_PowerMeter -= static_cast<float>((m_SelectedPowerUp + 1) * 100);
+                m_SelectedPowerUp = -1;
+                taken = true;
+            }
+        } else {
+            PlaySound(26);
+        }
+    }
+
+    if ((m_SelectedPowerUp == -1 || m_SelectedPowerUp == 0) && m_RunningPowerUp == -1 && !taken && onBoard) {
+        const BoardCell* c = CellAt(m_HoverX, m_HoverY);
+        BoardPiece* p = c->piece;
+        const bool free = p && p->state == PIECE_IDLE && p->kind <= 10 && !p->locked && !p->frozen;
+        const bool selectable = c->hasPiece && free;
+        if (press) {
+            if (m_SelectionCount == 0) {
+                if (selectable) {
+                    m_Selecting = 1;
+                    m_Selection[0] = p;
+                    Select(*p);
+                    PlaySound(3);
+                    m_SelectionCount = 1;
+                }
+            } else if (m_SelectionCount == 1 && free) {
+                BoardPiece* s = m_Selection[0];
+                if (Neighbours(*s, *p) && !MovesSelection(*s, *p)) {
+                    m_Selection[1] = p;
+                    Select(*p);
+                    m_SelectionCount = 2;
+                } else {
+                    Deselect(*s);
+                    m_Selection[0] = p;
+                    Select(*p);
+                }
+                PlaySound(3);
+            }
+        } else if (g_MouseLeft == 2 && m_SelectionCount == 1 && m_SelectedPowerUp != 0) {
+            // Dragging from a piece onto its neighbour swaps them.
+            BoardPiece* s = m_Selection[0];
+            if (selectable && p->kind <= PIECE_WILDCARD && p != s && Neighbours(*s, *p) && !MovesSelection(*s, *p)) {
+                m_Selection[1] = p;
+                Select(*p);
+                m_SelectionCount = 2;
+            }
+        }
+        if (m_SelectionCount == 2) StartSwap();
+    }
+
+    if (m_Selecting && m_HintShown != 0) ClearHint();
+}
+
+void CPlayground::StartSwap() {
+    BoardPiece* s = m_Selection[0];
+    BoardPiece* t = m_Selection[1];
+    m_SelectionCount = 0;
+    m_Selecting = 0;
+    m_ClockStarted = 1;
+    const int32_t kind = m_SelectedPowerUp == 0 ? ACTOR_POWERSWAP : ACTOR_SWAP;
+    SpawnActor(kind, static_cast<float>(s->x), static_cast<float>(s->y), static_cast<float>(t->x),
+               static_cast<float>(t->y), s->kind, t->kind, 0);
+    if (kind == ACTOR_POWERSWAP) {
+        PlaySound(32);
+        m_RunningPowerUp = -1;
+        m_PowerMeter -= 100.0f;
+        m_SelectedPowerUp = -1;
+    }
+    for (BoardPiece* p : {s, t}) {
+        p->selected = 0;
+        p->glow = 0.0f;
+        p->state = PIECE_SWAPPING;
+    }
+}
+
+void CPlayground::UpdateRightButton() {
+    if (g_MouseRight != 3) return;
+    if (m_SelectedPowerUp != -1) {
+        if (m_SelectedPowerUp == 0) ClearSelection(false);
+        m_SelectedPowerUp = -1;
+        PlaySound(27);
+    } else {
+        ClearSelection(true);
+    }
+}
+
+void CPlayground::UpdateHintTimer(float dt) {
+    if (m_SubState != 0) return;
+    if (!(m_HintTimer > 0.0f && m_HintShown == 0 && !m_Selecting && m_SelectionCount == 0)) return;
+    m_HintTimer -= dt;
+    if (m_HintTimer >= 0.0f || !m_CanPlay) return;
+    const int32_t n = FindHint(0);
+    if (n != 0) m_HintShown = n;
+    else Reshuffle();
+    m_HintTimer = 5.0f;
+}
+
+void CPlayground::UpdateHintDisplay(float dt) {
+    if (m_HintLength >= 2) {
+        m_HintPhase += 2.0f * dt;
+        if (m_HintPhase > static_cast<float>(m_HintLength)) m_HintPhase = 0.0f;
+    }
+    if (!g_Ticker.Flag(500)) return;
+    if (m_HintShown == 1 && m_HintLength == 1 && m_HintPath[0]) {
+        const BoardPiece& p = *m_HintPath[0];
+        HintArrow(p.px + static_cast<float>(m_OriginX), p.py - static_cast<float>(m_OriginY), 50.0f, 0.0f);
+    } else if (m_HintShown < 0 && m_HintShown >= -4 && m_SelectedPowerUp == -1) {
+        const int32_t row = -1 - m_HintShown;
+        const PowerUpButton& b = kButtons[row];
+        const bool above = row < 2;
+        HintArrow(static_cast<float>(b.cx), static_cast<float>(b.cy + (above ? -50 : 50)), above ? 25.0f : -25.0f,
+                  above ? 0.0f : kPi);
+    }
+}
+
+void CPlayground::Reshuffle() {
+    // A paid power-up that still runs would be overwritten: the reshuffle
+    // waits for the board's next settling or the next hint search.
+    if (m_RunningPowerUp != -1) return;
+    ApplyPowerUp(5, 1, 1);
+    m_SelectedPowerUp = -1;
+    SpawnLabel(ACTOR_BANNER, 512.0f, 384.0f, 84, FONT_INDEX_ORANGE, 1.0f, 2.2f, 0xFFFFFFFF);
+    PlaySound(13);
+}
+
+void CPlayground::RunStartTutorials() {
+    if (TutorialWord(51) == 0 && !UiBlocks()) {
+        if (m_CanPlay) {
+            const int32_t n = FindHint(0);
+            if (n != 0) m_HintShown = n;
+        }
+        if (m_HintShown > 0 && m_HintLength >= 2 && m_HintPath[0] && m_HintPath[1]) {
+            // An arrow from half a cell beyond the first hinted piece, away
+            // from the second.
+            const BoardPiece& a = *m_HintPath[0];
+            const BoardPiece& b = *m_HintPath[1];
+            D3DXVECTOR2 d(a.px - b.px, a.py - b.py);
+            const float len = std::sqrt(d.x * d.x + d.y * d.y);
+            if (len > 0.0f) d = D3DXVECTOR2(d.x / len, d.y / len);
+            const D3DXVECTOR2 centre(a.px + static_cast<float>(m_OriginX), a.py + static_cast<float>(m_OriginY));
+            D3DXVECTOR2 at;
+            D3DXVec2TransformCoord(&at, &centre, &m_BoardMatrix);
+            const float arrow[4] = {at.x + 25.0f * d.x, at.y + 25.0f * d.y, at.x + 50.0f * d.x, at.y + 50.0f * d.y};
+            g_ControlsManager.ShowPopup(170, nullptr, arrow, false, 0.0f);
+        } else {
+            g_ControlsManager.ShowPopup(170, nullptr, nullptr, false, 0.0f);
+        }
+        TutorialWord(51) = 1;
+    }
+    switch (m_LevelIndex) {
+    case 1:
+        if (TutorialWord(74) == 0) {
+            TutorialWord(74) = 1;
+            m_TutorialState = 0;
+            m_TutorialSprite = CSprite(19, 0.0f, 0.0f, 0, 0xFFFFFFFF);
+        }
+        break;
+    case 2:
+        if (TutorialWord(79) == 0) {
+            const float arrow[4] = {500.0f, 400.0f, 500.0f, 370.0f};
+            if (g_ControlsManager.ShowPopup(178, nullptr, arrow, true, 0.0f)) TutorialWord(79) = 1;
+        }
+        break;
+    case 3:
+        if (TutorialWord(60) == 0) {
+            const float x1 = static_cast<float>((m_TutorialCellX + 2) * m_CellW);
+            const float y = static_cast<float>((m_TutorialCellY + 1) * m_CellH + m_OriginY);
+            const float arrow[4] = {x1, y, x1 + 30.0f, y};
+            if (g_ControlsManager.ShowPopup(177, nullptr, arrow, true, 0.0f)) TutorialWord(60) = 1;
+        }
+        break;
+    case 4:
+        if (TutorialWord(80) == 0) {
+            const float arrow[4] = {280.0f, 50.0f, 280.0f, 80.0f};
+            if (g_ControlsManager.ShowPopup(172, nullptr, arrow, true, 0.0f)) TutorialWord(80) = 1;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CPlayground::UpdateTutorialAnimation(float dt) {
+    const bool press = g_MouseLeft == 1;
+    switch (m_TutorialState) {
+    case 0:
+        m_TutorialAlpha = std::min(m_TutorialAlpha + 2.0f * dt, 1.0f);
+        if (m_TutorialAlpha >= 1.0f || press) {
+            m_TutorialAlpha = 1.0f;
+            m_TutorialState = 1;
+        }
+        break;
+    case 1:
+        if (press) m_TutorialState = 2;
+        else m_TutorialSprite.Update(m_Tiles, dt, false);
+        break;
+    case 2:
+        m_TutorialAlpha = std::max(m_TutorialAlpha - 2.0f * dt, 0.0f);
+        if (m_TutorialAlpha <= 0.0f) m_TutorialState = -1;
+        break;
+    default:
+        break;
+    }
+}
+
+void CPlayground::CheckMovesBoxTutorial() {
+    if (TutorialWord(51) != 1 || TutorialWord(78) != 0) return;
+    const float arrow[4] = {120.0f, 90.0f, 150.0f, 120.0f};
+    if (g_ControlsManager.ShowPopup(171, nullptr, arrow, false, 0.0f)) TutorialWord(78) = 1;
+}
+
+void CPlayground::CheckPlayTutorial(BoardPiece& p) {
+    if (UiBlocks()) return;
+    int32_t word = 0, entry = 0;
+    if (TutorialWord(56) == 0 && p.frozen) {
+        word = 56;
+        entry = 176;
+    } else if (TutorialWord(55) == 0 && p.locked && p.kind < 10) {
+        word = 55;
+        entry = 175;
+    } else if (TutorialWord(53) == 0 && p.kind >= PIECE_BLOCKER1 && p.kind <= PIECE_BLOCKER3) {
+        word = 53;
+        entry = 174;
+    }
+    if (!word) return;
+    ClearHint();
+    ClearSelection(false);
+    const D3DXVECTOR2 top(p.px + static_cast<float>(m_OriginX), p.py);
+    D3DXVECTOR2 s;
+    D3DXVec2TransformCoord(&s, &top, &m_BoardMatrix);
+    const float arrow[4] = {s.x, s.y, s.x, s.y - 20.0f};
+    if (g_ControlsManager.ShowPopup(entry, nullptr, arrow, true, 0.0f)) TutorialWord(word) = 1;
+}
+
+void CPlayground::CheckPowerMeterPopup() {
+    if (m_LevelType != LEVEL_MOVES || m_State != 1 || m_SubState != 0) return;
+    if (m_PowerMeter < 100.0f || TutorialWord(52) != 0 || m_Result != 0 || UiBlocks()) return;
+    const float arrow[4] = {990.0f, 410.0f, 990.0f, 390.0f};
+    g_ControlsManager.ShowPopup(173, nullptr, arrow, false, 1.0f);
+    ClearSelection(false);
+    TutorialWord(52) = 1;
+}
