@@ -1,5 +1,6 @@
 // Driving the running game's menus from tests: reaching the main menu, waiting
-// for a layer, clicking a control, creating a player by typing.
+// for a layer, clicking a control, dismissing a popup, creating a player by
+// typing.
 #include "MenuTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,13 @@ bool ClickControl(GameHarness& h, const char* layer, const char* control) {
     h.Click(l->X + c->X + c->W / 2, l->Y + c->Y + f0.y + h0 / 2);
     h.Step();  // the button reports in the frame after the release
     return true;
+}
+
+bool DismissPopup(GameHarness& h) {
+    if (h.RunUntil([] { return g_ControlsManager.m_PopupState == 2; }, 120) < 0) return false;
+    const IntRect r = g_ControlsManager.m_PopupRect;
+    h.Click(r.x + r.width / 2, r.y + r.height / 2);
+    return h.RunUntil([] { return g_ControlsManager.m_PopupState == 0; }, 120) >= 0;
 }
 
 // At the main menu of a new user folder: types the name and presses the

@@ -11,6 +11,9 @@ bool WaitShown(GameHarness& h, const char* layer);
 // A real mouse click in the middle of a control of a shown layer, and the
 // frame after it, in which the button reports.
 bool ClickControl(GameHarness& h, const char* layer, const char* control);
+// Waits for the popup box to be fully shown and clicks inside it; false when
+// no popup came or it did not go.
+bool DismissPopup(GameHarness& h);
 // At the main menu of a new user folder: types the name and presses the
 // new-player button.
 void CreatePlayerByTyping(GameHarness& h, const char* name);

@@ -61,6 +61,7 @@ void ContinueAfterLevel(GameHarness& h) {
 void WinMiniGame(GameHarness& h, int level, int32_t stars, int32_t score) {
     ClickLevel(h, level);
     ASSERT_TRUE(WaitScreen(h, SCREEN_MINIGAME)) << "level index " << level << " is a mini-game";
+    if (g_ControlsManager.m_PopupState != 0) ASSERT_TRUE(DismissPopup(h)) << "the mini-game's first-time popup";
     g_Box.result = 1;
     g_Box.stars = stars;
     g_Box.score = score;
