@@ -12,6 +12,7 @@
 #include "Main/Screens.h"
 #include "Main/UserFiles.h"
 #include "Platform/App.h"
+#include "Platform/AppState.h"
 #include "Platform/System.h"
 
 namespace {
@@ -147,4 +148,32 @@ TEST(Framework, SmallTextureLimitAsksBeforeTheLoop) {
         EXPECT_EQ(h.Boxes().back().caption, "Minimum Requirements");
         EXPECT_EQ(h.Finish(), 0);
     }
+}
+
+TEST(Framework, StartUpLogNamesTheRenderer) {
+    GameHarness h;
+    ASSERT_TRUE(h.Start());
+    h.Run(2);
+    EXPECT_NE(h.ErrorLog().find("Renderer: software (headless)\n"), std::string::npos) << h.ErrorLog();
+    EXPECT_EQ(h.Finish(), 0);
+}
+
+// What OpenGL drivers call themselves: Mesa's CPU rasterisers are left for
+// SDL's software renderer, real GPUs are kept.
+TEST(Framework, SoftwareRasterisersAreRecognised) {
+    const struct {
+        const char* glRenderer;
+        bool software;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Software Rasterizer", false},  // not one of Mesa's names: kept
+        {"Mesa DRI swrast", true},
+        {"LLVMPIPE", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false},
+        {"AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsSoftwareRasteriser(c.glRenderer), c.software) << c.glRenderer;
 }

@@ -185,6 +185,7 @@ bool StartGame(HINSTANCE instance, int* exitCode) {
     StringCchPrintfW(title, MAX_PATH, u"%s", g_StringsManager.GetText(0) ? g_StringsManager.GetText(0) : u"");
     DXUTCreateWindow(title, g_hInstance);
     DXUTCreateDevice(true, 1024, 768, IsDeviceAcceptable, ModifyDeviceSettings);
+    if (*DXUTGetRendererDescription()) WriteErrorLogA("Renderer: %s\n", DXUTGetRendererDescription());
     SetArrowCursor();
 
     LoadUsers();

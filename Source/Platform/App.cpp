@@ -349,9 +349,9 @@ HRESULT DXUTCreateDevice(bool windowed, uint32_t width, uint32_t height, PFN_ISD
     s.settings.windowed = windowed;
     if (s.headless) {
         s.device = CreateHeadlessDevice();
+        s.rendererDescription = "software (headless)";
     } else {
-        s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-        if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+        s.renderer = CreateWindowRenderer(s.window, &s.rendererDescription);
         if (!s.renderer) {
             ShowMessageBox(Utf8ToUtf16(std::string("Could not create the renderer: ") + SDL_GetError()).c_str(),
                            u"Velmora", MB_OK | MB_ICONERROR);
@@ -449,6 +449,8 @@ HWND DXUTGetHWND() {
     if (s.window) return s.window;
     return s.headlessWindow ? static_cast<HWND>(&s) : nullptr;
 }
+const char* DXUTGetRendererDescription() { return App().rendererDescription.c_str(); }
+
 IDirect3DDevice9* DXUTGetD3D9Device() { return App().device; }
 bool DXUTIsWindowed() { return App().windowed; }
 bool DXUTIsActive() { return App().active; }

@@ -160,6 +160,8 @@ void DXUTShutdown(int exitCode = 0);
 
 HWND DXUTGetHWND();
 IDirect3DDevice9* DXUTGetD3D9Device();
+// Which renderer the device draws through, and why ("" before the device).
+const char* DXUTGetRendererDescription();
 bool DXUTIsWindowed();
 bool DXUTIsActive();
 bool DXUTIsTimePaused();

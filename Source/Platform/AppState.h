@@ -56,6 +56,7 @@ struct AppState {
     SDL_Window* window = nullptr;
     bool headlessWindow = false;  // a window "exists" in headless mode
     SDL_Renderer* renderer = nullptr;
+    std::string rendererDescription;  // which renderer, and why (for the error log)
     IDirect3DDevice9* device = nullptr;
     bool deviceCreated = false;  // the created callback succeeded
     bool deviceReset = false;    // the reset callback succeeded, no lost since
@@ -99,4 +100,10 @@ void AppDispatch(const AppEvent& e);
 // when the quit message is posted.
 void AppPumpEvents();
 void AppOnActivate(bool active);
+// The window's renderer (Renderer.cpp): the accelerated one unless that is a
+// software rasteriser itself, else SDL's software renderer; null on failure.
+// *description says which, and why.
+SDL_Renderer* CreateWindowRenderer(SDL_Window* window, std::string* description);
+// True for an OpenGL renderer string naming a software rasteriser.
+bool IsSoftwareRasteriser(const std::string& glRenderer);
 void AppApplyCursorClip();

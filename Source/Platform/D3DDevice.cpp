@@ -239,6 +239,7 @@ IDirect3DDevice9::~IDirect3DDevice9() {
     }
     d.textures.clear();
     if (d.composeTexture) SDL_DestroyTexture(d.composeTexture);
+    if (d.presentTexture) SDL_DestroyTexture(d.presentTexture);
     if (d.ownsRenderer && d.renderer) SDL_DestroyRenderer(d.renderer);
     if (d.surface) SDL_FreeSurface(d.surface);
     delete m_Impl;
@@ -304,7 +305,24 @@ HRESULT IDirect3DDevice9::EndScene() {
 
 HRESULT IDirect3DDevice9::Present() {
     d3d::FlushSprites(this);
-    SDL_RenderPresent(m_Impl->renderer);
+    Impl& d = *m_Impl;
+    if (!d.windowRenderer) {
+        SDL_RenderPresent(d.renderer);
+        return S_OK;
+    }
+    // The back buffer to the window, letterboxed by the window's logical size.
+    if (!d.presentTexture) {
+        d.presentTexture = SDL_CreateTexture(d.windowRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                             d.width, d.height);
+        if (!d.presentTexture) return E_FAIL;
+        SDL_SetTextureBlendMode(d.presentTexture, SDL_BLENDMODE_NONE);
+    }
+    SDL_RenderFlush(d.renderer);
+    if (SDL_UpdateTexture(d.presentTexture, nullptr, d.surface->pixels, d.surface->pitch) != 0) return E_FAIL;
+    SDL_SetRenderDrawColor(d.windowRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(d.windowRenderer);
+    SDL_RenderCopy(d.windowRenderer, d.presentTexture, nullptr, nullptr);
+    SDL_RenderPresent(d.windowRenderer);
     return S_OK;
 }
 
@@ -539,15 +557,10 @@ const std::vector<DrawRecord>& IDirect3DDevice9::Records() const { return m_Impl
 void IDirect3DDevice9::ClearRecords() { m_Impl->records.clear(); }
 
 // ---------------------------------------------------------------------------
-IDirect3DDevice9* CreateDeviceForRenderer(void* sdlRenderer) {
-    if (!sdlRenderer) return nullptr;
-    auto* device = new IDirect3DDevice9;
-    device->m_Impl->renderer = static_cast<SDL_Renderer*>(sdlRenderer);
-    device->m_Impl->ownsRenderer = false;
-    return device;
-}
+namespace {
 
-IDirect3DDevice9* CreateHeadlessDevice() {
+// A device over a software renderer onto a 1024x768 back buffer of its own.
+IDirect3DDevice9* CreateBackBufferDevice() {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return nullptr;
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
@@ -562,6 +575,25 @@ IDirect3DDevice9* CreateHeadlessDevice() {
     return device;
 }
 
+}  // namespace
+
+IDirect3DDevice9* CreateDeviceForRenderer(void* sdlRenderer) {
+    if (!sdlRenderer) return nullptr;
+    auto* renderer = static_cast<SDL_Renderer*>(sdlRenderer);
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
+        IDirect3DDevice9* device = CreateBackBufferDevice();
+        if (device) device->m_Impl->windowRenderer = renderer;
+        return device;
+    }
+    auto* device = new IDirect3DDevice9;
+    device->m_Impl->renderer = renderer;
+    device->m_Impl->ownsRenderer = false;
+    return device;
+}
+
+IDirect3DDevice9* CreateHeadlessDevice() { return CreateBackBufferDevice(); }
+
 void DestroyDevice(IDirect3DDevice9* device) { delete device; }
 void DestroyHeadlessDevice(IDirect3DDevice9* device) { delete device; }
 
@@ -574,5 +606,7 @@ void RestoreDeviceTextures(IDirect3DDevice9* device) {
     }
     if (device->m_Impl->composeTexture) SDL_DestroyTexture(device->m_Impl->composeTexture);
     device->m_Impl->composeTexture = nullptr;
+    if (device->m_Impl->presentTexture) SDL_DestroyTexture(device->m_Impl->presentTexture);
+    device->m_Impl->presentTexture = nullptr;
     device->m_Impl->composeW = device->m_Impl->composeH = 0;
 }

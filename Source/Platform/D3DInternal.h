@@ -2,7 +2,9 @@
 // point the window framework uses to put a device on its SDL renderer.
 //
 // For the framework: create the SDL renderer yourself (accelerated, vsync,
-// logical size 1024x768), then CreateDeviceForRenderer(renderer). The device
+// logical size 1024x768), then CreateDeviceForRenderer(renderer); on SDL's
+// software renderer the device draws into a back buffer of its own and
+// copies it to the window at Present. The device
 // does not own the renderer: call DestroyDevice(device) before destroying the
 // renderer. When SDL reports SDL_RENDER_TARGETS_RESET or SDL_RENDER_DEVICE_RESET,
 // call RestoreDeviceTextures(device): every texture keeps its pixels on the CPU
@@ -39,7 +41,12 @@ constexpr uint32_t kMaxImageSide = 4096;
 struct IDirect3DDevice9::Impl {
     SDL_Renderer* renderer = nullptr;
     bool ownsRenderer = false;
-    SDL_Surface* surface = nullptr;  // headless back buffer (owned)
+    // The software back buffer (owned), headless or in a window whose
+    // renderer is SDL's software one: the layer draws here (renderer is a
+    // software renderer onto it) and Present copies it to the window.
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* windowRenderer = nullptr;  // not owned
+    SDL_Texture* presentTexture = nullptr;
     int width = 1024, height = 768;
 
     D3DXMATRIX world, view, projection;
