@@ -64,6 +64,22 @@ TEST_F(BoardLevelsTest, EveryLevelLoadsInsideTheBoardArea) {
     EXPECT_EQ(files.size(), 100u);
 }
 
+TEST_F(BoardLevelsTest, TheGeneratedSpriteSetsLoadAndSizeTheGoalIcons) {
+    WCHAR tiles[MAX_PATH], igm[MAX_PATH];
+    StringCchPrintfW(tiles, MAX_PATH, u"%s\\levels\\tiles1.bsx", g_DataFolder);
+    StringCchPrintfW(igm, MAX_PATH, u"%s\\interfaces\\igminterface.bsx", g_DataFolder);
+    ASSERT_EQ(board.LoadSprites(tiles, igm), S_OK);
+    ASSERT_EQ(board.LoadLevel(6), S_OK);
+    const IntRect icon = board.m_Interface.GetFrameRect(1, 0);
+    ASSERT_GT(icon.width, 0);
+    for (size_t i = 0; i < board.m_Goals.size(); ++i) {
+        EXPECT_EQ(board.m_Goals[i]->w, icon.width);
+        EXPECT_EQ(board.m_Goals[i]->x, 40 + static_cast<int>(i) * (icon.width + 5));
+    }
+    board.UnloadLevel();
+    EXPECT_EQ(board.m_Tiles.GetAnimCount(), 0) << "unloading clears both sets; the screen loads them again";
+}
+
 TEST_F(BoardLevelsTest, TheFirstLevelsCarryWhatTheirTutorialsNeed) {
     for (uint32_t seed = 1; seed <= 10; ++seed) {
         test::SeedRandom(seed);

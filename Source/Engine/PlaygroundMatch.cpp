@@ -15,9 +15,6 @@
 #include "Platform/Text.h"
 
 namespace {
-constexpr int32_t kFontMedium = 1;
-constexpr int32_t kFontOrange = 2;
-
 bool IsBlocker(int32_t kind) { return kind >= PIECE_BLOCKER1 && kind <= PIECE_BLOCKER3; }
 
 // A floating score text rising from a point.
@@ -70,10 +67,10 @@ int32_t CPlayground::CheckMatchAt(int32_t x, int32_t y, bool scoring) {
     const float cy = static_cast<float>(y * m_CellH + m_OriginY) - 20.0f;
     WCHAR text[64];
     StringCchPrintfW(text, 64, u"%d", static_cast<int32_t>(std::floor(points)));
-    AddRisingText(kFontMedium, text, cx, cy, 0xFFFFFFFF);
+    AddRisingText(FONT_INDEX_MED, text, cx, cy, 0xFFFFFFFF);
     if (m_Combo >= 1) {
         StringCchPrintfW(text, 64, u"%dX %s", m_Combo + 1, g_StringsManager.GetText(104));
-        AddRisingText(kFontMedium, text, cx, cy - 16.0f, 0xFFF6FF00);
+        AddRisingText(FONT_INDEX_MED, text, cx, cy - 16.0f, 0xFFF6FF00);
     }
     return n;
 }
@@ -226,7 +223,7 @@ void CPlayground::OnPieceCollected(int32_t type, int32_t count) {
     if (!line && m_CanPlay == 1 && m_Result == 0) {
         m_Result = 2;
         g_ControlsManager.HidePopup(true);
-        SpawnLabel(ACTOR_BANNER, 512.0f, 384.0f, 10, kFontOrange, 1.0f, 2.0f, 0xFFFFFFFF);
+        SpawnLabel(ACTOR_BANNER, 512.0f, 384.0f, 10, FONT_INDEX_ORANGE, 1.0f, 2.0f, 0xFFFFFFFF);
         m_SubState = 1;
         StopShineWave();
         StartShineWave();
