@@ -9,7 +9,6 @@
 
 #include "Engine/Box.h"
 #include "MinigameWorld.h"
-#include "Platform/Files.h"
 
 namespace {
 
