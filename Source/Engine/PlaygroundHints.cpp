@@ -253,6 +253,8 @@ void CPlayground::UpdatePowerUp(float dt, float time) {
             HoldAllColumns(true);
             m_PowerUpTime = 1.0f;
             m_PowerUpPhase = 1;
+            // The sweep crosses the board while the recolouring is prepared.
+            SpawnActor(ACTOR_RESHUFFLE, 412.0f, 918.0f, 412.0f, -250.0f, 0, 0, 0);
             break;
         case 1:
             m_PowerUpTime -= 10.0f * dt;
@@ -266,7 +268,6 @@ void CPlayground::UpdatePowerUp(float dt, float time) {
                     p->removeDelay = 0.3f * static_cast<float>(x) + 0.3f * static_cast<float>(y);
                     p->state = PIECE_RECOLOUR;
                 }
-            SpawnActor(ACTOR_RESHUFFLE, 412.0f, 918.0f, 412.0f, -250.0f, 0, 0, 0);
             break;
         default:
             m_PowerUpTime -= dt;
