@@ -1,0 +1,86 @@
+// Playing a loaded board headless: frames of the board's update with the
+// periodic ticks and the mouse states advancing as the shell advances them,
+// a scripted mouse (presses and releases in separate frames, drags), the
+// swaps that would make a line, the invariants that must hold after every
+// frame, and a hash of the whole board state for replays.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "Engine/Playground.h"
+
+namespace test {
+
+// What the mouse device reported before a frame: the buttons and the point.
+struct MouseEvent {
+    int frame;
+    bool left, right;
+    int32_t x, y;
+};
+
+class BoardDriver {
+public:
+    // The frames take their times from dts in turn.
+    explicit BoardDriver(CPlayground& board, std::vector<float> dts = {0.04f});
+
+    // One frame: the ticks, the board's update, then the mouse buttons as
+    // the shell's frame move ends them.
+    void Frame();
+    void Frames(int n);
+    // Plays a recording: each frame up to its last event and `after` more,
+    // the events of a frame reported before it.
+    void Replay(const std::vector<MouseEvent>& events, int after);
+    // Frames until pred holds (checked after each); the frames it took, or
+    // -1 when it did not hold within max.
+    template <class Pred>
+    int RunUntil(Pred pred, int max) {
+        for (int i = 1; i <= max; ++i) {
+            Frame();
+            if (pred()) return i;
+        }
+        return -1;
+    }
+    // From the intro to the moment play opens (state 1, nothing busy).
+    ::testing::AssertionResult StartPlay();
+
+    // The mouse: a screen point, a cell's centre on the screen.
+    void MoveTo(int32_t x, int32_t y);
+    void MoveToCell(int32_t cx, int32_t cy);
+    // The left button goes down in one frame and up in a later one.
+    void Press();
+    void Release();
+    void Click(int32_t x, int32_t y);
+    void ClickCell(int32_t cx, int32_t cy);
+    // Press on one cell, move onto another while held, release.
+    void DragCells(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY);
+    void RightClick();
+
+    CPlayground& board;
+    std::vector<float> dts;
+    float time = 0.0f;
+    int frame = 0;                  // frames run so far
+    std::vector<MouseEvent> record;  // every report of the scripted mouse
+
+private:
+    void Report(bool left, bool right, int32_t x, int32_t y);
+};
+
+// Cell pairs whose swap (plain, as the player makes it) lines up three or
+// more: the selectable pieces next to each other whose kinds, exchanged,
+// make a run through either cell.
+struct CellPair {
+    int32_t ax, ay, bx, by;
+};
+std::vector<CellPair> LineSwaps(const CPlayground& board);
+
+// board.md's invariants; the first broken one as the failure.
+::testing::AssertionResult BoardInvariants(const CPlayground& board);
+
+// A hash of the grid, the pieces, the actors and the play state.
+uint64_t BoardHash(const CPlayground& board);
+
+}  // namespace test
