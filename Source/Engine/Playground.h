@@ -26,6 +26,7 @@
 //                         off, the special combinations of a swap, the
 //                         level-end shots and time bonuses
 //   PlaygroundRender.cpp  the board's drawing
+//   PlaygroundHud.cpp     the head-up display and the running power-up
 #pragma once
 
 #include <cstddef>
@@ -300,6 +301,15 @@ public:
     void StopShineWave();
     // True when no piece but the hovered one shines.
     bool IsShineWaveOver();
+    // Steps of Render (PlaygroundRender.cpp).
+    void RenderTiles();                    // tiles, borders and corners with their fades
+    void RenderTilePulse();                // the last special tiles pulse
+    void RenderTargets();                  // the power-up's reach and the selection glow
+    void RenderPiece(BoardPiece& p, const D3DXMATRIX& world);  // one piece by its kind and state
+    void RenderStandingPiece(BoardPiece& p, float cx, float cy, const D3DXMATRIX& world);  // a colour piece not vanishing
+    void RenderBonus(const BoardPiece& p);  // a bonus piece's decoration
+    void RenderHint();                     // the hint's arrow and hand
+    void RenderResults();                  // the results panel
 
     // ---- Shared helpers (Playground.cpp) ----
     // True when (x, y) lies in the grid.

@@ -1,0 +1,161 @@
+// The board's head-up display: the menu button, the goal row, the power
+// meter and the power-up buttons, the score bar with its star marks, the
+// level, score, limit and target texts, the tutorial animation; and the
+// running power-up's symbol shrinking onto its cell.
+#include <cmath>
+
+#include "Engine/ControlsManager.h"
+#include "Engine/Framework.h"
+#include "Engine/Playground.h"
+#include "Engine/PlaygroundDraw.h"
+#include "Engine/TexturedFont.h"
+
+using namespace board_draw;
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+// Where the display's boxes are drawn (the interface set centres them).
+constexpr float kMovesBoxX = 133.0f, kMovesBoxY = 26.0f;
+constexpr float kClockBoxX = 118.0f, kClockBoxY = 29.0f;
+// The power-up buttons' centres, for power-ups 0 to 3.
+constexpr float kButtonX = 990.0f;
+constexpr float kButtonY[4] = {430.0f, 356.0f, 287.0f, 213.0f};
+
+constexpr uint32_t kCentre = 0x02, kCentreBoth = 0x22, kMiddle = 0x20;
+
+D3DCOLOR Grey(float alpha, float level) {
+    const uint32_t g = Byte(255.0f * level);
+    return D3DCOLOR_ARGB(Byte(255.0f * alpha), g, g, g);
+}
+
+D3DCOLOR Red(float alpha) { return D3DCOLOR_ARGB(Byte(255.0f * alpha), 255, 40, 30); }
+
+void Text(TexturedFont* font, int32_t entry, float x, float y, uint32_t flags, D3DCOLOR colour) {
+    if (font) font->DrawText(entry, static_cast<int32_t>(x), static_cast<int32_t>(y), flags, colour);
+}
+
+}  // namespace
+
+void CPlayground::RenderGoals(float alpha) {
+    if (m_State == 3 || !m_Interface.m_Loaded) return;
+    const D3DCOLOR white = White(alpha);
+
+    // The menu button, brighter while the cursor rests on it.
+    DrawSpriteFrame(m_Interface, 0.0f, 0.0f, 0, 1, Grey(alpha, alpha * (0.8f + 0.2f * g_MenuButtonHover)));
+    const float over = g_ControlsManager.GetShownCount() > 0 ? 0.5f * alpha : alpha * g_MenuButtonHover;
+    DrawSpriteFrame(m_Interface, 0.0f, 0.0f, 0, 1, White(over));
+
+    // The goal row.
+    if (m_LevelType == LEVEL_MOVES) {
+        BeginAdditiveBlend(m_pDevice);
+        const D3DCOLOR pulse = White(alpha * std::fabs(std::sin(2.0f * m_Time)));
+        for (const LevelGoal* g : m_Goals)
+            if (g->done == 0)
+                DrawSpriteFrame(m_Interface, static_cast<float>(g->x), static_cast<float>(g->y), 1, 10, pulse);
+        EndAdditiveBlend(m_pDevice);
+        for (const LevelGoal* g : m_Goals) {
+            if (g->done >= 2) continue;
+            const float x = static_cast<float>(g->x), y = static_cast<float>(g->y);
+            DrawSpriteFrame(m_Interface, x, y, 1, 0, white);
+            if (g->type == 6) DrawSpriteFrame(m_Interface, x, y, 1, 1, white);
+            else if (g->type >= 1 && g->type <= 5) DrawSpriteFrame(m_Interface, x, y, 1, m_ColourOffset + g->type + 1, white);
+            Text(g_pFontSmall, g->textSlot, x + 57.0f, y + static_cast<float>(g->h) / 2.0f, kMiddle, white);
+        }
+    }
+
+    // The power meter and the power-up buttons.
+    DrawSpriteFrame(m_Interface, 0.0f, 0.0f, 0, 0, white);
+    DrawSpriteFrame(m_Interface, 0.0f, 0.0f, 0, 2, white);
+    {
+        const IntRect fill = ModuleBounds(&m_Interface, 0, 3);
+        const float shown = std::fmin(std::fmax(m_PowerMeterShown, 0.0f), 1.0f);
+        CSprite s(0, 0.0f, 0.0f, 3, white);
+        s.RenderClipped(m_Interface, fill.x, fill.y, static_cast<int32_t>(static_cast<float>(fill.width) * shown),
+                        fill.height);
+    }
+    bool ready[4];
+    for (int32_t i = 0; i < 4; ++i)
+        ready[i] = i < g_PowerUpsUnlocked && m_PowerMeterShown >= static_cast<float>(i + 1) * 0.25f &&
+                   m_PowerMeter >= static_cast<float>(i + 1) * 100.0f;
+    BeginAdditiveBlend(m_pDevice);
+    const D3DCOLOR glow = White(alpha * std::fabs(std::sin(m_Time)));
+    for (int32_t i = 0; i < 4; ++i)
+        if (ready[i] && i != m_SelectedPowerUp) DrawSpriteFrame(m_Interface, 0.0f, 0.0f, 0, 14 - i, glow);
+    EndAdditiveBlend(m_pDevice);
+    for (int32_t i = 0; i < 4; ++i) {
+        // A chosen power-up leaves its socket while it waits for its cell.
+        if (!(ready[i] && i == m_SelectedPowerUp)) DrawSpriteFrame(m_Interface, 0.0f, 0.0f, 0, 10 - i, white);
+        if (i >= g_PowerUpsUnlocked) DrawSpriteFrame(m_Tiles, kButtonX, kButtonY[i], 12, 1, white);
+    }
+    DrawSpriteFrame(m_Interface, 0.0f, 0.0f, 0, 4, white);
+    Text(g_pFontSmall, 90, 743.0f, 9.0f, kCentre, white);
+
+    // The score bar and its star marks.
+    {
+        const IntRect bar = m_Interface.GetFrameRect(2, 1);
+        const float shown = std::fmin(std::fmax(m_ScoreBar, 0.0f), 1.0f);
+        if (shown > 0.0f) {
+            D3DXMATRIX scale, move, m;
+            D3DXMatrixScaling(&scale, shown, 1.0f, 1.0f);
+            D3DXMatrixTranslation(&move, static_cast<float>(bar.x), static_cast<float>(bar.y), 0.0f);
+            D3DXMatrixMultiply(&m, &scale, &move);
+            g_pSprite->SetTransform(&m);
+            DrawSpriteFrame(m_Interface, 0.0f, 0.0f, 2, 0, white);
+            g_pSprite->SetTransform(&g_matIdentity);
+        }
+        const float midY = static_cast<float>(bar.y) + static_cast<float>(bar.height) / 2.0f;
+        auto mark = [&](int32_t i, int32_t frame) {
+            const float t = m_Thresholds[i];
+            const D3DCOLOR c = 100.0f * m_ScoreBar < t ? Grey(alpha, 0.8f) : white;
+            DrawSpriteFrame(m_Interface, static_cast<float>(bar.x) + t / 100.0f * static_cast<float>(bar.width), midY, 2,
+                            frame, c);
+        };
+        for (int32_t i = 0; i < 3; ++i)
+            if (m_Thresholds[i] > 0.0f && m_Thresholds[i] < 100.0f) mark(i, 3 + i);
+        if (m_Thresholds[2] > 0.0f && m_Thresholds[2] < 100.0f) mark(2, 5);
+    }
+
+    // The level and the score in the medallion.
+    Text(g_pFontSmall, 88, 512.0f, 20.0f, kCentre, white);
+    Text(g_pFontMed, 184, 512.0f, 40.0f, kCentre, white);
+    Text(g_pFontSmall, 61, 512.0f, 62.0f, kCentre, white);
+    Text(g_pFontMed, 93, 512.0f, 83.0f, kCentre, white);
+
+    // The moves or the clock, pulsing red near the end.
+    const float pulse = std::fabs(std::sin((1.0f - m_ClockPulse) * 3.0f * kPi / 2.0f + kPi / 2.0f));
+    if (m_LevelType == LEVEL_MOVES) {
+        DrawSpriteFrame(m_Interface, kMovesBoxX, kMovesBoxY, 0, 5, white);
+        Text(g_pFontSmall, 183, 133.0f, 9.0f, kCentre, white);
+        Text(g_pFontMed, 195, 133.0f, 20.0f, kCentre, white);
+        if (m_Limit <= 5.0f && m_ClockPulse > 0.0f) Text(g_pFontMed, 195, 133.0f, 20.0f, kCentre, Red(alpha * pulse));
+    } else {
+        DrawSpriteFrame(m_Interface, kClockBoxX, kClockBoxY, 0, 6, white);
+        Text(g_pFontSmall, 182, 118.0f, 9.0f, kCentre, white);
+        Text(g_pFontMed, 195, 118.0f, 20.0f, kCentre, white);
+        if (m_Limit < 10.0f && m_ClockPulse > 0.0f) Text(g_pFontMed, 195, 118.0f, 20.0f, kCentre, Red(alpha * pulse));
+    }
+    Text(g_pFontSmall, 193, 280.0f, 9.0f, kCentre, white);
+    Text(g_pFontMed, 194, 280.0f, 20.0f, kCentre, white);
+
+    // The tutorial animation with its caption in the box its frame names.
+    if (m_TutorialState >= 0) {
+        const D3DCOLOR shade = White(m_TutorialAlpha);
+        m_TutorialSprite.colour = shade;
+        m_TutorialSprite.Render(m_Tiles);
+        const IntRect box = m_Tiles.GetFrameRect(m_TutorialSprite.animation, m_TutorialSprite.frame);
+        if (box.width > 0 && g_pFontSmall)
+            g_pFontSmall->DrawText(56, box.x + box.width / 2, box.y + box.height / 2, kCentreBoth, shade);
+    }
+    (void)kCentreBoth;
+}
+
+void CPlayground::RenderPowerUp() {
+    if (m_RunningPowerUp < 1 || m_RunningPowerUp > 3) return;
+    const float t = m_PowerUpTime;
+    D3DXVECTOR2 at(static_cast<float>(m_PowerUpX * m_CellW + m_OriginX), static_cast<float>(m_PowerUpY * m_CellH + m_OriginY));
+    D3DXVec2TransformCoord(&at, &at, &m_BoardMatrix);
+    DrawTransformed(m_Interface, at.x, at.y, 1.0f + 2.0f * (1.0f - t), 0.6f - t, 3, m_RunningPowerUp,
+                    White(std::fmin(3.0f * t, 1.0f)));
+}

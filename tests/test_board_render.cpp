@@ -1,0 +1,350 @@
+// The board's drawing on the headless device with the generated sets: a small
+// board built cell by cell is drawn and its frame read back (tiles, the frame
+// around them, pieces in their cells, the display), and the drawing rules
+// that show in pixels or in the board's fields: pieces that have not appeared,
+// half-grown and vanishing pieces, fillers, the pulse of the last special
+// tiles, the shake by whole pixels, the glint batch.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "DrawingDevice.h"
+#include "Engine/Common.h"
+#include "Engine/ControlsManager.h"
+#include "Engine/Framework.h"
+#include "Engine/Playground.h"
+#include "Engine/SpriteCollection.h"
+#include "Platform/D3D.h"
+#include "Platform/Files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string DataFile(const std::string& rel) { return std::string(VELMORA_GAME_DIR) + "/Data/" + rel; }
+
+constexpr float kPi = 3.14159265358979f;
+
+struct Rgb {
+    int r, g, b;
+};
+Rgb At(const std::vector<uint32_t>& px, int x, int y) {
+    const uint32_t c = px[static_cast<size_t>(y) * 1024 + static_cast<size_t>(x)];
+    return {static_cast<int>(c >> 16 & 0xFF), static_cast<int>(c >> 8 & 0xFF), static_cast<int>(c & 0xFF)};
+}
+int Brightness(const std::vector<uint32_t>& px, int x0, int y0, int w, int h) {
+    int sum = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            const Rgb c = At(px, x, y);
+            sum += c.r + c.g + c.b;
+        }
+    return sum;
+}
+
+// A board laid out from rows of characters: '.' no tile, 't' a tile, '2' to
+// '4' special tiles; every tile gets a colour piece.
+struct BoardRender : ::testing::Test {
+    IDirect3DDevice9* device = nullptr;
+    CPlayground b;
+
+    void SetUp() override {
+        device = CreateDrawingDevice();
+        ASSERT_NE(device, nullptr);
+        for (SpriteCollection* sc : {&b.m_Tiles, &b.m_Interface, &g_ControlsManager.m_Sprites})
+            sc->OnCreateDevice(device, nullptr);
+        ASSERT_EQ(b.m_Tiles.loadSpriteXML(GamePath(DataFile("levels/tiles1.bsx")).c_str()), S_OK);
+        ASSERT_EQ(b.m_Interface.loadSpriteXML(GamePath(DataFile("interfaces/igminterface.bsx")).c_str()), S_OK);
+        ASSERT_EQ(g_ControlsManager.m_Sprites.loadSpriteXML(GamePath(DataFile("interfaces/ui.bsx")).c_str()), S_OK);
+        b.OnCreateDevice(device);
+    }
+    void TearDown() override {
+        FreeGrid();
+        for (SpriteCollection* sc : {&b.m_Tiles, &b.m_Interface, &g_ControlsManager.m_Sprites}) {
+            sc->OnDestroyDevice();
+            sc->Clear();
+        }
+        b.OnDestroyDevice();
+        DestroyDrawingDevice(device);
+    }
+
+    void Grid(const std::vector<std::string>& rows) {
+        b.m_Rows = static_cast<int32_t>(rows.size());
+        b.m_Cols = static_cast<int32_t>(rows[0].size());
+        b.m_Cells = new BoardCell*[b.m_Cols];
+        for (int x = 0; x < b.m_Cols; ++x) b.m_Cells[x] = new BoardCell[b.m_Rows];
+        for (int y = 0; y < b.m_Rows; ++y)
+            for (int x = 0; x < b.m_Cols; ++x) {
+                const char ch = rows[static_cast<size_t>(y)][static_cast<size_t>(x)];
+                BoardCell& c = b.m_Cells[x][y];
+                c.kind = ch == '.' ? 0 : ch == 't' ? 1 : static_cast<uint8_t>(ch - '0');
+                if (c.kind >= 2) ++b.m_SpecialTiles;
+                if (c.kind) Put(x, y, (x * 3 + y) % 5);
+            }
+        // The border rule: sides and lone diagonals that touch an open tile.
+        auto open = [&](int x, int y) { return b.IsOpenTile(x, y); };
+        for (int y = 0; y < b.m_Rows; ++y)
+            for (int x = 0; x < b.m_Cols; ++x) {
+                if (open(x, y)) continue;
+                BoardCell& c = b.m_Cells[x][y];
+                const bool up = open(x, y - 1), right = open(x + 1, y), down = open(x, y + 1), left = open(x - 1, y);
+                c.borderMask = static_cast<uint8_t>(up | right << 1 | down << 2 | left << 3);
+                c.cornerMask = static_cast<uint8_t>((open(x + 1, y - 1) && !up && !right) |
+                                                    (open(x + 1, y + 1) && !down && !right) << 1 |
+                                                    (open(x - 1, y + 1) && !down && !left) << 2 |
+                                                    (open(x - 1, y - 1) && !up && !left) << 3);
+            }
+        b.m_Loaded = 1;
+        b.m_State = 1;
+        b.m_LevelType = LEVEL_MOVES;
+        b.m_Thresholds[0] = 30;
+        b.m_Thresholds[1] = 60;
+        b.m_Thresholds[2] = 97;
+    }
+    BoardPiece* Put(int x, int y, int kind) {
+        BoardCell& c = b.m_Cells[x][y];
+        delete c.piece;
+        c.piece = new BoardPiece;
+        c.hasPiece = 1;
+        BoardPiece* p = c.piece;
+        p->kind = kind;
+        p->x = x;
+        p->y = y;
+        p->px = static_cast<float>(x * 50);
+        p->py = static_cast<float>(y * 50);
+        p->appear = 1.0f;
+        return p;
+    }
+    void FreeGrid() {
+        if (!b.m_Cells) return;
+        for (int x = 0; x < b.m_Cols; ++x) delete[] b.m_Cells[x];
+        delete[] b.m_Cells;
+        b.m_Cells = nullptr;
+        b.m_Loaded = 0;
+    }
+    std::vector<uint32_t> Frame() {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        device->BeginScene();
+        g_pSprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_OBJECTSPACE);
+        b.Render();
+        g_pSprite->End();
+        device->EndScene();
+        std::vector<uint32_t> px;
+        EXPECT_TRUE(device->ReadPixels(px));
+        return px;
+    }
+    void Save(const std::vector<uint32_t>& px, const std::string& name) {
+        fs::create_directories(VELMORA_TEST_OUT);
+        EXPECT_TRUE(SavePixelsPNG((std::string(VELMORA_TEST_OUT) + "/" + name).c_str(), px.data(), 1024, 768));
+    }
+};
+
+const std::vector<std::string> kBoard = {
+    "............",
+    "............",
+    ".tttttttttt.",
+    ".tttttttttt.",
+    ".ttt234tttt.",
+    ".tttttttttt.",
+    ".ttttttt....",
+    ".ttttttt....",
+    "............",
+};
+
+TEST_F(BoardRender, BoardShowsTilesFramePiecesAndDisplay) {
+    Grid(kBoard);
+    // A few of everything.
+    Put(6, 2, PIECE_WILDCARD);
+    Put(7, 2, PIECE_DROPITEM);
+    Put(8, 2, PIECE_PERMANENT);
+    Put(2, 6, PIECE_BLOCKER1);
+    Put(3, 6, PIECE_BLOCKER1 + 1);
+    Put(4, 6, PIECE_BLOCKER1 + 2);
+    Put(2, 5, 1)->locked = 2;
+    Put(3, 5, 2)->frozen = 1;
+    Put(5, 5, 3)->bonus = 1;
+    Put(6, 5, 4)->bonus = 2;
+    Put(7, 5, 0)->bonus = 3;
+    Put(8, 5, 1)->bonus = 4;
+    Put(9, 5, 2)->bonus = 5;
+    Put(2, 3, 0);  // a red piece to look for
+    b.m_Time = 1.0f;
+    b.m_PowerMeter = 250.0f;
+    b.m_PowerMeterShown = 0.62f;
+    b.m_ScoreBar = 0.45f;
+    g_PowerUpsUnlocked = 3;
+    const std::vector<uint32_t> px = Frame();
+    g_PowerUpsUnlocked = 0;
+    Save(px, "board_render.png");
+
+    // The red piece at the centre of its cell.
+    const Rgb red = At(px, 2 * 50 + 25, 3 * 50 + 25);
+    EXPECT_GT(red.r, 150);
+    EXPECT_LT(red.g, 100);
+    // The tile shows in the corner of a cell around its piece: the board's violet.
+    const Rgb tile = At(px, 2 * 50 + 2, 3 * 50 + 2);
+    EXPECT_GT(tile.b, tile.g);
+    EXPECT_GT(tile.b, 50);
+    // The gold frame just left of the open board.
+    const Rgb frame = At(px, 50 - 6, 3 * 50 + 25);
+    EXPECT_GT(frame.r, 150);
+    EXPECT_GT(frame.g, 90);
+    EXPECT_LT(frame.b, frame.r);
+    // The black background outside the board and its frame.
+    const Rgb outside = At(px, 20, 300);
+    EXPECT_EQ(outside.r + outside.g + outside.b, 0);
+    // The display: the top bar and a power-up button.
+    EXPECT_GT(At(px, 300, 30).b, 40);
+    const Rgb button = At(px, 990, 430);
+    EXPECT_GT(button.r + button.g + button.b, 150);
+}
+
+TEST_F(BoardRender, PiecesShowByTheirAppearTimerAndVanishingState) {
+    Grid(kBoard);
+    struct Case {
+        float appear;
+        int state;
+        uint16_t flags;
+        float removeDelay;
+        bool centreShows, edgeShows;
+    } cases[] = {
+        {-0.3f, PIECE_IDLE, 0, 0, false, false},          // still waiting
+        {0.5f, PIECE_IDLE, 0, 0, true, false},            // half grown
+        {1.0f, PIECE_IDLE, 0, 0, true, true},             // whole
+        {1.0f, PIECE_VANISHING, 0, 0.6f, true, true},     // swelling as it starts to vanish
+        {1.0f, PIECE_VANISHING, PF_BLAST, 0.6f, false, false},  // a blast shows no piece
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "appear " << c.appear << " state " << c.state << " flags " << c.flags);
+        BoardPiece* p = Put(4, 3, 1);  // the orange square reaches near its cell's edges
+        p->appear = c.appear;
+        p->state = c.state;
+        p->flags = c.flags;
+        p->removeDelay = c.removeDelay;
+        const std::vector<uint32_t> px = Frame();
+        const Rgb centre = At(px, 4 * 50 + 25, 3 * 50 + 25), edge = At(px, 4 * 50 + 11, 3 * 50 + 25);
+        EXPECT_EQ(centre.r > 180 && centre.g > 60 && centre.b < 100, c.centreShows);
+        EXPECT_EQ(edge.r > 150 && edge.b < 100, c.edgeShows);
+    }
+}
+
+TEST_F(BoardRender, VanishingPiecesSwellThenShrinkAndFade) {
+    Grid(kBoard);
+    struct Case {
+        float delay, scale;
+    } cases[] = {{0.9f, 1.0f}, {0.6f, 1.0f}, {0.5f, 1.0f}, {0.25f, 0.5f}, {0.05f, 0.1f}};
+    for (const Case& c : cases) {
+        BoardPiece* p = Put(4, 3, 0);
+        p->state = PIECE_VANISHING;
+        p->removeDelay = c.delay;
+        p->scale = 7.0f;
+        Frame();
+        EXPECT_NEAR(p->scale, c.scale, 1e-5) << "delay " << c.delay;
+    }
+}
+
+TEST_F(BoardRender, FillersDrawNothingOfTheirOwn) {
+    Grid(kBoard);
+    const std::vector<uint32_t> empty = [&] {
+        delete b.m_Cells[4][3].piece;
+        b.m_Cells[4][3].piece = nullptr;
+        return Frame();
+    }();
+    Put(4, 3, PIECE_FILLER);
+    const std::vector<uint32_t> filler = Frame();
+    EXPECT_EQ(Brightness(filler, 200, 150, 50, 50), Brightness(empty, 200, 150, 50, 50));
+}
+
+TEST_F(BoardRender, OnlyTheLastSpecialTilesPulse) {
+    struct Case {
+        int total, cleared;
+        bool pulses;
+    } cases[] = {{21, 17, true}, {100, 79, false}, {3, 0, true}, {100, 80, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.total - c.cleared << " of " << c.total);
+        Grid(kBoard);
+        b.m_SpecialTiles = c.total;
+        b.m_TilesCleared = c.cleared;
+        b.m_Time = kPi / 2;  // the pulse at its height
+        const int lit = Brightness(Frame(), 4 * 50, 4 * 50, 4, 50);
+        b.m_Time = kPi;  // the pulse at rest
+        const int rest = Brightness(Frame(), 4 * 50, 4 * 50, 4, 50);
+        EXPECT_EQ(lit > rest, c.pulses) << lit << " vs " << rest;
+        FreeGrid();
+    }
+}
+
+TEST_F(BoardRender, AShakeMovesTheBoardByWholePixels) {
+    Grid(kBoard);
+    b.m_ShakeAmplitude = 4.0f;
+    b.m_ShakeX = 3.7f;
+    b.m_ShakeY = -2.6f;
+    const std::vector<uint32_t> shaken = Frame();
+    EXPECT_FLOAT_EQ(b.m_BoardMatrix(3, 0), 3.0f);
+    EXPECT_FLOAT_EQ(b.m_BoardMatrix(3, 1), -2.0f);
+    b.m_ShakeAmplitude = 0.0f;
+    D3DXMatrixIdentity(&b.m_BoardMatrix);
+    const std::vector<uint32_t> still = Frame();
+    // The same board, three pixels right and two up.
+    for (int x = 60; x < 500; x += 37)
+        for (int y = 120; y < 380; y += 29)
+            EXPECT_EQ(shaken[static_cast<size_t>(y - 2) * 1024 + static_cast<size_t>(x + 3)],
+                      still[static_cast<size_t>(y) * 1024 + static_cast<size_t>(x)])
+                << x << ", " << y;
+}
+
+TEST_F(BoardRender, ShiningPiecesGetAGlintAndTheBatchEmpties) {
+    Grid(kBoard);
+    const std::vector<uint32_t> plain = Frame();
+    for (int x = 2; x <= 4; ++x) b.m_Cells[x][3].piece->shine = 0.5f;
+    const std::vector<uint32_t> shining = Frame();
+    EXPECT_EQ(g_QuadBatchCount, 0);
+    for (int x = 2; x <= 4; ++x)
+        EXPECT_GT(Brightness(shining, x * 50, 150, 50, 50), Brightness(plain, x * 50, 150, 50, 50) + 500) << x;
+    // Outside the shining pieces nothing changed.
+    EXPECT_EQ(Brightness(shining, 6 * 50, 150, 50, 50), Brightness(plain, 6 * 50, 150, 50, 50));
+}
+
+TEST(BoardQuads, QuadsMapTexelsAndStopAtTheBatchSize) {
+    CPlayground b;
+    g_QuadBatchCount = 0;
+    RECT screen{10, 20, 60, 70}, t1{100, 0, 150, 50}, t2{300, 50, 350, 100};
+    ASSERT_TRUE(b.AddQuad(screen, t1, t2));
+    ASSERT_EQ(g_QuadBatchCount, 6);
+    // Triangles (top-left, top-right, bottom-left), (bottom-left, top-right, bottom-right).
+    const float xs[6] = {10, 60, 10, 10, 60, 60}, ys[6] = {20, 20, 70, 70, 20, 70};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_FLOAT_EQ(g_QuadBatch[i].x, xs[i]);
+        EXPECT_FLOAT_EQ(g_QuadBatch[i].y, ys[i]);
+        EXPECT_FLOAT_EQ(g_QuadBatch[i].rhw, 1.0f);
+    }
+    EXPECT_FLOAT_EQ(g_QuadBatch[0].u1, 99.5f / 512.0f);
+    EXPECT_FLOAT_EQ(g_QuadBatch[5].v1, 49.5f / 512.0f);
+    EXPECT_FLOAT_EQ(g_QuadBatch[1].u2, 349.5f / 512.0f);
+    EXPECT_FLOAT_EQ(g_QuadBatch[2].v2, 99.5f / 512.0f);
+    int added = 1;
+    while (b.AddQuad(screen, t1, t2)) ++added;
+    EXPECT_EQ(added, QUAD_BATCH_VERTICES / 6);
+    EXPECT_EQ(g_QuadBatchCount, QUAD_BATCH_VERTICES);
+    g_QuadBatchCount = 0;
+}
+
+TEST_F(BoardRender, ResultsShowTheEarnedStars) {
+    Grid(kBoard);
+    b.m_State = 3;
+    b.m_SubState = 4;
+    b.m_Result = 2;
+    b.m_Stars = 2;
+    const std::vector<uint32_t> px = Frame();
+    Save(px, "board_results.png");
+    // Two gold stars and one empty slot.
+    for (int i = 0; i < 3; ++i) {
+        const Rgb c = At(px, 412 + 100 * i, (i == 1 ? 210 : 230) + 10);
+        EXPECT_EQ(c.r > 200 && c.g > 140 && c.b < 120, i < 2) << "star " << i;
+    }
+}
+
+}  // namespace
