@@ -342,8 +342,10 @@ void UpdateResults(CBox& box, float dt) {
         const float s = static_cast<float>(box.score) * box.phaseTimer;
         g_StringsManager.FormatString(77, u"%d", static_cast<int32_t>(s));
         g_StringsManager.FormatString(78, u"%d", static_cast<int32_t>(total + s));
+        // The second star at twoStarScore itself: its fraction of the bar
+        // times scoreScale can come out a little above it.
+        if (p < 0.5f && box.phaseTimer >= 0.5f && box.twoStarScore <= box.score) AwardStar(box, 512.0f, 205.0f);
         const float score = static_cast<float>(box.score), scale = static_cast<float>(box.scoreScale);
-        if (p < 0.5f && box.phaseTimer >= 0.5f && box.starThresholds[1] * scale <= score) AwardStar(box, 512.0f, 205.0f);
         if (p < 1.0f && box.phaseTimer >= 1.0f && box.starThresholds[2] * scale <= score) AwardStar(box, 612.0f, 230.0f);
         if (box.phaseTimer == 1.0f) {
             const int32_t shown = g_ControlsManager.ShowLayer("LAYER_ID_LEVELEND", 0.0f, 512, 560);
