@@ -222,7 +222,9 @@ void CPlayground::UpdateHintTimer(float dt) {
     if (m_SubState != 0) return;
     if (!(m_HintTimer > 0.0f && m_HintShown == 0 && !m_Selecting && m_SelectionCount == 0)) return;
     m_HintTimer -= dt;
-    if (m_HintTimer >= 0.0f || !m_CanPlay) return;
+    // Run out at 0 too: a timer that stopped exactly there would never be
+    // counted down again.
+    if (m_HintTimer > 0.0f || !m_CanPlay) return;
     const int32_t n = FindHint(0);
     if (n != 0) m_HintShown = n;
     else Reshuffle();

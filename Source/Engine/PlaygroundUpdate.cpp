@@ -149,12 +149,14 @@ void CPlayground::UpdatePlaying(float dt) {
         }
     }
 
-    // Play opens three seconds after the intro.
+    // Play opens three seconds after the intro: the intro's own hold is let
+    // go, and whatever started meanwhile (a reshuffle of a board without a
+    // move, a drop item leaving) keeps the count it took.
     if (m_StateTime > 0.0f) {
         m_StateTime -= dt;
         if (m_StateTime <= 0.0f) {
             m_StateTime = 0.0f;
-            m_BusyCount = 0;
+            m_BusyCount -= 1;
             RunStartTutorials();
         }
     }

@@ -1,0 +1,233 @@
+// The board's game states through its frame update: the intro and the
+// opening of play, a moves level won (banner, bonus pieces, level-end shots,
+// stars) and lost on its last move, a time level whose clock waits for the
+// first swap and runs out, the stars by their thresholds, the results'
+// running total, and a frame frozen by a blocking layer.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "BoardFixture.h"
+#include "BoardPlay.h"
+#include "Engine/ControlsManager.h"
+
+namespace {
+
+using test::BoardDriver;
+using test::BoardSpec;
+using test::LoadBoard;
+
+constexpr float kDt = 0.03125f;  // exact in binary: timers land on their ends
+
+struct BoardStateTest : test::BoardTest {
+    void SetUp() override {
+        test::BoardTest::SetUp();
+        g_ControlsManager.HidePopup(true);
+        g_ControlsManager.m_InputBlocked = false;
+    }
+    // The strings of the banners (and bands) spawned since the last call.
+    std::vector<int32_t> NewBanners() {
+        std::vector<int32_t> out;
+        for (const BoardActor* a : board.m_Actors)
+            if ((a->kind == ACTOR_BANNER || a->kind == ACTOR_BAND) && !seen.count(a)) {
+                seen.insert(a);
+                out.push_back(a->param);
+            }
+        return out;
+    }
+    // Runs frames to the results' last sub-state, gathering the banners.
+    ::testing::AssertionResult RunToResults(BoardDriver& d, std::vector<int32_t>& banners, int max = 5000) {
+        for (int i = 0; i < max; ++i) {
+            d.Frame();
+            for (int32_t s : NewBanners()) banners.push_back(s);
+            const ::testing::AssertionResult ok = test::BoardInvariants(board);
+            if (!ok) return ok;
+            if (board.m_State == 3 && board.m_SubState == 4) return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "no results: state " << board.m_State << "." << board.m_SubState;
+    }
+    std::set<const BoardActor*> seen;
+};
+
+// A board whose only line is made by swapping map cells (1, 0) and (1, 1).
+const std::vector<std::string> kOneLine = {"0102", "1213", "2324", "3430"};
+
+TEST_F(BoardStateTest, TheIntroFadesInAndPlayOpensThreeSecondsLater) {
+    const struct {
+        int type;
+        int32_t band;
+    } cases[] = {{LEVEL_MOVES, 202}, {LEVEL_TIME, 203}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(LoadBoard(board, BoardSpec{.map = kOneLine, .levelType = c.type}));
+        seen.clear();
+        BoardDriver d(board, {kDt});
+        // The alpha follows the intro's timer as the last frame left it.
+        d.Frames(17);
+        EXPECT_EQ(board.m_State, 0);
+        EXPECT_EQ(board.m_BoardAlpha, 0.5f) << "half faded in after half a second";
+        EXPECT_EQ(board.m_BusyCount, 1);
+        d.Frames(15);
+        EXPECT_EQ(board.m_State, 1) << "one second";
+        EXPECT_EQ(NewBanners(), std::vector<int32_t>{c.band});
+        EXPECT_EQ(board.m_Zoom, 1.0f) << "the zoom has reached 1 by then";
+        d.Frames(95);
+        EXPECT_EQ(board.m_BusyCount, 1) << "still held just before three seconds";
+        d.Frame();
+        EXPECT_EQ(board.m_BusyCount, 0) << "play opens";
+        board.UnloadLevel();
+    }
+}
+
+TEST_F(BoardStateTest, AMovesLevelLostOnItsLastMoveGoesStraightToTheResults) {
+    ASSERT_TRUE(LoadBoard(board, BoardSpec{.map = kOneLine, .limit = 1, .scoreFactor = 10000}));
+    BoardDriver d(board, {kDt});
+    ASSERT_TRUE(d.StartPlay());
+    NewBanners();
+    d.ClickCell(2, 1);
+    d.ClickCell(2, 2);
+    d.Frames(8);
+    EXPECT_EQ(board.m_Limit, 0.0f);
+    std::vector<int32_t> banners;
+    ASSERT_TRUE(RunToResults(d, banners));
+    EXPECT_EQ(board.m_Result, 1);
+    EXPECT_EQ(banners, std::vector<int32_t>{197}) << "no end-of-play banner, no bonus sequence: the lost banner";
+    EXPECT_EQ(board.m_Stars, 1);
+    EXPECT_EQ(board.m_BusyCount, 1);
+}
+
+TEST_F(BoardStateTest, AMovesLevelWonWithMovesLeftShootsThemAndCountsItsStars) {
+    // 45 points for the swap pass the winning 10 % of 100 at once.
+    ASSERT_TRUE(LoadBoard(board, BoardSpec{.map = kOneLine, .limit = 3, .scoreFactor = 100,
+                                           .thresholds = {10, 50, 97}}));
+    BoardDriver d(board, {kDt});
+    ASSERT_TRUE(d.StartPlay());
+    NewBanners();
+    d.ClickCell(2, 1);
+    d.ClickCell(2, 2);
+    int shots = 0;
+    std::vector<int32_t> banners;
+    for (int i = 0; i < 5000 && !(board.m_State == 3 && board.m_SubState == 4); ++i) {
+        d.Frame();
+        for (int32_t s : NewBanners()) banners.push_back(s);
+        // A shot spawned in this frame has not flown yet.
+        for (const BoardActor* a : board.m_Actors) shots += a->kind == ACTOR_MOVESHOT && a->time == 0.0f;
+        ASSERT_TRUE(test::BoardInvariants(board)) << "frame " << i;
+    }
+    ASSERT_EQ(board.m_State, 3);
+    EXPECT_EQ(board.m_Result, 2);
+    EXPECT_EQ(shots, 2) << "one shot for each move left";
+    EXPECT_EQ(board.m_Limit, 0.0f);
+    ASSERT_GE(banners.size(), 2u);
+    EXPECT_EQ(banners.front(), 10) << "the end of play";
+    EXPECT_EQ(banners.back(), 198) << "won";
+    EXPECT_EQ(board.m_Stars, 3) << "the shots' 400 points and more pass 97 % of 100";
+}
+
+TEST_F(BoardStateTest, ATimeLevelsClockWaitsForTheFirstSwapAndRunsOut) {
+    ASSERT_TRUE(LoadBoard(board, BoardSpec{.map = kOneLine, .levelType = LEVEL_TIME, .limit = 3, .scoreFactor = 1000}));
+    BoardDriver d(board, {kDt});
+    ASSERT_TRUE(d.StartPlay());
+    d.Frames(200);
+    EXPECT_EQ(board.m_Limit, 3.99f) << "no swap yet: the clock stands";
+    EXPECT_EQ(Text(195), "00:03");
+    // A swap that makes nothing still starts the clock.
+    d.ClickCell(1, 1);
+    d.ClickCell(2, 1);
+    EXPECT_EQ(board.m_ClockStarted, 1);
+    int pulses = 0;
+    float last = board.m_ClockPulse;
+    std::vector<int32_t> banners;
+    NewBanners();
+    for (int i = 0; i < 200 && board.m_Limit > 0.99f; ++i) {
+        d.Frame();
+        if (board.m_ClockPulse > last) ++pulses;
+        last = board.m_ClockPulse;
+    }
+    EXPECT_EQ(board.m_Limit, 0.99f) << "the clock stops at 0.99";
+    EXPECT_EQ(Text(195), "00:00");
+    EXPECT_EQ(pulses, 3) << "a pulse on each new second below ten: 2, 1 and 0";
+    ASSERT_TRUE(RunToResults(d, banners));
+    ASSERT_FALSE(banners.empty());
+    EXPECT_EQ(banners.front(), 10) << "the time-out's banner";
+    EXPECT_EQ(banners.back(), 197);
+    EXPECT_EQ(board.m_Result, 1) << "below the winning score";
+}
+
+TEST_F(BoardStateTest, StarsByThresholdsReachedOrPassed) {
+    const struct {
+        float score;
+        int32_t result;
+        int32_t stars;
+    } cases[] = {{749.0f, 2, 1}, {750.0f, 2, 2}, {969.0f, 2, 2}, {970.0f, 2, 3}, {990.0f, 1, 1}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(LoadBoard(board, BoardSpec{.map = kOneLine, .scoreFactor = 1000, .thresholds = {50, 75, 97}}));
+        BoardDriver d(board, {kDt});
+        board.m_State = 3;
+        board.m_SubState = 0;
+        board.m_StateTime = 0.0f;
+        board.m_Stars = 1;
+        board.m_Result = c.result;
+        board.m_Score = c.score;
+        ASSERT_GT(d.RunUntil([&] { return board.m_SubState == 4; }, 200), 0);
+        EXPECT_EQ(board.m_Stars, c.stars) << c.score;
+        EXPECT_EQ(Text(77), std::to_string(static_cast<int>(c.score)));
+        board.UnloadLevel();
+    }
+}
+
+TEST_F(BoardStateTest, TheResultsTotalSumsTheLevelsThatExist) {
+    const struct {
+        int32_t completed;
+        int32_t current;
+        const char* total;
+    } cases[] = {
+        {2, 1, "20150"},        // levels 0..2, this level's 150 above its best of 100
+        {120, 119, "1190150"},  // all 120 levels and no word beyond them
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(LoadBoard(board, BoardSpec{.map = kOneLine}));
+        for (int i = 0; i < 120; ++i) g_UserProgress.BestScore[i] = 10000;
+        g_UserProgress.BestScore[c.current] = 100;
+        g_UserProgress.LevelsCompleted = c.completed;
+        g_UserProgress.CurrentLevel = c.current;
+        BoardDriver d(board, {kDt});
+        board.m_State = 3;
+        board.m_Score = 150.0f;
+        d.Frame();
+        EXPECT_EQ(Text(78), c.total) << "completed " << c.completed;
+        EXPECT_EQ(Text(79), "150");
+        board.UnloadLevel();
+    }
+}
+
+TEST_F(BoardStateTest, ABlockingLayerFreezesTheBoard) {
+    ASSERT_TRUE(LoadBoard(board, BoardSpec{.map = kOneLine}));
+    BoardDriver d(board, {kDt});
+    d.Frames(10);
+    const uint64_t before = test::BoardHash(board);
+    const float time = board.m_Time;
+    g_ControlsManager.m_InputBlocked = true;
+    d.Frames(50);
+    g_ControlsManager.m_InputBlocked = false;
+    EXPECT_EQ(test::BoardHash(board), before);
+    EXPECT_EQ(board.m_Time, time);
+}
+
+TEST_F(BoardStateTest, ADropItemLeavingBeforePlayOpensKeepsItsHold) {
+    // The drop item stands at the bottom edge from the start: it leaves in
+    // the first frame of play, before input opens, and its gate's fill ends
+    // after input would have opened.
+    ASSERT_TRUE(LoadBoard(board, BoardSpec{.map = {"--+-", "0102", "1213", "232v"}}));
+    BoardDriver d(board, {kDt});
+    bool left = false;
+    for (int i = 0; i < 400; ++i) {
+        d.Frame();
+        ASSERT_TRUE(test::BoardInvariants(board)) << "frame " << i;
+        left = left || board.m_GateState != 0;
+    }
+    EXPECT_TRUE(left);
+    EXPECT_EQ(board.m_GateState, 2);
+    EXPECT_EQ(board.m_BusyCount, 0) << "input is open again";
+}
+
+}  // namespace
