@@ -1,5 +1,5 @@
-// The software back buffer's own rasteriser against SDL's software renderer:
-// the same scenes (sprites plain, tinted, faded, scaled and turned; strips
+// The software back buffer's own drawing against SDL's software renderer:
+// the same scenes (sprites plain, tinted, faded, scaled, flipped and turned; strips
 // with colours per corner; triangles reaching off screen or across it;
 // normal, additive and no blending) drawn on two headless devices, one
 // drawing through the layer's rasteriser, the other through SDL alone, must
@@ -107,14 +107,28 @@ protected:
 const D3DCOLOR kColours[] = {0xFFFFFFFFu, 0x80FFFFFFu, 0xFFFF8040u, 0x20A0FFC0u, 0x00FFFFFFu, 0xFF000000u};
 
 TEST_F(Raster, SpritesMatchSdl) {
+    enum Shape { Placed, Scaled, Mixed, Flipped, Turned };
     struct Case {
         const char* name;
         int blend;
-        bool turned;  // scaled and rotated, else placed texel for pixel
+        Shape shape;
+        bool linear;  // smooth filtering
     };
     const Case cases[] = {
-        {"placed, normal", 1, false}, {"placed, additive", 2, false}, {"placed, no blending", 0, false},
-        {"turned, normal", 1, true},  {"turned, additive", 2, true},  {"turned, no blending", 0, true},
+        {"placed, normal", 1, Placed, true},
+        {"placed, additive", 2, Placed, true},
+        {"placed, no blending", 0, Placed, true},
+        {"scaled, normal", 1, Scaled, false},
+        {"scaled, additive", 2, Scaled, false},
+        {"scaled, no blending", 0, Scaled, false},
+        {"scaled smoothly, normal", 1, Scaled, true},
+        // SDL blends one to one and scaled with different roundings.
+        {"placed and scaled, normal", 1, Mixed, false},
+        {"placed and scaled smoothly, normal", 1, Mixed, true},
+        {"flipped, normal", 1, Flipped, false},
+        {"turned, normal", 1, Turned, true},
+        {"turned, additive", 2, Turned, true},
+        {"turned, no blending", 0, Turned, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,6 +136,9 @@ TEST_F(Raster, SpritesMatchSdl) {
             std::mt19937 rng(42);
             auto u = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
             s.dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF305070u, 1.0f, 0);
+            const DWORD filter = c.linear ? D3DTEXF_LINEAR : D3DTEXF_POINT;
+            s.dev->SetSamplerState(0, D3DSAMP_MINFILTER, filter);
+            s.dev->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
             s.sprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_OBJECTSPACE);
             SetBlend(s, c.blend);
             for (int i = 0; i < 400; ++i) {
@@ -130,12 +147,19 @@ TEST_F(Raster, SpritesMatchSdl) {
                 const int x0 = static_cast<int>(rng() % tw), y0 = static_cast<int>(rng() % th);
                 RECT src{x0, y0, x0 + 1 + static_cast<int>(rng() % (tw - x0)), y0 + 1 + static_cast<int>(rng() % (th - y0))};
                 if (i % 5 == 0) src = RECT{0, 0, tw / 2, th / 2};  // the opaque block
-                D3DXMATRIX m;
-                if (c.turned) {
-                    D3DXVECTOR2 at(u(-100, 1124), u(-100, 868));
+                D3DXMATRIX m, scale, move;
+                const float x = u(-200, 1100), y = u(-200, 800);
+                const bool scaled = c.shape == Scaled || c.shape == Flipped || (c.shape == Mixed && rng() % 2);
+                if (c.shape == Turned) {
+                    D3DXVECTOR2 at(x, y);
                     D3DXMatrixAffineTransformation2D(&m, u(0.2f, 3.0f), nullptr, u(-3.2f, 3.2f), &at);
+                } else if (scaled) {
+                    const float sx = u(0.1f, 4.0f), sy = rng() % 2 ? sx : u(0.1f, 4.0f);
+                    D3DXMatrixScaling(&scale, c.shape == Flipped && rng() % 2 ? -sx : sx, sy, 1);
+                    D3DXMatrixTranslation(&move, std::floor(x), std::floor(y), 0);
+                    m = scale * move;
                 } else {
-                    D3DXMatrixTranslation(&m, std::floor(u(-200, 1100)), std::floor(u(-200, 800)), 0);
+                    D3DXMatrixTranslation(&m, std::floor(x), std::floor(y), 0);
                 }
                 s.sprite->SetTransform(&m);
                 s.sprite->Draw(t, &src, nullptr, nullptr, kColours[rng() % 6]);

@@ -26,6 +26,13 @@ Rgba Unpack(uint32_t c) {
     return {((c >> 16) & 0xFF) * k, ((c >> 8) & 0xFF) * k, (c & 0xFF) * k, (c >> 24) * k};
 }
 
+// floor() for the finite values of at most a million that reach it here,
+// without the library call the baseline instruction set needs.
+inline int FloorToInt(float v) {
+    const int i = static_cast<int>(v);
+    return v < static_cast<float>(i) ? i - 1 : i;
+}
+
 int Address(int i, int n, DWORD mode) {
     switch (mode) {
         case D3DTADDRESS_CLAMP: return std::clamp(i, 0, n - 1);
@@ -58,10 +65,10 @@ struct Sampler {
         const float w = static_cast<float>(texture->m_Width), h = static_cast<float>(texture->m_Height);
         if (!std::isfinite(u) || !std::isfinite(v) || std::fabs(u) > 1e6f || std::fabs(v) > 1e6f)
             return {0, 0, 0, 0};
-        if (!linear) return Texel(static_cast<int>(std::floor(u * w)), static_cast<int>(std::floor(v * h)));
+        if (!linear) return Texel(FloorToInt(u * w), FloorToInt(v * h));
         // Texel centres sit at (i + 0.5) / size.
         const float tx = u * w - 0.5f, ty = v * h - 0.5f;
-        const float fx0 = std::floor(tx), fy0 = std::floor(ty);
+        const float fx0 = static_cast<float>(FloorToInt(tx)), fy0 = static_cast<float>(FloorToInt(ty));
         const float fx = tx - fx0, fy = ty - fy0;
         const int x0 = static_cast<int>(fx0), y0 = static_cast<int>(fy0);
         Rgba a, b, c, d;

@@ -194,7 +194,10 @@ HRESULT DrawGeometry(IDirect3DDevice9* device, IDirect3DTexture9* texture, const
     if (!native || !d.surface || !d.cpuRaster)
         return DrawGeometryNative(device, native, texture, vertices, count, indices, indexCount, kind, colour);
     const int mode = PrepareDraw(d, native);
-    const HRESULT hr = DrawSoftware(device, texture, vertices, count, indices, indexCount, mode);
+    SDL_ScaleMode scale = SDL_ScaleModeNearest;
+    SDL_GetTextureScaleMode(native, &scale);
+    const HRESULT hr =
+        DrawSoftware(device, texture, vertices, count, indices, indexCount, mode, scale != SDL_ScaleModeNearest);
     if (SUCCEEDED(hr)) RecordDraw(d, texture, vertices, count, indexCount, kind, colour);
     return hr;
 }

@@ -103,10 +103,10 @@ HRESULT DrawGeometryNative(IDirect3DDevice9* device, SDL_Texture* native, const 
                            const SDL_Vertex* vertices, int count, const int* indices, int indexCount,
                            DrawRecord::Kind kind, D3DCOLOR colour);
 // The same onto the software back buffer, drawing what SDL's software
-// renderer would draw there: textured triangles rasterised by the layer,
-// rectangles through SDL (opaque ones as copies). mode is the SDL blend mode.
+// renderer would draw there, mostly by the layer's own loops (D3DRaster.cpp).
+// mode is the SDL blend mode; linear whether the texture's filter is.
 HRESULT DrawSoftware(IDirect3DDevice9* device, IDirect3DTexture9* texture, const SDL_Vertex* vertices, int count,
-                     const int* indices, int indexCount, int mode);
+                     const int* indices, int indexCount, int mode, bool linear);
 // The two-texture draw: composes the triangles on the CPU and draws the result.
 HRESULT DrawTwoTextureTriangles(IDirect3DDevice9* device, const D3DTLVERTEX2* const* triangleVertices,
                                 size_t triangleCount);

@@ -1,12 +1,17 @@
 // Drawing on the software back buffer (the headless device, and a window
-// whose renderer is SDL's software one): textured triangles are rasterised
-// here, bit for bit as SDL's software renderer rasterises them, but with the
-// row spans and the texel steps worked out exactly instead of testing and
-// dividing at every pixel of the bounding box; axis-aligned sprite quads go
-// on to SDL's blitters, opaque ones as plain copies. What SDL would draw is
-// what is drawn: the same quads are taken for rectangles, the same integer
-// vertices, edge rule, texel choice, modulation and blend arithmetic.
+// whose renderer is SDL's software one), bit for bit as SDL's software
+// renderer draws there, without its per-pixel divisions, tests and calls:
+// textured triangles with their row spans and texel steps worked out exactly
+// instead of testing and dividing at every pixel of the bounding box;
+// axis-aligned sprite quads copied, blended or scaled in tight loops, opaque
+// ones as plain copies. What SDL would draw is what is drawn: the same quads
+// are taken for rectangles, the same integer vertices, edge rule, texel
+// choice and stepping, modulation and blend arithmetic (SDL's blitters
+// differ in their rounding, and which one it takes is followed too). What the
+// layer does not draw itself (flipped or smoothly scaled quads) goes to SDL.
 #include <SDL.h>
+
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +36,17 @@ bool TopLeft(IPoint a, IPoint b, bool clockwise) {
 }
 
 int64_t FloorDiv(int64_t n, int64_t d) {  // d > 0
+    constexpr int64_t kExactInDouble = int64_t{1} << 52;
+    if (n > -kExactInDouble && n < kExactInDouble && d < kExactInDouble) {
+        // A double quotient, cut to an integer and put right where that or
+        // its rounding went past the floor: far cheaper than a 64-bit
+        // division, and as exact.
+        int64_t q = static_cast<int64_t>(static_cast<double>(n) / static_cast<double>(d));
+        int64_t r = n - q * d;
+        for (; r < 0; r += d) --q;
+        for (; r >= d; r -= d) ++q;
+        return q;
+    }
     int64_t q = n / d;
     if ((n % d) != 0 && n < 0) --q;
     return q;
@@ -51,10 +67,9 @@ struct Stepper {
     void Next() {
         q += dq;
         r += dr;
-        if (r >= area) {
-            r -= area;
-            ++q;
-        }
+        const int64_t over = r >= area;  // without a branch: it is taken at random
+        q += over;
+        r -= area & -over;
     }
 };
 
@@ -71,38 +86,99 @@ struct Triangle {
 
 bool SameColour(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
-// Per-pixel work of the general path (modulation and blend), on unpacked
-// channels; the same integer steps as SDL's generic blitter.
-template <int Mode>
-inline uint32_t Shade(uint32_t texel, uint32_t dst, uint32_t mr, uint32_t mg, uint32_t mb, uint32_t ma, bool modColour,
-                      bool modAlpha) {
-    uint32_t sA = texel >> 24, sR = (texel >> 16) & 0xFF, sG = (texel >> 8) & 0xFF, sB = texel & 0xFF;
-    if (modColour) {
-        sR = sR * mr / 255u;
-        sG = sG * mg / 255u;
-        sB = sB * mb / 255u;
-    }
-    if (modAlpha) sA = sA * ma / 255u;
-    if (Mode == SDL_BLENDMODE_NONE) return (sA << 24) | (sR << 16) | (sG << 8) | sB;
-    if (sA < 255) {
-        sR = sR * sA / 255u;
-        sG = sG * sA / 255u;
-        sB = sB * sA / 255u;
-    }
-    uint32_t dA = dst >> 24, dR = (dst >> 16) & 0xFF, dG = (dst >> 8) & 0xFF, dB = dst & 0xFF;
-    if (Mode == SDL_BLENDMODE_BLEND) {
-        const uint32_t k = 255 - sA;
-        dR = sR + k * dR / 255u;
-        dG = sG + k * dG / 255u;
-        dB = sB + k * dB / 255u;
-        dA = sA + k * dA / 255u;
-    } else {
-        dR = std::min(255u, sR + dR);
-        dG = std::min(255u, sG + dG);
-        dB = std::min(255u, sB + dB);
-    }
-    return (dA << 24) | (dR << 16) | (dG << 8) | dB;
+// The blend of SDL's per-pixel alpha blitter (normal blending, no
+// modulation, one to one): shifts by 8 where the others divide by 255.
+inline uint32_t BlendByShift(uint32_t s, uint32_t d) {
+    const uint32_t a = s >> 24;
+    if (a == 0) return d;
+    if (a == 255) return s;
+    const uint32_t k = 255 - a;
+    const uint32_t r = ((((s >> 16) & 0xFF) * a) >> 8) + ((((d >> 16) & 0xFF) * k) >> 8);
+    const uint32_t g = ((((s >> 8) & 0xFF) * a) >> 8) + ((((d >> 8) & 0xFF) * k) >> 8);
+    const uint32_t b = (((s & 0xFF) * a) >> 8) + (((d & 0xFF) * k) >> 8);
+    const uint32_t al = ((a * 255) >> 8) + (((d >> 24) * k) >> 8);
+    return (al << 24) | (r << 16) | (g << 8) | b;
 }
+
+// Spans: n texels shaded onto n pixels, two at a time in 16-bit lanes. The
+// exact formula divides by 255 as (x + 1 + (x >> 8)) >> 8, which is exact for
+// every product of two bytes; modulating by 255 and premultiplying an opaque
+// texel change nothing, so those steps are taken for every pixel. mods holds
+// a colour per pixel (0xAARRGGBB), or is null for the one colour mod.
+inline __m128i Div255(__m128i x) {
+    const __m128i one = _mm_set1_epi16(1);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+}
+
+inline __m128i AlphaOfEach(__m128i x) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF); }
+
+template <int Mode>
+void ShadeSpan(uint32_t* out, const uint32_t* tex, const uint32_t* mods, uint32_t mod, int n) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i uniformMod = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(mod)), zero);
+    auto shade = [&](__m128i s, __m128i m, __m128i d) {
+        const __m128i s1 = Div255(_mm_mullo_epi16(s, m));
+        if (Mode == SDL_BLENDMODE_NONE) return s1;
+        const __m128i a = AlphaOfEach(s1);
+        __m128i p = Div255(_mm_mullo_epi16(s1, a));
+        p = _mm_or_si128(_mm_andnot_si128(alphaLane, p), _mm_and_si128(alphaLane, s1));
+        if (Mode == SDL_BLENDMODE_BLEND) return _mm_add_epi16(p, Div255(_mm_mullo_epi16(_mm_sub_epi16(full, a), d)));
+        const __m128i sum = _mm_min_epi16(_mm_add_epi16(p, d), full);
+        return _mm_or_si128(_mm_andnot_si128(alphaLane, sum), _mm_and_si128(alphaLane, d));
+    };
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        const __m128i s = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tex + i)), zero);
+        const __m128i m =
+            mods ? _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mods + i)), zero) : uniformMod;
+        const __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + i)), zero);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(shade(s, m, d), zero));
+    }
+    if (i < n) {
+        const __m128i s = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(tex[i])), zero);
+        const __m128i m = mods ? _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(mods[i])), zero) : uniformMod;
+        const __m128i d = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(out[i])), zero);
+        out[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(shade(s, m, d), zero)));
+    }
+}
+
+// SDL's per-pixel alpha blitter over a span (see BlendByShift).
+void BlendSpanByShift(uint32_t* out, const uint32_t* tex, int n) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i full = _mm_set1_epi16(255);
+    auto blend = [&](__m128i s, __m128i d) {
+        const __m128i a = AlphaOfEach(s);
+        const __m128i ks = _mm_or_si128(_mm_andnot_si128(alphaLane, a), _mm_and_si128(alphaLane, full));
+        const __m128i mixed = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, ks), 8),
+                                            _mm_srli_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, a)), 8));
+        const __m128i opaque = _mm_cmpeq_epi16(a, full), clear = _mm_cmpeq_epi16(a, zero);
+        __m128i r = _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, mixed));
+        return _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, r));
+    };
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        const __m128i s = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tex + i)), zero);
+        const __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + i)), zero);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(blend(s, d), zero));
+    }
+    if (i < n) out[i] = BlendByShift(tex[i], out[i]);
+}
+
+void ShadeSpan(int mode, uint32_t* out, const uint32_t* tex, const uint32_t* mods, uint32_t mod, int n) {
+    if (mode == SDL_BLENDMODE_ADD) ShadeSpan<SDL_BLENDMODE_ADD>(out, tex, mods, mod, n);
+    else if (mode == SDL_BLENDMODE_BLEND) ShadeSpan<SDL_BLENDMODE_BLEND>(out, tex, mods, mod, n);
+    else ShadeSpan<SDL_BLENDMODE_NONE>(out, tex, mods, mod, n);
+}
+
+uint32_t Pack(SDL_Color c) {
+    return (static_cast<uint32_t>(c.a) << 24) | (static_cast<uint32_t>(c.r) << 16) |
+           (static_cast<uint32_t>(c.g) << 8) | c.b;
+}
+
+constexpr int kChunk = 256;  // pixels gathered at a time
 
 struct Setup {
     int x0, y0, w, h;           // clipped bounding box
@@ -196,14 +272,16 @@ bool Span(const Setup& s, const int64_t* e, int* from, int* to) {
     return true;
 }
 
-template <int Mode, bool Uniform>
-int64_t Fill(const Setup& s, const Triangle& t, const IDirect3DTexture9& tex, SDL_Surface* dst, bool plainCopy,
-          bool modColour, bool modAlpha) {
+// The triangle's rows: texels (and, shaded, colours) stepped along each
+// row's span, gathered, then shaded as spans.
+int64_t Fill(const Setup& s, const Triangle& t, const IDirect3DTexture9& tex, SDL_Surface* dst, int mode,
+             bool plainCopy, bool uniform) {
     const uint32_t* texels = tex.m_Pixels.data();
     const int64_t tw = tex.m_Width;
     const int pitch = dst->pitch / 4;
     uint32_t* rowPtr = static_cast<uint32_t*>(dst->pixels) + static_cast<size_t>(s.y0) * pitch + s.x0;
     const SDL_Color c0 = t.c[0], c1 = t.c[1], c2 = t.c[2];
+    const uint32_t mod = Pack(c0);
     // Colour numerators w0 c0 + w1 c1 + w2 c2, with w2 = area - w0 - w1.
     auto colourRow = [&](const int64_t* e, int ch, int64_t* v, int64_t* step) {
         const int64_t k0 = ch == 0 ? c0.r : ch == 1 ? c0.g : ch == 2 ? c0.b : c0.a;
@@ -212,6 +290,7 @@ int64_t Fill(const Setup& s, const Triangle& t, const IDirect3DTexture9& tex, SD
         *v = e[0] * (k0 - k2) + e[1] * (k1 - k2) + s.area * k2;
         *step = s.sx[0] * (k0 - k2) + s.sx[1] * (k1 - k2);
     };
+    uint32_t gathered[kChunk], colours[kChunk];
     int64_t drawn = 0;
     for (int y = 0; y < s.h; ++y, rowPtr += pitch) {
         const int64_t e[3] = {s.row[0] + y * s.sy[0], s.row[1] + y * s.sy[1], s.row[2] + y * s.sy[2]};
@@ -226,23 +305,27 @@ int64_t Fill(const Setup& s, const Triangle& t, const IDirect3DTexture9& tex, SD
             for (int x = from; x < to; ++x, ++out, u.Next(), v.Next()) *out = texels[v.q * tw + u.q];
             continue;
         }
-        if (Uniform) {
-            for (int x = from; x < to; ++x, ++out, u.Next(), v.Next())
-                *out = Shade<Mode>(texels[v.q * tw + u.q], *out, c0.r, c0.g, c0.b, c0.a, modColour, modAlpha);
-            continue;
-        }
-        const int64_t ef[3] = {e[0] + from * s.sx[0], e[1] + from * s.sx[1], e[2] + from * s.sx[2]};
         Stepper ch[4];
-        for (int k = 0; k < 4; ++k) {
-            int64_t value, step;
-            colourRow(ef, k, &value, &step);
-            ch[k].Start(value, step, s.area);
+        if (!uniform) {
+            const int64_t ef[3] = {e[0] + from * s.sx[0], e[1] + from * s.sx[1], e[2] + from * s.sx[2]};
+            for (int k = 0; k < 4; ++k) {
+                int64_t value, step;
+                colourRow(ef, k, &value, &step);
+                ch[k].Start(value, step, s.area);
+            }
         }
-        for (int x = from; x < to; ++x, ++out, u.Next(), v.Next()) {
-            *out = Shade<Mode>(texels[v.q * tw + u.q], *out, static_cast<uint32_t>(ch[0].q),
-                               static_cast<uint32_t>(ch[1].q), static_cast<uint32_t>(ch[2].q),
-                               static_cast<uint32_t>(ch[3].q), modColour, modAlpha);
-            for (Stepper& c : ch) c.Next();
+        for (int x = from; x < to;) {
+            const int n = std::min(kChunk, to - x);
+            for (int i = 0; i < n; ++i, u.Next(), v.Next()) gathered[i] = texels[v.q * tw + u.q];
+            if (!uniform)
+                for (int i = 0; i < n; ++i) {
+                    colours[i] = (static_cast<uint32_t>(ch[3].q) << 24) | (static_cast<uint32_t>(ch[0].q) << 16) |
+                                 (static_cast<uint32_t>(ch[1].q) << 8) | static_cast<uint32_t>(ch[2].q);
+                    for (Stepper& c : ch) c.Next();
+                }
+            ShadeSpan(mode, out, gathered, uniform ? nullptr : colours, mod, n);
+            out += n;
+            x += n;
         }
     }
     return drawn;
@@ -270,18 +353,8 @@ int64_t RasterTriangle(SDL_Surface* dst, const IDirect3DTexture9& tex, int mode,
         modAlpha = modAlpha || c.a != 255;
     }
     const bool plainCopy = mode == SDL_BLENDMODE_NONE && uniform && !modColour && !modAlpha;
-    switch (mode) {
-        case SDL_BLENDMODE_NONE:
-            if (uniform) return Fill<SDL_BLENDMODE_NONE, true>(s, t, tex, dst, plainCopy, modColour, modAlpha);
-            return Fill<SDL_BLENDMODE_NONE, false>(s, t, tex, dst, plainCopy, modColour, modAlpha);
-        case SDL_BLENDMODE_BLEND:
-            if (uniform) return Fill<SDL_BLENDMODE_BLEND, true>(s, t, tex, dst, false, modColour, modAlpha);
-            return Fill<SDL_BLENDMODE_BLEND, false>(s, t, tex, dst, false, modColour, modAlpha);
-        case SDL_BLENDMODE_ADD:
-            if (uniform) return Fill<SDL_BLENDMODE_ADD, true>(s, t, tex, dst, false, modColour, modAlpha);
-            return Fill<SDL_BLENDMODE_ADD, false>(s, t, tex, dst, false, modColour, modAlpha);
-    }
-    return 0;
+    if (mode != SDL_BLENDMODE_NONE && mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_ADD) return 0;
+    return Fill(s, t, tex, dst, mode, plainCopy, uniform);
 }
 
 // True when every texel of the rectangle is opaque (a lazily built table of
@@ -312,11 +385,17 @@ bool RectOpaque(IDirect3DTexture9& tex, int x0, int y0, int x1, int y1) {
     return at(x1, y1) - at(x0, y1) - at(x1, y0) + at(x0, y0) == 0;
 }
 
+// An axis-aligned sprite quad as SDL's software renderer takes it: the
+// texture rectangle it reads, where it lands, its one colour.
+struct Quad {
+    SDL_Rect src;
+    SDL_FRect dst;
+    SDL_Color colour;
+};
+
 // What SDL's software renderer makes of the triangle pair (prev, cur): true
-// when it draws it as one rectangle (same test, same float comparisons);
-// srcRect receives the source rectangle it reads (x, y, w, h), whether it
-// copies it unscaled and the size it covers.
-bool RectangleQuad(const SDL_Vertex* v, const int* prev, const int* cur, int texW, int texH, int* srcRect) {
+// when it draws it as one rectangle (same test, same float comparisons).
+bool RectangleQuad(const SDL_Vertex* v, const int* prev, const int* cur, int texW, int texH, Quad* quad) {
     int shared = 0;
     for (int j = 0; j < 3; ++j)
         if (prev[j] == cur[0] || prev[j] == cur[1] || prev[j] == cur[2]) ++shared;
@@ -344,18 +423,104 @@ bool RectangleQuad(const SDL_Vertex* v, const int* prev, const int* cur, int tex
     const int corners[4] = {A, B, C, C2};
     for (int n = 0; n < 4; ++n) std::memcpy(&colours[n], &v[corners[n]].color, 4);
     if (colours[0] != colours[1] || colours[0] != colours[2] || colours[0] != colours[3]) return false;
-    const int sx = static_cast<int>(v[A].tex_coord.x * texW), sy = static_cast<int>(v[A].tex_coord.y * texH);
-    const int sw = static_cast<int>(v[B].tex_coord.x * texW - sx), sh = static_cast<int>(v[B].tex_coord.y * texH - sy);
-    // Drawn unscaled (a copy of the source rectangle) only when the
-    // destination, cut to whole pixels, has the source's size.
-    const float dw = x1 - x0, dh = y1 - y0;
-    srcRect[0] = sx;
-    srcRect[1] = sy;
-    srcRect[2] = sw;
-    srcRect[3] = sh;
-    srcRect[4] = static_cast<int>(dw) == sw && static_cast<int>(dh) == sh;
-    srcRect[5] = static_cast<int>(dw);
-    srcRect[6] = static_cast<int>(dh);
+    quad->src.x = static_cast<int>(v[A].tex_coord.x * texW);
+    quad->src.y = static_cast<int>(v[A].tex_coord.y * texH);
+    quad->src.w = static_cast<int>(v[B].tex_coord.x * texW - quad->src.x);
+    quad->src.h = static_cast<int>(v[B].tex_coord.y * texH - quad->src.y);
+    quad->dst = SDL_FRect{x0, y0, x1 - x0, y1 - y0};
+    quad->colour = v[k0].color;
+    return true;
+}
+
+enum class Formula { Copy, ByShift, Exact };
+
+// A rectangle of the texture onto dst (x, y, w, h: where SDL puts the whole
+// of it), scaled by SDL's nearest stepping (one to one when the sizes agree),
+// cut to the back buffer.
+void BlitRect(SDL_Surface* out, const IDirect3DTexture9& tex, const SDL_Rect& src, const SDL_Rect& dst, int mode,
+              Formula f, SDL_Color c) {
+    const SDL_Rect& clip = out->clip_rect;
+    const int x0 = std::max(dst.x, clip.x), y0 = std::max(dst.y, clip.y);
+    const int x1 = std::min(dst.x + dst.w, clip.x + clip.w), y1 = std::min(dst.y + dst.h, clip.y + clip.h);
+    if (x1 <= x0 || y1 <= y0) return;
+    const bool scaled = src.w != dst.w || src.h != dst.h;
+    const uint32_t incx = static_cast<uint32_t>((src.w << 16) / dst.w);
+    const uint32_t incy = static_cast<uint32_t>((src.h << 16) / dst.h);
+    const int pitch = out->pitch / 4;
+    const uint32_t posx0 = incx / 2 + static_cast<uint32_t>(x0 - dst.x) * incx;
+    const uint32_t mod = Pack(c);
+    uint32_t gathered[kChunk];
+    for (int y = y0; y < y1; ++y) {
+        const uint32_t posy = incy / 2 + static_cast<uint32_t>(y - dst.y) * incy;
+        const uint32_t* row = &tex.m_Pixels[static_cast<size_t>(src.y + static_cast<int>(posy >> 16)) * tex.m_Width +
+                                            src.x];
+        uint32_t* o = static_cast<uint32_t*>(out->pixels) + static_cast<size_t>(y) * pitch + x0;
+        uint32_t posx = posx0;
+        for (int x = x0; x < x1;) {
+            const int n = std::min(kChunk, x1 - x);
+            const uint32_t* texels = row + (posx >> 16);
+            if (scaled) {
+                for (int i = 0; i < n; ++i, posx += incx) gathered[i] = row[posx >> 16];
+                texels = gathered;
+            } else {
+                posx += static_cast<uint32_t>(n) << 16;
+            }
+            if (f == Formula::Copy) std::memcpy(o, texels, static_cast<size_t>(n) * 4);
+            else if (f == Formula::ByShift) BlendSpanByShift(o, texels, n);
+            else ShadeSpan(mode, o, texels, nullptr, mod, n);
+            o += n;
+            x += n;
+        }
+    }
+}
+
+// Draws a quad as SDL's software renderer copies it, when the layer can:
+// false leaves it to SDL. *kind says how it was drawn, *pixels the pixels it
+// covers.
+bool DrawQuad(SDL_Surface* out, IDirect3DTexture9& tex, const Quad& q, int mode, bool linear, DrawProfile::Kind* kind,
+              double* pixels) {
+    *kind = DrawProfile::Rect;
+    *pixels = 0;
+    if (q.src.w <= 0 || q.src.h <= 0) return q.src.w == 0 || q.src.h == 0;  // flipped: SDL's; empty: nothing
+    // The source rectangle within the texture, the target as SDL cuts it.
+    SDL_Rect src = q.src;
+    const int texW = static_cast<int>(tex.m_Width), texH = static_cast<int>(tex.m_Height);
+    const int sx1 = std::min(src.x + src.w, texW), sy1 = std::min(src.y + src.h, texH);
+    src.x = std::max(src.x, 0);
+    src.y = std::max(src.y, 0);
+    src.w = sx1 - src.x;
+    src.h = sy1 - src.y;
+    if (src.w <= 0 || src.h <= 0) return true;
+    const float vw = static_cast<float>(out->w), vh = static_cast<float>(out->h);
+    if (!(q.dst.w > 0 && q.dst.h > 0) || q.dst.x >= vw || q.dst.y >= vh || q.dst.x + q.dst.w <= 0 ||
+        q.dst.y + q.dst.h <= 0)
+        return true;
+    const SDL_Rect dst{static_cast<int>(q.dst.x), static_cast<int>(q.dst.y), static_cast<int>(q.dst.w),
+                       static_cast<int>(q.dst.h)};
+    const bool unscaled = src.w == dst.w && src.h == dst.h;
+    if (!unscaled) *kind = DrawProfile::RectScaled;
+    if (dst.w <= 0 || dst.h <= 0) return true;
+    *pixels = static_cast<double>(dst.w) * dst.h;
+    const bool white = q.colour.r == 255 && q.colour.g == 255 && q.colour.b == 255 && q.colour.a == 255;
+    if ((!unscaled && linear) || (mode == SDL_BLENDMODE_NONE && !white) ||
+        (mode != SDL_BLENDMODE_NONE && mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_ADD))
+        return false;
+    Formula f = Formula::Exact;
+    if (mode == SDL_BLENDMODE_NONE) {
+        f = Formula::Copy;
+    } else if (mode == SDL_BLENDMODE_BLEND && white) {
+        // One to one: SDL's per-pixel alpha blitter. Scaled inside the back
+        // buffer: blended as it is scaled, by the generic blitter; reaching
+        // past its edge: scaled apart first, then blended one to one.
+        const bool crossing = dst.x < 0 || dst.y < 0 || dst.x + dst.w > out->w || dst.y + dst.h > out->h;
+        f = (unscaled || crossing) ? Formula::ByShift : Formula::Exact;
+        // An opaque rectangle blended at full strength is a copy.
+        if (unscaled && RectOpaque(tex, src.x, src.y, src.x + src.w, src.y + src.h)) {
+            f = Formula::Copy;
+            *kind = DrawProfile::RectCopy;
+        }
+    }
+    BlitRect(out, tex, src, dst, mode, f, q.colour);
     return true;
 }
 
@@ -364,7 +529,7 @@ bool RectangleQuad(const SDL_Vertex* v, const int* prev, const int* cur, int tex
 namespace d3d {
 
 HRESULT DrawSoftware(IDirect3DDevice9* device, IDirect3DTexture9* texture, const SDL_Vertex* vertices, int count,
-                     const int* indices, int indexCount, int mode) {
+                     const int* indices, int indexCount, int mode, bool linear) {
     IDirect3DDevice9::Impl& d = *device->m_Impl;
     auto* native = static_cast<SDL_Texture*>(texture->m_Native);
     SDL_Surface* dst = d.surface;
@@ -428,18 +593,18 @@ HRESULT DrawSoftware(IDirect3DDevice9* device, IDirect3DTexture9* texture, const
             std::copy(cur, cur + 3, prev);
             continue;
         }
-        int src[7];
-        if (RectangleQuad(vertices, prev, cur, texW, texH, src)) {
-            const int pair[6] = {prev[0], prev[1], prev[2], cur[0], cur[1], cur[2]};
-            uint32_t colour;
-            std::memcpy(&colour, &vertices[cur[0]].color, 4);
-            // An opaque rectangle blended at full strength is a copy.
-            const bool copy = mode == SDL_BLENDMODE_BLEND && colour == 0xFFFFFFFFu && src[4] && src[0] >= 0 &&
-                              src[1] >= 0 && src[2] > 0 && src[3] > 0 && src[0] + src[2] <= texW &&
-                              src[1] + src[3] <= texH && RectOpaque(*texture, src[0], src[1], src[0] + src[2], src[1] + src[3]);
-            const DrawProfile::Kind kind = copy ? DrawProfile::RectCopy : src[4] ? DrawProfile::Rect
-                                                                                : DrawProfile::RectScaled;
-            pass(pair, 6, copy ? SDL_BLENDMODE_NONE : mode, kind, std::fabs(static_cast<double>(src[5]) * src[6]));
+        Quad q;
+        if (RectangleQuad(vertices, prev, cur, texW, texH, &q)) {
+            DrawProfile::Kind kind;
+            double pixels = 0;
+            flush();
+            const double start = d.profile ? ProfileClock() : 0;
+            if (DrawQuad(dst, *texture, q, mode, linear, &kind, &pixels)) {
+                Profile(d, kind, kind == DrawProfile::RectCopy ? SDL_BLENDMODE_NONE : mode, start, pixels);
+            } else {
+                const int pair[6] = {prev[0], prev[1], prev[2], cur[0], cur[1], cur[2]};
+                pass(pair, 6, mode, kind, pixels);
+            }
             prev[0] = -1;
             continue;
         }
