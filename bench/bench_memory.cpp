@@ -7,7 +7,7 @@
 //
 // Headless by default (virtual clock at 60 frames a second, software
 // renderer, as fast as the CPU goes); --window opens the real window on the
-// display (vsync paces it; under Xvfb the GL renderer is Mesa's llvmpipe).
+// display (one is needed, Xvfb will do), paced as the game is.
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
