@@ -245,6 +245,45 @@ TEST_F(Raster, StripsMatchSdl) {
     }
 }
 
+// A clear waits for the next drawing: a full-screen copy over it leaves
+// nothing of it, anything else shows it as SDL would have.
+TEST_F(Raster, ClearUnderFullScreenDrawing) {
+    struct Case {
+        const char* name;
+        int blend;
+        RECT src;  // stretched over the whole screen
+    };
+    const Case cases[] = {
+        {"opaque copy, blending off", 0, {0, 0, 128, 128}},
+        {"opaque block, normal blending", 1, {0, 0, 128, 128}},
+        {"see-through texels, normal blending", 1, {128, 128, 256, 256}},
+        {"additive", 2, {0, 0, 128, 128}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Both([&](Side& s) {
+            s.dev->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+            s.dev->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+            s.dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030u, 1.0f, 0);
+            s.sprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_OBJECTSPACE);
+            SetBlend(s, c.blend);
+            D3DXMATRIX m;
+            D3DXMatrixScaling(&m, 1024.0f / 128, 768.0f / 128, 1);
+            s.sprite->SetTransform(&m);
+            s.sprite->Draw(s.tex[0], &c.src, nullptr, nullptr, 0xFFFFFFFFu);
+            D3DXMatrixTranslation(&m, 300, 200, 0);
+            s.sprite->SetTransform(&m);
+            RECT corner{100, 100, 200, 200};
+            s.sprite->Draw(s.tex[0], &corner, nullptr, nullptr, 0xC0FFFFFFu);
+            s.sprite->End();
+        });
+        ExpectSameFrame();
+    }
+    // A clear and nothing after it.
+    Both([](Side& s) { s.dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF607080u, 1.0f, 0); });
+    ExpectSameFrame();
+}
+
 // A triangle reaching far past the screen, far into its texture: SDL's own
 // arithmetic overflows here (and reads outside the texture); the layer draws
 // it as it lies, the opaque block's texels over the whole screen.

@@ -10,6 +10,9 @@
 // they overlap.
 #include <SDL.h>
 
+#include <xmmintrin.h>
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -17,13 +20,15 @@
 
 namespace {
 
-struct Rgba {
-    float r, g, b, a;  // 0..1
-};
+// A colour as four floats 0..1 in the lanes r, g, b, a: every step below
+// works on the four lanes at once, in the order the scalar formula takes.
+using Rgba = __m128;
 
 Rgba Unpack(uint32_t c) {
     constexpr float k = 1.0f / 255.0f;
-    return {((c >> 16) & 0xFF) * k, ((c >> 8) & 0xFF) * k, (c & 0xFF) * k, (c >> 24) * k};
+    const __m128i channels = _mm_set_epi32(static_cast<int>(c >> 24), static_cast<int>(c & 0xFF),
+                                           static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
+    return _mm_mul_ps(_mm_cvtepi32_ps(channels), _mm_set1_ps(k));
 }
 
 // floor() for the finite values of at most a million that reach it here,
@@ -64,7 +69,7 @@ struct Sampler {
     Rgba Sample(float u, float v) const {
         const float w = static_cast<float>(texture->m_Width), h = static_cast<float>(texture->m_Height);
         if (!std::isfinite(u) || !std::isfinite(v) || std::fabs(u) > 1e6f || std::fabs(v) > 1e6f)
-            return {0, 0, 0, 0};
+            return _mm_setzero_ps();
         if (!linear) return Texel(FloorToInt(u * w), FloorToInt(v * h));
         // Texel centres sit at (i + 0.5) / size.
         const float tx = u * w - 0.5f, ty = v * h - 0.5f;
@@ -85,10 +90,12 @@ struct Sampler {
             c = Texel(x0, y0 + 1);
             d = Texel(x0 + 1, y0 + 1);
         }
-        auto mix = [&](float pa, float pb, float pc, float pd) {
-            return (pa * (1 - fx) + pb * fx) * (1 - fy) + (pc * (1 - fx) + pd * fx) * fy;
-        };
-        return {mix(a.r, b.r, c.r, d.r), mix(a.g, b.g, c.g, d.g), mix(a.b, b.b, c.b, d.b), mix(a.a, b.a, c.a, d.a)};
+        // (a (1 - fx) + b fx) (1 - fy) + (c (1 - fx) + d fx) fy
+        const __m128 gx = _mm_set1_ps(1 - fx), kx = _mm_set1_ps(fx);
+        const __m128 gy = _mm_set1_ps(1 - fy), ky = _mm_set1_ps(fy);
+        const __m128 top = _mm_add_ps(_mm_mul_ps(a, gx), _mm_mul_ps(b, kx));
+        const __m128 bottom = _mm_add_ps(_mm_mul_ps(c, gx), _mm_mul_ps(d, kx));
+        return _mm_add_ps(_mm_mul_ps(top, gy), _mm_mul_ps(bottom, ky));
     }
 };
 
@@ -170,13 +177,12 @@ HRESULT DrawTwoTextureTriangles(IDirect3DDevice9* device, const D3DTLVERTEX2* co
             ey[e] = dx;
             topLeft[e] = IsTopLeft(dx, dy);
         }
-        // Attributes as planes over the weights.
+        // Attributes as planes over the weights: the two coordinate pairs,
+        // and the colour (lanes r, g, b, a).
+        const __m128 uv[3] = {_mm_setr_ps(v[0]->u1, v[0]->v1, v[0]->u2, v[0]->v2),
+                              _mm_setr_ps(v[1]->u1, v[1]->v1, v[1]->u2, v[1]->v2),
+                              _mm_setr_ps(v[2]->u1, v[2]->v1, v[2]->u2, v[2]->v2)};
         const Rgba col[3] = {Unpack(v[0]->color), Unpack(v[1]->color), Unpack(v[2]->color)};
-        const float attr[3][8] = {
-            {v[0]->u1, v[0]->v1, v[0]->u2, v[0]->v2, col[0].r, col[0].g, col[0].b, col[0].a},
-            {v[1]->u1, v[1]->v1, v[1]->u2, v[1]->v2, col[1].r, col[1].g, col[1].b, col[1].a},
-            {v[2]->u1, v[2]->v1, v[2]->u2, v[2]->v2, col[2].r, col[2].g, col[2].b, col[2].a},
-        };
         const double invArea = 1.0 / area;
         for (int py = py0; py <= py1; ++py) {
             const int row = py - py0;
@@ -187,20 +193,24 @@ HRESULT DrawTwoTextureTriangles(IDirect3DDevice9* device, const D3DTLVERTEX2* co
                 for (int e = 0; e < 3; ++e)
                     if (w[e] < 0 || (w[e] == 0 && !topLeft[e])) inside = false;
                 if (!inside) continue;
-                const float k0 = static_cast<float>(w[0] * invArea), k1 = static_cast<float>(w[1] * invArea);
-                const float k2 = static_cast<float>(w[2] * invArea);
-                float a8[8];
-                for (int n = 0; n < 8; ++n) a8[n] = k0 * attr[0][n] + k1 * attr[1][n] + k2 * attr[2][n];
-                const Rgba t1 = s1.Sample(a8[0], a8[1]);
-                const Rgba t2 = s2.Sample(a8[2], a8[3]);
-                const float r = t1.r * t2.r * a8[4];
-                const float g = t1.g * t2.g * a8[5];
-                const float b = t1.b * t2.b * a8[6];
-                const float a = t1.a * t2.a * a8[7];
+                const __m128 k0 = _mm_set1_ps(static_cast<float>(w[0] * invArea));
+                const __m128 k1 = _mm_set1_ps(static_cast<float>(w[1] * invArea));
+                const __m128 k2 = _mm_set1_ps(static_cast<float>(w[2] * invArea));
+                auto plane = [&](const __m128* at) {
+                    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(k0, at[0]), _mm_mul_ps(k1, at[1])), _mm_mul_ps(k2, at[2]));
+                };
+                float coords[4], shade[4];
+                _mm_storeu_ps(coords, plane(uv));
+                const Rgba t1 = s1.Sample(coords[0], coords[1]);
+                const Rgba t2 = s2.Sample(coords[2], coords[3]);
+                // r, g, b, a = t1 x t2 x the diffuse colour
+                _mm_storeu_ps(shade, _mm_mul_ps(_mm_mul_ps(t1, t2), plane(col)));
+                const float r = shade[0], g = shade[1], b = shade[2], a = shade[3];
                 if (additive) {
-                    const Rgba old = Unpack(*out);
-                    *out = 0xFF000000u | (ToByte(old.r + r * a) << 16) | (ToByte(old.g + g * a) << 8) |
-                           ToByte(old.b + b * a);
+                    float old[4];
+                    _mm_storeu_ps(old, Unpack(*out));
+                    *out = 0xFF000000u | (ToByte(old[0] + r * a) << 16) | (ToByte(old[1] + g * a) << 8) |
+                           ToByte(old[2] + b * a);
                 } else {
                     *out = (ToByte(a) << 24) | (ToByte(r) << 16) | (ToByte(g) << 8) | ToByte(b);
                 }

@@ -89,6 +89,15 @@ void Profile(IDirect3DDevice9::Impl& d, DrawProfile::Kind kind, int sdlBlend, do
     if (start > 0) e.seconds += ProfileClock() - start;
 }
 
+void ResolveClear(IDirect3DDevice9::Impl& d) {
+    if (!d.clearPending) return;
+    d.clearPending = false;
+    const double start = d.profile ? ProfileClock() : 0;
+    auto* px = static_cast<uint32_t*>(d.surface->pixels);
+    std::fill(px, px + static_cast<size_t>(d.surface->pitch / 4) * d.surface->h, d.clearColour);
+    Profile(d, DrawProfile::Clear, SDL_BLENDMODE_NONE, start, static_cast<double>(d.width) * d.height);
+}
+
 void FlushSprites(IDirect3DDevice9* device) {
     if (!device || !device->m_Impl) return;
     for (ID3DXSprite* s : device->m_Impl->sprites)
@@ -166,6 +175,7 @@ HRESULT DrawGeometryNative(IDirect3DDevice9* device, SDL_Texture* native, const 
                            DrawRecord::Kind kind, D3DCOLOR colour) {
     IDirect3DDevice9::Impl& d = *device->m_Impl;
     const int mode = PrepareDraw(d, native);
+    if (d.surface) ResolveClear(d);
     const double start = d.profile ? ProfileClock() : 0;
     if (SDL_RenderGeometry(d.renderer, native, vertices, count, indices, indexCount) != 0) return E_FAIL;
     if (d.profile) {
@@ -257,10 +267,15 @@ HRESULT IDirect3DDevice9::Clear(DWORD count, const RECT* rects, DWORD flags, D3D
     SDL_SetRenderDrawColor(d.renderer, c.r, c.g, c.b, c.a);
     float x0 = 0, y0 = 0, x1 = static_cast<float>(d.width), y1 = static_cast<float>(d.height);
     const double start = d.profile ? d3d::ProfileClock() : 0;
-    if (count == 0 || !rects) {
+    if ((count == 0 || !rects) && d.surface && d.cpuRaster) {
+        SDL_RenderFlush(d.renderer);
+        d.clearPending = true;
+        d.clearColour = color;  // what SDL maps the colour to on an ARGB8888 surface
+    } else if (count == 0 || !rects) {
         if (SDL_RenderClear(d.renderer) != 0) return E_FAIL;
         d3d::Profile(d, DrawProfile::Clear, SDL_BLENDMODE_NONE, start, static_cast<double>(d.width) * d.height);
     } else {
+        if (d.surface) d3d::ResolveClear(d);
         SDL_SetRenderDrawBlendMode(d.renderer, SDL_BLENDMODE_NONE);
         x0 = y0 = 1e30f;
         x1 = y1 = -1e30f;
@@ -309,6 +324,7 @@ HRESULT IDirect3DDevice9::EndScene() {
 HRESULT IDirect3DDevice9::Present() {
     d3d::FlushSprites(this);
     Impl& d = *m_Impl;
+    if (d.surface) d3d::ResolveClear(d);
     if (!d.windowRenderer) {
         SDL_RenderPresent(d.renderer);
         return S_OK;
@@ -534,6 +550,7 @@ uint32_t IDirect3DDevice9::GetMaxTextureHeight() const {
 bool IDirect3DDevice9::ReadPixels(std::vector<uint32_t>& out) const {
     d3d::FlushSprites(const_cast<IDirect3DDevice9*>(this));
     Impl& d = *m_Impl;
+    if (d.surface) d3d::ResolveClear(d);
     SDL_Rect viewport;
     SDL_RenderGetViewport(d.renderer, &viewport);
     float sx = 1, sy = 1;

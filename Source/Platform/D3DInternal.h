@@ -71,6 +71,11 @@ struct IDirect3DDevice9::Impl {
     // The software back buffer's own rasteriser (on whenever there is one;
     // tests turn it off to compare with SDL's own drawing).
     bool cpuRaster = true;
+    // A clear of the whole back buffer waits for the next drawing, which
+    // makes it unless that drawing covers everything anyway (an opaque
+    // full-screen background): SDL would fill the same colour.
+    bool clearPending = false;
+    uint32_t clearColour = 0;
     std::vector<SDL_Vertex> passVertices;
     std::vector<int> passIndices;
 
@@ -87,6 +92,9 @@ namespace d3d {
 double ProfileClock();
 void Profile(IDirect3DDevice9::Impl& d, DrawProfile::Kind kind, int sdlBlend, double start, double pixels,
              uint64_t draws = 1);
+
+// Fills the back buffer with a waiting clear's colour (see clearPending).
+void ResolveClear(IDirect3DDevice9::Impl& d);
 
 // Flushes every sprite batch of the device that holds pending sprites.
 void FlushSprites(IDirect3DDevice9* device);

@@ -476,9 +476,11 @@ void BlitRect(SDL_Surface* out, const IDirect3DTexture9& tex, const SDL_Rect& sr
 
 // Draws a quad as SDL's software renderer copies it, when the layer can:
 // false leaves it to SDL. *kind says how it was drawn, *pixels the pixels it
-// covers.
+// covers. beforeDrawing(true) is called just before it overwrites the whole
+// back buffer, beforeDrawing(false) before any other drawing.
+template <typename BeforeDrawing>
 bool DrawQuad(SDL_Surface* out, IDirect3DTexture9& tex, const Quad& q, int mode, bool linear, DrawProfile::Kind* kind,
-              double* pixels) {
+              double* pixels, BeforeDrawing beforeDrawing) {
     *kind = DrawProfile::Rect;
     *pixels = 0;
     if (q.src.w <= 0 || q.src.h <= 0) return q.src.w == 0 || q.src.h == 0;  // flipped: SDL's; empty: nothing
@@ -520,6 +522,8 @@ bool DrawQuad(SDL_Surface* out, IDirect3DTexture9& tex, const Quad& q, int mode,
             *kind = DrawProfile::RectCopy;
         }
     }
+    beforeDrawing(f == Formula::Copy && dst.x <= 0 && dst.y <= 0 && dst.x + dst.w >= out->w &&
+                  dst.y + dst.h >= out->h);
     BlitRect(out, tex, src, dst, mode, f, q.colour);
     return true;
 }
@@ -548,6 +552,7 @@ HRESULT DrawSoftware(IDirect3DDevice9* device, IDirect3DTexture9* texture, const
     HRESULT result = S_OK;
     auto flush = [&]() {
         if (pi.empty()) return;
+        ResolveClear(d);
         const double start = d.profile ? ProfileClock() : 0;
         SDL_SetTextureBlendMode(native, static_cast<SDL_BlendMode>(passMode));
         if (SDL_RenderGeometry(d.renderer, native, pv.data(), static_cast<int>(pv.size()), pi.data(),
@@ -581,6 +586,7 @@ HRESULT DrawSoftware(IDirect3DDevice9* device, IDirect3DTexture9* texture, const
         }
     };
     auto triangle = [&](const int* k) {
+        ResolveClear(d);
         const double start = d.profile ? ProfileClock() : 0;
         const int64_t drawn = RasterTriangle(dst, *texture, mode, &vertices[k[0]], &vertices[k[1]], &vertices[k[2]]);
         Profile(d, DrawProfile::Triangles, mode, start, static_cast<double>(drawn));
@@ -599,7 +605,11 @@ HRESULT DrawSoftware(IDirect3DDevice9* device, IDirect3DTexture9* texture, const
             double pixels = 0;
             flush();
             const double start = d.profile ? ProfileClock() : 0;
-            if (DrawQuad(dst, *texture, q, mode, linear, &kind, &pixels)) {
+            auto beforeDrawing = [&](bool coversAll) {
+                if (coversAll) d.clearPending = false;  // the clear would be overwritten
+                else ResolveClear(d);
+            };
+            if (DrawQuad(dst, *texture, q, mode, linear, &kind, &pixels, beforeDrawing)) {
                 Profile(d, kind, kind == DrawProfile::RectCopy ? SDL_BLENDMODE_NONE : mode, start, pixels);
             } else {
                 const int pair[6] = {prev[0], prev[1], prev[2], cur[0], cur[1], cur[2]};
