@@ -1,11 +1,14 @@
 // Driving the running game's menus from tests: reaching the main menu, waiting
 // for a layer, clicking a control, dismissing a popup, creating a player by
-// typing.
+// typing, the chapter map's views and clicks, the saved progress.
 #include "MenuTestUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "Engine/ControlsManager.h"
+#include "Engine/Interlevel.h"
 #include "Main/Screens.h"
 #include "Main/UserFiles.h"
 #include "Platform/App.h"
@@ -55,4 +58,28 @@ void CreatePlayerByTyping(GameHarness& h, const char* name) {
     h.Step();
     ASSERT_TRUE(ClickControl(h, "LAYER_ID_ADDUSER", "CTRL_BUT_NEWPLAYER"));
     h.Run(30);
+}
+
+bool WaitMap(GameHarness& h, int32_t view) {
+    return h.RunUntil(
+               [view] {
+                   return !g_TransitionActive && g_Screen == SCREEN_INTERLEVEL && g_Interlevel.m_View == view &&
+                          g_Interlevel.m_Step == INTERLEVEL_STEP_ACTIVE;
+               },
+               60 * 5) > 0;
+}
+
+bool WaitScreen(GameHarness& h, int32_t screen) {
+    return h.RunUntil([screen] { return !g_TransitionActive && g_Screen == screen; }, 60 * 5) > 0;
+}
+
+void ClickChapter(GameHarness& h, int chapter) { h.Click(512 + (chapter - g_Interlevel.m_Page - 1) * 290, 384); }
+
+void ClickLevel(GameHarness& h, int level) { h.Click(175 + 135 * (level % 6), 200 + 135 * ((level % 24) / 6)); }
+
+UserProgress SavedProgress(GameHarness& h, const char* name) {
+    UserProgress p{};
+    std::ifstream in(h.UserFolder() + name + ".sav", std::ios::binary);
+    in.read(reinterpret_cast<char*>(&p), sizeof p);
+    return p;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Harness.h"
+#include "Main/UserFiles.h"
 
 // Starts the game with no player left from an earlier run in this process and
 // runs it to the main menu; false when it does not get there.
@@ -17,3 +18,13 @@ bool DismissPopup(GameHarness& h);
 // At the main menu of a new user folder: types the name and presses the
 // new-player button.
 void CreatePlayerByTyping(GameHarness& h, const char* name);
+// Waits for the chapter map in the given view, settled and taking clicks.
+bool WaitMap(GameHarness& h, int32_t view);
+// Waits for a screen, its transition over.
+bool WaitScreen(GameHarness& h, int32_t screen);
+// A click on chapter card i of the settled carousel.
+void ClickChapter(GameHarness& h, int chapter);
+// A click on the cell of a level of the open chapter.
+void ClickLevel(GameHarness& h, int level);
+// A player's progress as saved in the user folder.
+UserProgress SavedProgress(GameHarness& h, const char* name);

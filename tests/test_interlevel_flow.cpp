@@ -24,30 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool Settled() { return !g_TransitionActive; }
-
-// Waits for the map in the given view, taking clicks.
-bool WaitMap(GameHarness& h, int32_t view) {
-    return h.RunUntil(
-               [view] {
-                   return Settled() && g_Screen == SCREEN_INTERLEVEL && g_Interlevel.m_View == view &&
-                          g_Interlevel.m_Step == INTERLEVEL_STEP_ACTIVE;
-               },
-               60 * 5) > 0;
-}
-
-bool WaitScreen(GameHarness& h, int32_t screen) {
-    return h.RunUntil([screen] { return Settled() && g_Screen == screen; }, 60 * 5) > 0;
-}
-
-// A click on chapter card i of the settled carousel.
-void ClickChapter(GameHarness& h, int chapter) {
-    h.Click(512 + (chapter - g_Interlevel.m_Page - 1) * 290, 384);
-}
-
-// A click on the cell of a level of the open chapter.
-void ClickLevel(GameHarness& h, int level) { h.Click(175 + 135 * (level % 6), 200 + 135 * ((level % 24) / 6)); }
-
 // The level's end as the board or the mini-game leaves it: the outcome in
 // its fields and the level-end layer, whose continue button is pressed.
 void ContinueAfterLevel(GameHarness& h) {
@@ -68,12 +44,6 @@ void WinMiniGame(GameHarness& h, int level, int32_t stars, int32_t score) {
     ContinueAfterLevel(h);
 }
 
-UserProgress SavedProgress(GameHarness& h, const char* name) {
-    UserProgress p{};
-    std::ifstream in(h.UserFolder() + name + ".sav", std::ios::binary);
-    in.read(reinterpret_cast<char*>(&p), sizeof p);
-    return p;
-}
 
 void ClickBack(GameHarness& h) {
     const IntRect back = g_Interlevel.m_Sprites.GetFrameRect(1, 0);
