@@ -50,6 +50,7 @@ void CBox::UpdateHint(float dt) {
         hintState = 1;
         return;
     }
+    if (hintState < 1 || hintState > 3) return;
     hintTime = std::min(1.0f, hintTime + dt);
     const float t = hintTime;
     switch (hintState) {
@@ -61,12 +62,10 @@ void CBox::UpdateHint(float dt) {
         hintX = projectileX - kHintPull - kHintSwing * t;
         hintY = projectileY + kHintPull - kHintSwing * t;
         break;
-    case 3:  // and back
+    default:  // 3: and back
         hintX = projectileX - kHintPull - kHintSwing * (1.0f - t);
         hintY = projectileY + kHintPull - kHintSwing * (1.0f - t);
         break;
-    default:
-        return;
     }
     if (t == 1.0f) {
         hintState = hintState == 2 ? 3 : 2;

@@ -350,7 +350,7 @@ void UpdateResults(CBox& box, float dt) {
         if (box.phaseTimer == 1.0f) {
             const int32_t shown = g_ControlsManager.ShowLayer("LAYER_ID_LEVELEND", 0.0f, 512, 560);
             if (box.result == -1 && shown >= 0)
-                g_ControlsManager.GetShown(shown)->SetControlParam("CTRL_BUT_CONTINUELEVEL", 0, 17, 0);
+                g_ControlsManager.GetShown(shown)->SetControlParam("CTRL_BUT_CONTINUELEVEL", CTRL_PARAM_STRING, 17, 0);
             box.subState = 2;
             box.phaseTimer = 0.0f;
         }
