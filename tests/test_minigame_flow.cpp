@@ -1,6 +1,7 @@
 // A mini-game level played in the running game (headless) with the mouse,
 // on level files of the test's own: a new player's first level opens with its
-// one-time popup; an aimed shot destroys the one target and the level is won
+// one-time popup; the pause button opens the in-game menu, which holds the
+// level still; an aimed shot destroys the one target and the level is won
 // with its bonus, stars and results; a weak shot with the only projectile
 // loses the next try. The level-end layer's continue button takes the
 // outcome to the player's progress and back to the map.
@@ -107,6 +108,22 @@ TEST(MinigameFlow, AWonLevelAndALostOneReachTheirResultsAndThePlayersProgress) {
     ASSERT_TRUE(EnterLevel(h));
     EXPECT_EQ(g_UserProgress.HintShown[26], 1) << "the first-time popup is shown once";
     EXPECT_EQ(g_Box.CountTargets(), 1);
+
+    // The pause button opens the in-game menu, which holds the level still.
+    const IntRect pause = g_Box.levelSprites.GetFrameRect(BOX_ANIM_HUD, 1);
+    AppInjectMouseMove(pause.x + pause.width / 2, pause.y + pause.height / 2);
+    h.Run(10);
+    EXPECT_EQ(CBox::pauseGlow, 1.0f) << "the button glows under the mouse";
+    h.Click(pause.x + pause.width / 2, pause.y + pause.height / 2);
+    ASSERT_TRUE(WaitShown(h, "LAYER_ID_INGAME"));
+    const float hint = g_Box.hintTime;
+    h.Run(10);
+    EXPECT_EQ(g_Box.hintTime, hint) << "nothing moves behind the menu";
+    ASSERT_TRUE(ClickControl(h, "LAYER_ID_INGAME", "CTRL_BUT_CANCEL"));
+    ASSERT_GE(h.RunUntil([] { return !g_ControlsManager.FindShownLayer("LAYER_ID_INGAME"); }, 120), 0);
+    AppInjectMouseMove(700, 300);
+    h.Run(10);
+    EXPECT_EQ(CBox::pauseGlow, 0.0f);
 
     // The target's middle, half its height above the ground.
     const float ty = -0.5f * static_cast<float>(test::TypeRect(test::TypeOfKind(BOX_KIND_TARGET)).height);
