@@ -8,13 +8,14 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "BoardFixture.h"
+#include "BoardPlay.h"
 #include "Engine/Common.h"
 #include "Engine/Playground.h"
-#include "Main/Input.h"
 #include "Main/UserFiles.h"
 
 namespace {
@@ -30,15 +31,15 @@ protected:
         test::BoardTest::SetUp();
         // Every one-time popup seen already: nothing blocks the board.
         for (int32_t& w : g_UserProgress.HintShown) w = 1;
-        g_MouseLeft = g_MouseRight = 0;
     }
 
     // Loads the spec and runs the intro until the player may act.
     void Start(const test::BoardSpec& spec) {
         ASSERT_TRUE(test::LoadBoard(board, spec));
         g_Ticker.Reset();
-        ASSERT_TRUE(RunUntil([&] { return board.m_State == 1 && board.m_BusyCount == 0 && board.m_CanPlay; }, 400))
-            << "play never opened";
+        driver = std::make_unique<test::BoardDriver>(board, std::vector<float>{kDt});
+        ASSERT_TRUE(driver->StartPlay());
+        ASSERT_TRUE(RunUntil([&] { return board.m_CanPlay != 0; }, 100));
     }
     // A moves level whose score never ends it.
     void Start(const std::vector<std::string>& map) {
@@ -48,25 +49,19 @@ protected:
         Start(spec);
     }
 
-    // One frame of the board with the mouse's states moving on as the shell
-    // moves them (a press is held, a release goes idle).
-    void Frame() {
-        g_Ticker.Update(kDt);
-        board.Update(kDt, time);
-        time += kDt;
-        if (g_MouseLeft == 1) g_MouseLeft = 2;
-        else if (g_MouseLeft == 3) g_MouseLeft = 0;
-        ++frames;
-        CheckInvariants();
-    }
-
-    bool RunUntil(const std::function<bool()>& done, int max) {
+    // Frames until done() holds, the board's invariants checked after each.
+    ::testing::AssertionResult RunUntil(const std::function<bool()>& done, int max) {
         for (int i = 0; i < max; ++i) {
-            if (done()) return true;
-            Frame();
-            if (::testing::Test::HasFatalFailure()) return false;
+            if (done()) return ::testing::AssertionSuccess();
+            driver->Frame();
+            ::testing::AssertionResult ok = test::BoardInvariants(board);
+            if (!ok) return ok << " (frame " << driver->frame << ")";
         }
-        return done();
+        if (done()) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "not within " << max << " frames: busy " << board.m_BusyCount << ", " << board.ActorCount()
+               << " actors, state " << board.m_State << "." << board.m_SubState << "\n"
+               << test::Joined(test::DescribeBoard(board));
     }
 
     // Nothing runs any more: no event holds play, no actor flies, every piece
@@ -86,54 +81,11 @@ protected:
         }
         return true;
     }
-    bool RunToRest(int max = 2000) { return RunUntil([&] { return AtRest(); }, max); }
 
-    bool OnBoard(const BoardPiece* p) const {
-        for (int32_t x = 0; x < board.m_Cols; ++x)
-            for (int32_t y = 0; y < board.m_Rows; ++y)
-                if (board.PieceAt(x, y) == p) return true;
-        return false;
-    }
-
-    void CheckInvariants() {
-        ASSERT_GE(board.m_BusyCount, 0) << "frame " << frames;
-        bool swapping = false;
-        for (const BoardActor* a : board.m_Actors)
-            swapping |= a->kind == ACTOR_SWAP || a->kind == ACTOR_POWERSWAP;
-        for (int32_t x = 0; x < board.m_Cols; ++x)
-            for (int32_t y = 0; y < board.m_Rows; ++y) {
-                const BoardPiece* p = board.PieceAt(x, y);
-                if (!p) continue;
-                ASSERT_TRUE(p->x == x && p->y == y) << "frame " << frames << ": a piece out of its cell";
-                ASSERT_TRUE(p->state != PIECE_SWAPPING || swapping) << "frame " << frames;
-                ASSERT_TRUE(x > 0 && y > 0 && x < board.m_Cols - 1 && y < board.m_Rows - 1) << "a piece in the ring";
-            }
-        if (board.m_WildcardPartner) {
-            ASSERT_TRUE(OnBoard(board.m_WildcardPartner)) << "frame " << frames;
-        }
-        for (const BoardPiece* p : board.m_LevelEndBonus) ASSERT_TRUE(OnBoard(p)) << "frame " << frames;
-        for (const BoardPiece* p : board.m_TimeBonus) ASSERT_TRUE(OnBoard(p)) << "frame " << frames;
-        for (int32_t i = 0; i < board.m_SelectionCount; ++i)
-            ASSERT_TRUE(OnBoard(board.m_Selection[i])) << "frame " << frames;
-        for (const LevelGoal* g : board.m_Goals) ASSERT_LE(g->count, g->target);
-    }
-
-    // A press and a release on a cell's centre (the board's transform is the
-    // identity once the zoom has settled).
-    void Click(int32_t x, int32_t y) {
-        g_MouseX = x * 50 + 25;
-        g_MouseY = y * 50 + 25;
-        g_MouseXf = static_cast<float>(g_MouseX);
-        g_MouseYf = static_cast<float>(g_MouseY);
-        g_MouseLeft = 1;
-        Frame();
-        g_MouseLeft = 3;
-        Frame();
-    }
     // Clicks two neighbours: the swap starts with the second click.
     void Swap(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-        Click(x1, y1);
-        Click(x2, y2);
+        driver->ClickCell(x1, y1);
+        driver->ClickCell(x2, y2);
     }
 
     BoardPiece& Piece(int32_t x, int32_t y) {
@@ -142,8 +94,7 @@ protected:
         return *p;
     }
 
-    float time = 0.0f;
-    int frames = 0;
+    std::unique_ptr<test::BoardDriver> driver;
 };
 }  // namespace
 
@@ -191,11 +142,7 @@ TEST_F(SpecialsInPlay, EverySpecialCombinationPlaysOutToABoardAtRest) {
                 seen = seen || board.FindActor(c.actorSeen);
                 return AtRest();
             },
-            2000))
-            << "never came to rest: busy " << board.m_BusyCount << " actors " << board.ActorCount() << " canplay "
-            << int(board.m_CanPlay) << " wild " << int(board.m_WildcardActive) << " power " << board.m_RunningPowerUp
-            << " bonus list " << board.m_LevelEndBonus.size() << " state " << board.m_State << "/" << board.m_SubState
-            << "\n" << test::Joined(test::DescribeBoard(board));
+            2000));
         EXPECT_TRUE(seen);
         EXPECT_EQ(board.m_Limit, limit - 1.0f) << "and only one";
         EXPECT_GE(board.m_Score - score, c.atLeast);
@@ -216,7 +163,7 @@ TEST_F(SpecialsInPlay, APowerSwapOfTwoBombsCostsNoMove) {
     board.m_SelectedPowerUp = 0;
     const float limit = board.m_Limit, score = board.m_Score;
     Swap(3, 4, 4, 4);
-    ASSERT_TRUE(RunToRest());
+    ASSERT_TRUE(RunUntil([&] { return AtRest(); }, 2000));
     EXPECT_EQ(board.m_Limit, limit);
     EXPECT_GE(board.m_Score - score, 250.0f);
 }
