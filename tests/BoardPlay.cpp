@@ -2,9 +2,12 @@
 // useful swaps, the invariants and the board hash.
 #include "BoardPlay.h"
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "Engine/Common.h"
 #include "Main/Input.h"
@@ -135,15 +138,59 @@ bool MakesLine(const CPlayground& b, const CellPair& s, int32_t x, int32_t y, in
     return false;
 }
 
-bool Combines(const BoardPiece& a, const BoardPiece& b) {
-    const bool wa = a.kind == PIECE_WILDCARD, wb = b.kind == PIECE_WILDCARD;
-    if (wa && wb) return true;
-    if (wa && b.kind != PIECE_DROPITEM) return true;
-    if (wb && a.kind != PIECE_DROPITEM) return true;
-    auto special = [](int32_t bonus) { return bonus == 1 || bonus == 3 || bonus == 4; };
-    return special(a.bonus) && special(b.bonus);
-}
 }  // namespace
+
+SwapCombination CombinationOf(const BoardPiece& a, const BoardPiece& b) {
+    const bool wa = a.kind == PIECE_WILDCARD, wb = b.kind == PIECE_WILDCARD;
+    if (wa && wb) return SwapCombination::TwoWildcards;
+    if ((wa && b.kind != PIECE_DROPITEM) || (wb && a.kind != PIECE_DROPITEM)) return SwapCombination::Wildcard;
+    auto line = [](int32_t bonus) { return bonus == 3 || bonus == 4; };
+    if (line(a.bonus) && line(b.bonus)) return SwapCombination::TwoLines;
+    if (a.bonus == 1 && b.bonus == 1) return SwapCombination::TwoBombs;
+    if ((a.bonus == 1 && line(b.bonus)) || (line(a.bonus) && b.bonus == 1)) return SwapCombination::BombAndLine;
+    return SwapCombination::None;
+}
+
+void PlantSpecials(CPlayground& b, uint32_t seed) {
+    std::mt19937 rng(seed);
+    // Neighbouring pairs of plain colour pieces, across, each cell used once.
+    std::vector<CellPair> pairs;
+    std::set<std::pair<int32_t, int32_t>> used;
+    auto plain = [&](int32_t x, int32_t y) {
+        const BoardPiece* p = b.PieceAt(x, y);
+        return Selectable(b, x, y) && p->kind < PIECE_DROPITEM && p->bonus == 0 && !used.count({x, y});
+    };
+    for (int tries = 0; tries < 400 && pairs.size() < 8; ++tries) {
+        const int32_t x = 1 + static_cast<int32_t>(rng() % static_cast<uint32_t>(std::max(1, b.m_Cols - 3)));
+        const int32_t y = 1 + static_cast<int32_t>(rng() % static_cast<uint32_t>(std::max(1, b.m_Rows - 2)));
+        if (!plain(x, y) || !plain(x + 1, y)) continue;
+        used.insert({x, y});
+        used.insert({x + 1, y});
+        pairs.push_back({x, y, x + 1, y});
+    }
+    // One pair for each combination, then a shots piece and, on a time
+    // level, a time piece.
+    struct Plant {
+        int32_t kindA, bonusA, kindB, bonusB;
+    };
+    const bool time = b.m_LevelType == LEVEL_TIME;
+    const Plant plants[8] = {
+        {PIECE_WILDCARD, 0, PIECE_WILDCARD, 0}, {PIECE_WILDCARD, 0, -1, 1}, {PIECE_WILDCARD, 0, -1, 3},
+        {-1, 1, -1, 1},  {-1, 1, -1, 4}, {-1, 3, -1, 1}, {-1, 3, -1, 4}, {-1, 2, -1, time ? 5 : 0},
+    };
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const Plant& pl = plants[i];
+        BoardPiece* a = b.PieceAt(pairs[i].ax, pairs[i].ay);
+        BoardPiece* c = b.PieceAt(pairs[i].bx, pairs[i].by);
+        for (auto [p, kind, bonus] : {std::tuple{a, pl.kindA, pl.bonusA}, std::tuple{c, pl.kindB, pl.bonusB}}) {
+            if (kind == PIECE_WILDCARD) {
+                p->kind = PIECE_WILDCARD;
+                p->colour = 10;
+            }
+            p->bonus = bonus;
+        }
+    }
+}
 
 std::vector<CellPair> LineSwaps(const CPlayground& b) {
     std::vector<CellPair> swaps;
@@ -158,7 +205,7 @@ std::vector<CellPair> LineSwaps(const CPlayground& b) {
                 // A click on a neighbour of the same colour moves the selection.
                 if (p.kind == q.kind && p.kind != PIECE_WILDCARD && (p.bonus == 0 || q.bonus == 0)) continue;
                 const CellPair s{x, y, n[0], n[1]};
-                if (Combines(p, q) || MakesLine(b, s, x, y, q.kind) || MakesLine(b, s, n[0], n[1], p.kind))
+                if (CombinationOf(p, q) != SwapCombination::None || MakesLine(b, s, x, y, q.kind) || MakesLine(b, s, n[0], n[1], p.kind))
                     swaps.push_back(s);
             }
         }

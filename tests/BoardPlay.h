@@ -77,6 +77,17 @@ struct CellPair {
 };
 std::vector<CellPair> LineSwaps(const CPlayground& board);
 
+// The special combination a swap of a (now in the first cell) and b makes,
+// in the order the swap tests them.
+enum class SwapCombination { None, TwoWildcards, Wildcard, TwoLines, TwoBombs, BombAndLine };
+SwapCombination CombinationOf(const BoardPiece& a, const BoardPiece& b);
+
+// Turns pairs of neighbouring plain pieces into the pairs of every special
+// combination (two wildcards, a wildcard with a bomb and with a row piece,
+// two bombs, bomb and line pieces, two line pieces), then a shots piece and,
+// on a time level, a time piece; as many as the board has room for.
+void PlantSpecials(CPlayground& board, uint32_t seed);
+
 // board.md's invariants; the first broken one as the failure.
 ::testing::AssertionResult BoardInvariants(const CPlayground& board);
 

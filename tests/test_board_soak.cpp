@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "BoardFixture.h"
@@ -32,16 +33,47 @@ int EnvInt(const char* name, int fallback) {
 
 // A player who acts whenever the board takes input: mostly a swap that makes
 // something, sometimes any two neighbours (which slide back), a power-up
-// when the meter pays for one, the right button.
+// when the meter pays for one, the right button; half the time it takes a
+// special combination when one stands ready, and it notes the combinations
+// its swaps make.
+// The actor kinds of the specials, and the kinds a board has run so far.
+const int32_t kSpecialKinds[] = {ACTOR_SHOT,   ACTOR_DROPITEM, ACTOR_RESHUFFLE, ACTOR_SWEEP,
+                                 ACTOR_STRIKE, ACTOR_CHARGE,   ACTOR_COMBO,     ACTOR_MOVESHOT,
+                                 ACTOR_TIMESHOT, ACTOR_COMET,  ACTOR_STORM,     ACTOR_METEOR};
+void NoteActors(const CPlayground& b, std::set<int32_t>& seen) {
+    for (const BoardActor* a : b.m_Actors) seen.insert(a->kind);
+}
+
+bool ReadyForInput(CPlayground& b) {
+    return b.m_State == 1 && b.m_SubState == 0 && b.m_BusyCount == 0 && b.m_CanPlay && !b.FindActor(ACTOR_SWAP) &&
+           !b.FindActor(ACTOR_POWERSWAP) && b.m_RunningPowerUp == -1;
+}
+
+// Waits until the board takes input (noting the actors that run meanwhile),
+// then clicks the first swap that makes the combination; false when the
+// board has none.
+bool MakeCombination(BoardDriver& d, test::SwapCombination c, std::set<int32_t>& kinds) {
+    const auto ready = [&] {
+        NoteActors(d.board, kinds);
+        return ReadyForInput(d.board);
+    };
+    if (d.RunUntil(ready, 2000) < 0) return false;
+    for (const test::CellPair& s : test::LineSwaps(d.board)) {
+        if (test::CombinationOf(*d.board.PieceAt(s.ax, s.ay), *d.board.PieceAt(s.bx, s.by)) != c) continue;
+        d.ClickCell(s.ax, s.ay);
+        d.ClickCell(s.bx, s.by);
+        return true;
+    }
+    return false;
+}
+
 class RandomPlayer {
 public:
     explicit RandomPlayer(uint32_t seed) : m_Rng(seed) {}
 
     void Act(BoardDriver& d) {
         CPlayground& b = d.board;
-        const bool ready = b.m_State == 1 && b.m_SubState == 0 && b.m_BusyCount == 0 && b.m_CanPlay &&
-                           !b.FindActor(ACTOR_SWAP) && !b.FindActor(ACTOR_POWERSWAP) && b.m_RunningPowerUp == -1;
-        if (!ready) {
+        if (!ReadyForInput(b)) {
             d.Frame();
             return;
         }
@@ -59,8 +91,14 @@ public:
             Swap(d, AnyPair(b));
         } else {
             const std::vector<test::CellPair> swaps = test::LineSwaps(b);
-            if (swaps.empty()) d.Frame();  // the hint timer's reshuffle comes
-            else Swap(d, swaps[static_cast<size_t>(Roll(static_cast<int>(swaps.size())))]);
+            // Half the time a special combination, when one stands ready.
+            std::vector<test::CellPair> combinations;
+            for (const test::CellPair& s : swaps)
+                if (test::CombinationOf(*b.PieceAt(s.ax, s.ay), *b.PieceAt(s.bx, s.by)) != test::SwapCombination::None)
+                    combinations.push_back(s);
+            const std::vector<test::CellPair>& from = !combinations.empty() && Roll(2) == 0 ? combinations : swaps;
+            if (from.empty()) d.Frame();  // the hint timer's reshuffle comes
+            else Swap(d, from[static_cast<size_t>(Roll(static_cast<int>(from.size())))]);
         }
         d.Frames(Roll(3));
     }
@@ -70,6 +108,9 @@ private:
 
     void Swap(BoardDriver& d, const test::CellPair& s) {
         if (s.ax < 0) return;
+        const BoardPiece* a = d.board.PieceAt(s.ax, s.ay);
+        const BoardPiece* b = d.board.PieceAt(s.bx, s.by);
+        if (a && b) combinations.insert(test::CombinationOf(*a, *b));
         if (Roll(2) == 0) {
             d.ClickCell(s.ax, s.ay);
             d.ClickCell(s.bx, s.by);
@@ -100,7 +141,11 @@ private:
     }
 
     std::mt19937 m_Rng;
+
+public:
+    std::set<test::SwapCombination> combinations;
 };
+
 
 std::string Describe(const CPlayground& b) {
     std::ostringstream s;
@@ -141,15 +186,20 @@ TEST_F(BoardSoakTest, RandomPlayReachesTheResultsOfEveryLevel) {
     const int seeds = EnvInt("VELMORA_SOAK_SEEDS", 1);
     const int only = EnvInt("VELMORA_SOAK_LEVEL", -1);
     constexpr int kMaxFrames = 40000;  // 26 minutes of play at 25 frames a second
+    std::set<int32_t> kinds;
+    std::set<test::SwapCombination> combinations;
     for (int index = 0; index < 120; ++index) {
         if ((index + 1) % 6 == 0 || (only >= 0 && index != only)) continue;
         for (int s = 0; s < seeds; ++s) {
             const uint32_t seed = static_cast<uint32_t>(1000 * s + index + 1);
             ASSERT_TRUE(Load(index, seed)) << "level " << index + 1;
+            // Every special combination stands ready somewhere on the board.
+            test::PlantSpecials(board, seed);
             BoardDriver d(board);
             RandomPlayer player(seed);
             while (!AtResults(board) && d.frame < kMaxFrames) {
                 player.Act(d);
+                NoteActors(board, kinds);
                 const ::testing::AssertionResult ok = test::BoardInvariants(board);
                 ASSERT_TRUE(ok) << "level " << index + 1 << " seed " << seed << " frame " << d.frame << "\n"
                                 << Describe(board);
@@ -162,8 +212,13 @@ TEST_F(BoardSoakTest, RandomPlayReachesTheResultsOfEveryLevel) {
             EXPECT_GE(board.m_Stars, 1);
             EXPECT_LE(board.m_Stars, 3);
             EXPECT_NE(board.m_Result, 0);
+            combinations.insert(player.combinations.begin(), player.combinations.end());
         }
     }
+    if (only >= 0) return;
+    for (int32_t kind : kSpecialKinds) EXPECT_TRUE(kinds.count(kind)) << "no actor of kind " << kind << " ran";
+    for (int c = 1; c <= static_cast<int>(test::SwapCombination::BombAndLine); ++c)
+        EXPECT_TRUE(combinations.count(static_cast<test::SwapCombination>(c))) << "combination " << c << " never made";
 }
 
 TEST_F(BoardSoakTest, AReplayEndsInTheSameBoard) {
@@ -183,6 +238,57 @@ TEST_F(BoardSoakTest, AReplayEndsInTheSameBoard) {
 
     for (int run = 0; run < 2; ++run) {
         ASSERT_TRUE(Load(kLevel, kSeed));
+        BoardDriver replay(board, dts);
+        replay.Replay(events, frames - 1 - events.back().frame);
+        EXPECT_EQ(replay.frame, frames);
+        EXPECT_EQ(test::BoardHash(board), hash) << "replay " << run;
+    }
+}
+
+// A session that opens with a bomb and a row piece swapped at the bottom and
+// two wildcards swapped at the top (a storm of meteors), then plays at
+// random, replayed on the same board with the same frame times.
+TEST_F(BoardSoakTest, AReplayWithACombinationAndAStormEndsInTheSameBoard) {
+    const std::vector<float> dts = {0.04f, 0.016f, 0.033f, 0.025f, 0.04f, 0.011f};
+    constexpr int kFrames = 2500;
+    test::BoardSpec spec;
+    spec.map = std::vector<std::string>(9, "ooooooooo");
+    spec.limit = 60;
+    spec.scoreFactor = 60000;
+    spec.seed = 5;
+    const auto load = [&] {
+        board.UnloadLevel();
+        g_ParticlesManager.Clear();
+        g_Ticker.Reset();
+        if (!test::LoadBoard(board, spec)) return false;
+        board.PieceAt(2, 8)->bonus = 1;
+        board.PieceAt(3, 8)->bonus = 3;
+        for (int32_t x : {7, 8}) {
+            board.PieceAt(x, 2)->kind = PIECE_WILDCARD;
+            board.PieceAt(x, 2)->colour = 10;
+        }
+        return true;
+    };
+
+    ASSERT_TRUE(load());
+    BoardDriver played(board, dts);
+    std::set<int32_t> kinds;
+    ASSERT_TRUE(MakeCombination(played, test::SwapCombination::BombAndLine, kinds));
+    ASSERT_TRUE(MakeCombination(played, test::SwapCombination::TwoWildcards, kinds));
+    RandomPlayer player(spec.seed);
+    while (played.frame < kFrames) {
+        player.Act(played);
+        NoteActors(board, kinds);
+    }
+    EXPECT_TRUE(kinds.count(ACTOR_COMBO)) << "the session has a bomb-and-line combination";
+    EXPECT_TRUE(kinds.count(ACTOR_STORM)) << "and a storm";
+    const uint64_t hash = test::BoardHash(board);
+    const std::vector<test::MouseEvent> events = played.record;
+    const int frames = played.frame;
+    ASSERT_GT(events.size(), 40u) << "the session played on";
+
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_TRUE(load());
         BoardDriver replay(board, dts);
         replay.Replay(events, frames - 1 - events.back().frame);
         EXPECT_EQ(replay.frame, frames);
