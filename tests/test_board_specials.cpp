@@ -753,3 +753,20 @@ TEST_F(BoardSpecials, ATimeBonusBlastsAroundItsPieceForTwoHundred) {
     board.FireTimeBonus();  // an empty list does nothing
     EXPECT_FLOAT_EQ(board.m_Score - score, 200.0f);
 }
+
+// The random searches for a piece give up on a board that has none: the storm
+// lets its strikes go and ends, the level-end shots still count the moves down.
+TEST_F(BoardSpecials, RandomCellSearchesEndOnABoardWithoutPieces) {
+    Load(kPlain);
+    for (int32_t x = 1; x < board.m_Cols - 1; ++x)
+        for (int32_t y = 1; y < board.m_Rows - 1; ++y) board.DeletePieceAt(x, y);
+    board.SpawnActor(ACTOR_STORM, 0.0f, 0.0f, 0.0f, 0.0f, 15, 0, 0);
+    EXPECT_GT(RunActorsOut(board, 500), 0);
+    EXPECT_EQ(board.m_BusyCount, 0);
+
+    board.m_SubState = 3;
+    board.m_Limit = 3.0f;
+    for (int i = 0; i < 200 && board.m_Limit > 0.0f; ++i) board.UpdateLevelEndShots(kDt);
+    EXPECT_EQ(board.m_Limit, 0.0f);
+    EXPECT_EQ(board.ActorCount(), 0) << "no shot without a piece to aim at";
+}
