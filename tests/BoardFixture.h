@@ -28,10 +28,10 @@ struct BoardSpec {
     uint32_t seed = 1;  // both random generators are seeded with it before loading
 };
 
-// The level file the spec describes.
+// The level file this board description makes.
 std::vector<uint8_t> LevelBytes(const BoardSpec& spec);
 
-// Loads the spec into the board and gives its pieces the map's kinds; the
+// Loads the described board and gives its pieces the map's kinds; the
 // pieces are then fully shown (appear 1).
 ::testing::AssertionResult LoadBoard(CPlayground& board, const BoardSpec& spec);
 

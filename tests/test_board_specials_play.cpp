@@ -33,7 +33,7 @@ protected:
         for (int32_t& w : g_UserProgress.HintShown) w = 1;
     }
 
-    // Loads the spec and runs the intro until the player may act.
+    // Loads the described board and runs the intro until the player may act.
     void Start(const test::BoardSpec& spec) {
         ASSERT_TRUE(test::LoadBoard(board, spec));
         g_Ticker.Reset();
