@@ -1,6 +1,6 @@
 // Where a frame's time goes on the software renderer: the real game headless
-// on its main menu (a new player made first) and on the chapter map, then the
-// particle benchmark's scene. For each, the CPU time per frame and the
+// on its main menu (a new player made first; also with the window inactive)
+// and on the chapter map, then the particle benchmark's scene. For each, the CPU time per frame and the
 // drawing broken down by kind of draw and blend: draws, pixels covered and
 // time per frame, and how many draws cover the whole screen.
 //
@@ -130,6 +130,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     MeasureGame("main menu", frames);
+    // Focus elsewhere: the loop sleeps 100 ms before each frame (not slept
+    // here: the headless clock is virtual), so a window costs ten of these a
+    // second.
+    AppInjectFocus(false);
+    for (int i = 0; i < 5; ++i) DXUTMainLoopStep();
+    MeasureGame("main menu, window inactive", frames / 4);
+    AppInjectFocus(true);
+    for (int i = 0; i < 30; ++i) DXUTMainLoopStep();
 
     const IntRect play = g_Back.m_Sprites.GetFrameRect(3, MENU_SPOT_PLAY);
     Click(play.x + play.width / 2, play.y + play.height / 2);

@@ -177,7 +177,8 @@ TEST_F(Raster, TrianglesMatchSdl) {
         float spread;    // how far corners reach from their centre
         bool oneColour;  // one colour for all three corners
         float uvMax;     // texture coordinates up to this (SDL's own arithmetic
-                         // overflows on large triangles far into a texture)
+                         // overflows on large triangles far into a texture);
+                         // 0: untextured
     };
     const Case cases[] = {
         {"small, normal, shaded", 1, 40, false, 1},
@@ -188,6 +189,10 @@ TEST_F(Raster, TrianglesMatchSdl) {
         {"large, additive, shaded", 2, 500, false, 1},
         {"across the screen, additive", 2, 1500, true, 0.05f},
         {"slivers, normal", 1, 3, false, 1},
+        {"untextured, normal", 1, 200, true, 0},
+        {"untextured, normal, shaded", 1, 200, false, 0},
+        {"untextured, additive, shaded", 2, 200, false, 0},
+        {"untextured, no blending, shaded", 0, 200, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,7 +203,7 @@ TEST_F(Raster, TrianglesMatchSdl) {
             SetBlend(s, c.blend);
             s.dev->SetFVF(D3DFVF_TLVERTEX);
             for (int i = 0; i < 120; ++i) {
-                s.dev->SetTexture(0, s.tex[i % 3 == 0 ? 1 : 0]);
+                s.dev->SetTexture(0, c.uvMax > 0 ? s.tex[i % 3 == 0 ? 1 : 0] : nullptr);
                 const float cx = u(-50, 1074), cy = u(-50, 818);
                 D3DTLVERTEX v[6];
                 for (D3DTLVERTEX& p : v) {
@@ -276,6 +281,27 @@ TEST_F(Raster, ClearUnderFullScreenDrawing) {
             RECT corner{100, 100, 200, 200};
             s.sprite->Draw(s.tex[0], &corner, nullptr, nullptr, 0xC0FFFFFFu);
             s.sprite->End();
+        });
+        ExpectSameFrame();
+    }
+    // A dimming strip over the whole screen (as the pause draws it), plain
+    // and as a sprite-ordered quad.
+    for (int order = 0; order < 2; ++order) {
+        SCOPED_TRACE(order ? "quad" : "strip");
+        Both([&](Side& s) {
+            s.dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF506070u, 1.0f, 0);
+            SetBlend(s, 1);
+            s.dev->SetTexture(0, nullptr);
+            s.dev->SetFVF(D3DFVF_TLVERTEX);
+            const D3DCOLOR c = 0x99000000u;
+            const D3DTLVERTEX strip[4] = {{-0.5f, -0.5f, 0, 1, c, 0, 0}, {1023.5f, -0.5f, 0, 1, c, 1, 0},
+                                          {-0.5f, 767.5f, 0, 1, c, 0, 1}, {1023.5f, 767.5f, 0, 1, c, 1, 1}};
+            const uint16_t quad[6] = {0, 1, 3, 0, 3, 2};  // SDL takes these for a rectangle
+            if (order)
+                s.dev->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, quad, D3DFMT_INDEX16, strip,
+                                              sizeof(D3DTLVERTEX));
+            else
+                s.dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(D3DTLVERTEX));
         });
         ExpectSameFrame();
     }

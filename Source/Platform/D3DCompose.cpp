@@ -26,8 +26,10 @@ using Rgba = __m128;
 
 Rgba Unpack(uint32_t c) {
     constexpr float k = 1.0f / 255.0f;
-    const __m128i channels = _mm_set_epi32(static_cast<int>(c >> 24), static_cast<int>(c & 0xFF),
-                                           static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
+    const __m128i zero = _mm_setzero_si128();
+    // Bytes b, g, r, a widened to four 32-bit lanes, then put in the order r, g, b, a.
+    const __m128i bgra = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(c)), zero), zero);
+    const __m128i channels = _mm_shuffle_epi32(bgra, _MM_SHUFFLE(3, 0, 1, 2));
     return _mm_mul_ps(_mm_cvtepi32_ps(channels), _mm_set1_ps(k));
 }
 

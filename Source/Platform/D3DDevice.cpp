@@ -201,11 +201,11 @@ HRESULT DrawGeometry(IDirect3DDevice9* device, IDirect3DTexture9* texture, const
         if (!texture->m_Native && !UploadTexture(texture)) return E_FAIL;
         native = static_cast<SDL_Texture*>(texture->m_Native);
     }
-    if (!native || !d.surface || !d.cpuRaster)
+    if (!d.surface || !d.cpuRaster)
         return DrawGeometryNative(device, native, texture, vertices, count, indices, indexCount, kind, colour);
     const int mode = PrepareDraw(d, native);
     SDL_ScaleMode scale = SDL_ScaleModeNearest;
-    SDL_GetTextureScaleMode(native, &scale);
+    if (native) SDL_GetTextureScaleMode(native, &scale);
     const HRESULT hr =
         DrawSoftware(device, texture, vertices, count, indices, indexCount, mode, scale != SDL_ScaleModeNearest);
     if (SUCCEEDED(hr)) RecordDraw(d, texture, vertices, count, indexCount, kind, colour);

@@ -272,6 +272,43 @@ bool Span(const Setup& s, const int64_t* e, int* from, int* to) {
     return true;
 }
 
+// A triangle's corners as SDL's software renderer takes them (whole pixels
+// doubled, texels of tex when there is one); false when a corner lies too far.
+bool TakeTriangle(const SDL_Vertex* v0, const SDL_Vertex* v1, const SDL_Vertex* v2, const IDirect3DTexture9* tex,
+                  Triangle* t) {
+    const SDL_Vertex* v[3] = {v0, v1, v2};
+    for (int k = 0; k < 3; ++k) {
+        const float x = v[k]->position.x, y = v[k]->position.y;
+        if (!(x > -kMaxCoord && x < kMaxCoord && y > -kMaxCoord && y < kMaxCoord)) return false;
+        t->d[k] = {static_cast<int>(x) * 2, static_cast<int>(y) * 2};
+        t->s[k] = {0, 0};
+        if (tex)
+            t->s[k] = {static_cast<int>(v[k]->tex_coord.x * static_cast<float>(tex->m_Width)),
+                       static_cast<int>(v[k]->tex_coord.y * static_cast<float>(tex->m_Height))};
+        t->c[k] = v[k]->color;
+    }
+    return true;
+}
+
+// Colour steppers along a row from the edge values ef at its first pixel:
+// numerators w0 c0 + w1 c1 + w2 c2 (w2 = area - w0 - w1) for r, g, b, a.
+void StartColours(const Setup& s, const Triangle& t, const int64_t* ef, Stepper* ch) {
+    for (int k = 0; k < 4; ++k) {
+        const auto channel = [k](const SDL_Color& c) -> int64_t { return k == 0 ? c.r : k == 1 ? c.g : k == 2 ? c.b : c.a; };
+        const int64_t k0 = channel(t.c[0]), k1 = channel(t.c[1]), k2 = channel(t.c[2]);
+        ch[k].Start(ef[0] * (k0 - k2) + ef[1] * (k1 - k2) + s.area * k2, s.sx[0] * (k0 - k2) + s.sx[1] * (k1 - k2),
+                    s.area);
+    }
+}
+
+// The stepped colour as 0xAARRGGBB, then one pixel on.
+uint32_t NextColour(Stepper* ch) {
+    const uint32_t c = (static_cast<uint32_t>(ch[3].q) << 24) | (static_cast<uint32_t>(ch[0].q) << 16) |
+                       (static_cast<uint32_t>(ch[1].q) << 8) | static_cast<uint32_t>(ch[2].q);
+    for (int k = 0; k < 4; ++k) ch[k].Next();
+    return c;
+}
+
 // The triangle's rows: texels (and, shaded, colours) stepped along each
 // row's span, gathered, then shaded as spans.
 int64_t Fill(const Setup& s, const Triangle& t, const IDirect3DTexture9& tex, SDL_Surface* dst, int mode,
@@ -280,16 +317,7 @@ int64_t Fill(const Setup& s, const Triangle& t, const IDirect3DTexture9& tex, SD
     const int64_t tw = tex.m_Width;
     const int pitch = dst->pitch / 4;
     uint32_t* rowPtr = static_cast<uint32_t*>(dst->pixels) + static_cast<size_t>(s.y0) * pitch + s.x0;
-    const SDL_Color c0 = t.c[0], c1 = t.c[1], c2 = t.c[2];
-    const uint32_t mod = Pack(c0);
-    // Colour numerators w0 c0 + w1 c1 + w2 c2, with w2 = area - w0 - w1.
-    auto colourRow = [&](const int64_t* e, int ch, int64_t* v, int64_t* step) {
-        const int64_t k0 = ch == 0 ? c0.r : ch == 1 ? c0.g : ch == 2 ? c0.b : c0.a;
-        const int64_t k1 = ch == 0 ? c1.r : ch == 1 ? c1.g : ch == 2 ? c1.b : c1.a;
-        const int64_t k2 = ch == 0 ? c2.r : ch == 1 ? c2.g : ch == 2 ? c2.b : c2.a;
-        *v = e[0] * (k0 - k2) + e[1] * (k1 - k2) + s.area * k2;
-        *step = s.sx[0] * (k0 - k2) + s.sx[1] * (k1 - k2);
-    };
+    const uint32_t mod = Pack(t.c[0]);
     uint32_t gathered[kChunk], colours[kChunk];
     int64_t drawn = 0;
     for (int y = 0; y < s.h; ++y, rowPtr += pitch) {
@@ -308,21 +336,13 @@ int64_t Fill(const Setup& s, const Triangle& t, const IDirect3DTexture9& tex, SD
         Stepper ch[4];
         if (!uniform) {
             const int64_t ef[3] = {e[0] + from * s.sx[0], e[1] + from * s.sx[1], e[2] + from * s.sx[2]};
-            for (int k = 0; k < 4; ++k) {
-                int64_t value, step;
-                colourRow(ef, k, &value, &step);
-                ch[k].Start(value, step, s.area);
-            }
+            StartColours(s, t, ef, ch);
         }
         for (int x = from; x < to;) {
             const int n = std::min(kChunk, to - x);
             for (int i = 0; i < n; ++i, u.Next(), v.Next()) gathered[i] = texels[v.q * tw + u.q];
             if (!uniform)
-                for (int i = 0; i < n; ++i) {
-                    colours[i] = (static_cast<uint32_t>(ch[3].q) << 24) | (static_cast<uint32_t>(ch[0].q) << 16) |
-                                 (static_cast<uint32_t>(ch[1].q) << 8) | static_cast<uint32_t>(ch[2].q);
-                    for (Stepper& c : ch) c.Next();
-                }
+                for (int i = 0; i < n; ++i) colours[i] = NextColour(ch);
             ShadeSpan(mode, out, gathered, uniform ? nullptr : colours, mod, n);
             out += n;
             x += n;
@@ -335,15 +355,7 @@ int64_t Fill(const Setup& s, const Triangle& t, const IDirect3DTexture9& tex, SD
 int64_t RasterTriangle(SDL_Surface* dst, const IDirect3DTexture9& tex, int mode, const SDL_Vertex* v0,
                     const SDL_Vertex* v1, const SDL_Vertex* v2) {
     Triangle t;
-    const SDL_Vertex* v[3] = {v0, v1, v2};
-    for (int k = 0; k < 3; ++k) {
-        const float x = v[k]->position.x, y = v[k]->position.y;
-        if (!(x > -kMaxCoord && x < kMaxCoord && y > -kMaxCoord && y < kMaxCoord)) return 0;
-        t.d[k] = {static_cast<int>(x) * 2, static_cast<int>(y) * 2};
-        t.s[k] = {static_cast<int>(v[k]->tex_coord.x * static_cast<float>(tex.m_Width)),
-                  static_cast<int>(v[k]->tex_coord.y * static_cast<float>(tex.m_Height))};
-        t.c[k] = v[k]->color;
-    }
+    if (!TakeTriangle(v0, v1, v2, &tex, &t)) return 0;
     Setup s;
     if (!Prepare(t, dst->clip_rect, static_cast<int>(tex.m_Width), static_cast<int>(tex.m_Height), s)) return 0;
     const bool uniform = SameColour(t.c[0], t.c[1]) && SameColour(t.c[1], t.c[2]);
@@ -355,6 +367,46 @@ int64_t RasterTriangle(SDL_Surface* dst, const IDirect3DTexture9& tex, int mode,
     const bool plainCopy = mode == SDL_BLENDMODE_NONE && uniform && !modColour && !modAlpha;
     if (mode != SDL_BLENDMODE_NONE && mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_ADD) return 0;
     return Fill(s, t, tex, dst, mode, plainCopy, uniform);
+}
+
+// One untextured triangle as SDL's software renderer fills it: its colour
+// (one, or stepped across it exactly) drawn into a cleared block the size of
+// its box and that block blended on: with blending off the colour itself,
+// normal blending by the per-pixel alpha blitter's rounding, additive by the
+// generic one's. The number of pixels drawn.
+int64_t FillTriangle(SDL_Surface* dst, int mode, const SDL_Vertex* v0, const SDL_Vertex* v1, const SDL_Vertex* v2) {
+    Triangle t;
+    if (!TakeTriangle(v0, v1, v2, nullptr, &t)) return 0;
+    Setup s;
+    if (!Prepare(t, dst->clip_rect, 1, 1, s)) return 0;
+    const bool uniform = SameColour(t.c[0], t.c[1]) && SameColour(t.c[1], t.c[2]);
+    const int pitch = dst->pitch / 4;
+    uint32_t* rowPtr = static_cast<uint32_t*>(dst->pixels) + static_cast<size_t>(s.y0) * pitch + s.x0;
+    uint32_t colours[kChunk];
+    const uint32_t one = Pack(t.c[0]);
+    int64_t drawn = 0;
+    for (int y = 0; y < s.h; ++y, rowPtr += pitch) {
+        const int64_t e[3] = {s.row[0] + y * s.sy[0], s.row[1] + y * s.sy[1], s.row[2] + y * s.sy[2]};
+        int from, to;
+        if (!Span(s, e, &from, &to)) continue;
+        drawn += to - from;
+        Stepper ch[4];
+        if (!uniform) {
+            const int64_t ef[3] = {e[0] + from * s.sx[0], e[1] + from * s.sx[1], e[2] + from * s.sx[2]};
+            StartColours(s, t, ef, ch);
+        }
+        uint32_t* out = rowPtr + from;
+        for (int x = from; x < to;) {
+            const int n = std::min(kChunk, to - x);
+            for (int i = 0; i < n; ++i) colours[i] = uniform ? one : NextColour(ch);
+            if (mode == SDL_BLENDMODE_BLEND) BlendSpanByShift(out, colours, n);
+            else if (mode == SDL_BLENDMODE_ADD) ShadeSpan(SDL_BLENDMODE_ADD, out, colours, nullptr, 0xFFFFFFFFu, n);
+            else std::memcpy(out, colours, static_cast<size_t>(n) * 4);
+            out += n;
+            x += n;
+        }
+    }
+    return drawn;
 }
 
 // True when every texel of the rectangle is opaque (a lazily built table of
@@ -423,10 +475,13 @@ bool RectangleQuad(const SDL_Vertex* v, const int* prev, const int* cur, int tex
     const int corners[4] = {A, B, C, C2};
     for (int n = 0; n < 4; ++n) std::memcpy(&colours[n], &v[corners[n]].color, 4);
     if (colours[0] != colours[1] || colours[0] != colours[2] || colours[0] != colours[3]) return false;
-    quad->src.x = static_cast<int>(v[A].tex_coord.x * texW);
-    quad->src.y = static_cast<int>(v[A].tex_coord.y * texH);
-    quad->src.w = static_cast<int>(v[B].tex_coord.x * texW - quad->src.x);
-    quad->src.h = static_cast<int>(v[B].tex_coord.y * texH - quad->src.y);
+    quad->src = SDL_Rect{0, 0, 0, 0};
+    if (texW > 0) {
+        quad->src.x = static_cast<int>(v[A].tex_coord.x * texW);
+        quad->src.y = static_cast<int>(v[A].tex_coord.y * texH);
+        quad->src.w = static_cast<int>(v[B].tex_coord.x * texW - quad->src.x);
+        quad->src.h = static_cast<int>(v[B].tex_coord.y * texH - quad->src.y);
+    }
     quad->dst = SDL_FRect{x0, y0, x1 - x0, y1 - y0};
     quad->colour = v[k0].color;
     return true;
@@ -472,6 +527,43 @@ void BlitRect(SDL_Surface* out, const IDirect3DTexture9& tex, const SDL_Rect& sr
             x += n;
         }
     }
+}
+
+// An untextured rectangle quad as SDL's software renderer fills it: whole
+// pixels (at least one each way), normal blending of the premultiplied
+// colour, dst = dst (255 - a) / 255 + colour. The pixels it covered.
+template <typename BeforeDrawing>
+double FillQuad(SDL_Surface* out, const Quad& q, BeforeDrawing beforeDrawing) {
+    if (q.dst.w == 0.0f || q.dst.h == 0.0f) return 0;
+    SDL_Rect r{static_cast<int>(q.dst.x), static_cast<int>(q.dst.y), std::max(static_cast<int>(q.dst.w), 1),
+               std::max(static_cast<int>(q.dst.h), 1)};
+    const SDL_Rect& clip = out->clip_rect;
+    const int x0 = std::max(r.x, clip.x), y0 = std::max(r.y, clip.y);
+    const int x1 = std::min(r.x + r.w, clip.x + clip.w), y1 = std::min(r.y + r.h, clip.y + clip.h);
+    if (x1 <= x0 || y1 <= y0) return 0;
+    beforeDrawing(false);
+    const uint32_t a = q.colour.a;
+    const uint32_t colour = (a << 24) | ((q.colour.r * a / 255u) << 16) | ((q.colour.g * a / 255u) << 8) |
+                            (q.colour.b * a / 255u);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colour)), zero);
+    const __m128i keep = _mm_set1_epi16(static_cast<int16_t>(255 - a));
+    const int pitch = out->pitch / 4;
+    for (int y = y0; y < y1; ++y) {
+        uint32_t* o = static_cast<uint32_t*>(out->pixels) + static_cast<size_t>(y) * pitch;
+        int x = x0;
+        for (; x + 2 <= x1; x += 2) {
+            const __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(o + x)), zero);
+            const __m128i v = _mm_add_epi16(Div255(_mm_mullo_epi16(d, keep)), c);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(o + x), _mm_packus_epi16(v, zero));
+        }
+        if (x < x1) {
+            const __m128i d = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(o[x])), zero);
+            const __m128i v = _mm_add_epi16(Div255(_mm_mullo_epi16(d, keep)), c);
+            o[x] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(v, zero)));
+        }
+    }
+    return static_cast<double>(x1 - x0) * (y1 - y0);
 }
 
 // Draws a quad as SDL's software renderer copies it, when the layer can:
@@ -535,9 +627,10 @@ namespace d3d {
 HRESULT DrawSoftware(IDirect3DDevice9* device, IDirect3DTexture9* texture, const SDL_Vertex* vertices, int count,
                      const int* indices, int indexCount, int mode, bool linear) {
     IDirect3DDevice9::Impl& d = *device->m_Impl;
-    auto* native = static_cast<SDL_Texture*>(texture->m_Native);
+    auto* native = texture ? static_cast<SDL_Texture*>(texture->m_Native) : nullptr;
     SDL_Surface* dst = d.surface;
-    const int texW = static_cast<int>(texture->m_Width), texH = static_cast<int>(texture->m_Height);
+    const int texW = texture ? static_cast<int>(texture->m_Width) : 0;
+    const int texH = texture ? static_cast<int>(texture->m_Height) : 0;
     SDL_RenderFlush(d.renderer);
 
     // The rectangles SDL draws gather here, each with indices of its own, so
@@ -554,7 +647,8 @@ HRESULT DrawSoftware(IDirect3DDevice9* device, IDirect3DTexture9* texture, const
         if (pi.empty()) return;
         ResolveClear(d);
         const double start = d.profile ? ProfileClock() : 0;
-        SDL_SetTextureBlendMode(native, static_cast<SDL_BlendMode>(passMode));
+        if (native) SDL_SetTextureBlendMode(native, static_cast<SDL_BlendMode>(passMode));
+        else SDL_SetRenderDrawBlendMode(d.renderer, static_cast<SDL_BlendMode>(passMode));
         if (SDL_RenderGeometry(d.renderer, native, pv.data(), static_cast<int>(pv.size()), pi.data(),
                                static_cast<int>(pi.size())) != 0)
             result = E_FAIL;
@@ -587,6 +681,12 @@ HRESULT DrawSoftware(IDirect3DDevice9* device, IDirect3DTexture9* texture, const
     };
     auto triangle = [&](const int* k) {
         ResolveClear(d);
+        if (!texture) {
+            const double start = d.profile ? ProfileClock() : 0;
+            const int64_t drawn = FillTriangle(dst, mode, &vertices[k[0]], &vertices[k[1]], &vertices[k[2]]);
+            Profile(d, DrawProfile::Untextured, mode, start, static_cast<double>(drawn));
+            return;
+        }
         const double start = d.profile ? ProfileClock() : 0;
         const int64_t drawn = RasterTriangle(dst, *texture, mode, &vertices[k[0]], &vertices[k[1]], &vertices[k[2]]);
         Profile(d, DrawProfile::Triangles, mode, start, static_cast<double>(drawn));
@@ -609,7 +709,11 @@ HRESULT DrawSoftware(IDirect3DDevice9* device, IDirect3DTexture9* texture, const
                 if (coversAll) d.clearPending = false;  // the clear would be overwritten
                 else ResolveClear(d);
             };
-            if (DrawQuad(dst, *texture, q, mode, linear, &kind, &pixels, beforeDrawing)) {
+            if (!texture) {
+                // SDL fills an untextured rectangle with normal blending, whatever the blend.
+                pixels = FillQuad(dst, q, beforeDrawing);
+                Profile(d, DrawProfile::Untextured, SDL_BLENDMODE_BLEND, start, pixels);
+            } else if (DrawQuad(dst, *texture, q, mode, linear, &kind, &pixels, beforeDrawing)) {
                 Profile(d, kind, kind == DrawProfile::RectCopy ? SDL_BLENDMODE_NONE : mode, start, pixels);
             } else {
                 const int pair[6] = {prev[0], prev[1], prev[2], cur[0], cur[1], cur[2]};
@@ -627,7 +731,8 @@ HRESULT DrawSoftware(IDirect3DDevice9* device, IDirect3DTexture9* texture, const
         triangle(prev);
     }
     flush();
-    SDL_SetTextureBlendMode(native, static_cast<SDL_BlendMode>(mode));
+    if (native) SDL_SetTextureBlendMode(native, static_cast<SDL_BlendMode>(mode));
+    else SDL_SetRenderDrawBlendMode(d.renderer, static_cast<SDL_BlendMode>(mode));
     return result;
 }
 
