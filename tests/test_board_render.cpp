@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DrawingDevice.h"
+#include "PixelUtil.h"
 #include "Engine/Common.h"
 #include "Engine/ControlsManager.h"
 #include "Engine/Framework.h"
@@ -28,18 +29,11 @@ std::string DataFile(const std::string& rel) { return std::string(VELMORA_GAME_D
 
 constexpr float kPi = 3.14159265358979f;
 
-struct Rgb {
-    int r, g, b;
-};
-Rgb At(const std::vector<uint32_t>& px, int x, int y) {
-    const uint32_t c = px[static_cast<size_t>(y) * 1024 + static_cast<size_t>(x)];
-    return {static_cast<int>(c >> 16 & 0xFF), static_cast<int>(c >> 8 & 0xFF), static_cast<int>(c & 0xFF)};
-}
 int Brightness(const std::vector<uint32_t>& px, int x0, int y0, int w, int h) {
     int sum = 0;
     for (int y = y0; y < y0 + h; ++y)
         for (int x = x0; x < x0 + w; ++x) {
-            const Rgb c = At(px, x, y);
+            const Rgb c = PixelAt(px, x, y);
             sum += c.r + c.g + c.b;
         }
     return sum;
@@ -181,24 +175,24 @@ TEST_F(BoardRender, BoardShowsTilesFramePiecesAndDisplay) {
     Save(px, "board_render.png");
 
     // The red piece at the centre of its cell.
-    const Rgb red = At(px, 2 * 50 + 25, 3 * 50 + 25);
+    const Rgb red = PixelAt(px, 2 * 50 + 25, 3 * 50 + 25);
     EXPECT_GT(red.r, 150);
     EXPECT_LT(red.g, 100);
     // The tile shows in the corner of a cell around its piece: the board's violet.
-    const Rgb tile = At(px, 2 * 50 + 2, 3 * 50 + 2);
+    const Rgb tile = PixelAt(px, 2 * 50 + 2, 3 * 50 + 2);
     EXPECT_GT(tile.b, tile.g);
     EXPECT_GT(tile.b, 50);
     // The gold frame just left of the open board.
-    const Rgb frame = At(px, 50 - 6, 3 * 50 + 25);
+    const Rgb frame = PixelAt(px, 50 - 6, 3 * 50 + 25);
     EXPECT_GT(frame.r, 150);
     EXPECT_GT(frame.g, 90);
     EXPECT_LT(frame.b, frame.r);
     // The black background outside the board and its frame.
-    const Rgb outside = At(px, 20, 300);
+    const Rgb outside = PixelAt(px, 20, 300);
     EXPECT_EQ(outside.r + outside.g + outside.b, 0);
     // The display: the top bar and a power-up button.
-    EXPECT_GT(At(px, 300, 30).b, 40);
-    const Rgb button = At(px, 990, 430);
+    EXPECT_GT(PixelAt(px, 300, 30).b, 40);
+    const Rgb button = PixelAt(px, 990, 430);
     EXPECT_GT(button.r + button.g + button.b, 150);
 }
 
@@ -225,7 +219,7 @@ TEST_F(BoardRender, PiecesShowByTheirAppearTimerAndVanishingState) {
         p->flags = c.flags;
         p->removeDelay = c.removeDelay;
         const std::vector<uint32_t> px = Frame();
-        const Rgb centre = At(px, 4 * 50 + 25, 3 * 50 + 25), edge = At(px, 4 * 50 + 11, 3 * 50 + 25);
+        const Rgb centre = PixelAt(px, 4 * 50 + 25, 3 * 50 + 25), edge = PixelAt(px, 4 * 50 + 11, 3 * 50 + 25);
         EXPECT_EQ(centre.r > 180 && centre.g > 60 && centre.b < 100, c.centreShows);
         EXPECT_EQ(edge.r > 150 && edge.b < 100, c.edgeShows);
     }
@@ -342,7 +336,7 @@ TEST_F(BoardRender, ResultsShowTheEarnedStars) {
     Save(px, "board_results.png");
     // Two gold stars and one empty slot.
     for (int i = 0; i < 3; ++i) {
-        const Rgb c = At(px, 412 + 100 * i, (i == 1 ? 210 : 230) + 10);
+        const Rgb c = PixelAt(px, 412 + 100 * i, (i == 1 ? 210 : 230) + 10);
         EXPECT_EQ(c.r > 200 && c.g > 140 && c.b < 120, i < 2) << "star " << i;
     }
 }

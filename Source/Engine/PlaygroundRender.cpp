@@ -495,10 +495,12 @@ void CPlayground::RenderResults() {
     if (!font) return;
     if (m_Result == 2) {
         font->DrawText(46, 512, 325, 0x22, white);
-        font->DrawText(50, 322, 380, 0x22, white);
-        font->DrawText(49, 322, 420, 0x22, white);
-        font->DrawText(77, 702, 380, 0x22, white);
-        font->DrawText(78, 702, 420, 0x22, white);
+        // The score lines run between the panel's margins (x 322 to 702):
+        // the captions start at the left one, the figures end at the right.
+        font->DrawText(50, 322, 380, 0x20, white);
+        font->DrawText(49, 322, 420, 0x20, white);
+        font->DrawText(77, 702, 380, 0x24, white);
+        font->DrawText(78, 702, 420, 0x24, white);
         return;
     }
     font->DrawText(45, 512, 335, 0x22, white);

@@ -138,6 +138,7 @@ void CleanupApp() {
     g_ParticlesManager.Destroy();
     g_Playground.UnloadLevel();
     g_TexturedFontsManager.ReleaseAll();
+    g_pFontSmall = g_pFontMed = g_pFontOrange = g_pFontComic = nullptr;  // they pointed into the manager
     g_pSoundManager->ReleaseAll();
     g_MeshManager.ReleaseAll();
     g_TextureManager.ReleaseAll();
