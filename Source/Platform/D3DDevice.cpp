@@ -331,8 +331,14 @@ HRESULT IDirect3DDevice9::Present() {
     }
     // The back buffer to the window, letterboxed by the window's logical size.
     if (!d.presentTexture) {
-        d.presentTexture = SDL_CreateTexture(d.windowRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                             d.width, d.height);
+        // The back buffer's bytes as the window's own format when that is
+        // XRGB (the alpha byte ignored): the copy to the window is then a
+        // plain copy, not a conversion.
+        SDL_Window* window = SDL_RenderGetWindow(d.windowRenderer);
+        const Uint32 format = window && SDL_GetWindowPixelFormat(window) == SDL_PIXELFORMAT_RGB888
+                                  ? SDL_PIXELFORMAT_RGB888
+                                  : SDL_PIXELFORMAT_ARGB8888;
+        d.presentTexture = SDL_CreateTexture(d.windowRenderer, format, SDL_TEXTUREACCESS_STREAMING, d.width, d.height);
         if (!d.presentTexture) return E_FAIL;
         SDL_SetTextureBlendMode(d.presentTexture, SDL_BLENDMODE_NONE);
     }
