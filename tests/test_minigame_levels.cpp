@@ -1,13 +1,19 @@
 // The generated mini-game levels in the real world: each loads, and left
 // alone for ten seconds every structure stays standing and comes to rest;
-// a fixed sequence of frames and shots gives the same world every run.
+// each is won by the launch list the launch search stored for it, played
+// through the mouse, with the score the search found, which fills the bar.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <string>
 
+#include "BoxShots.h"
 #include "Engine/Box.h"
+#include "Engine/ParticlesManager.h"
+#include "Main/UserFiles.h"
+#include "MinigameSolutions.h"
 #include "MinigameWorld.h"
 
 namespace {
@@ -43,5 +49,55 @@ TEST(MinigameLevels, EveryLevelRestsByItselfForTenSeconds) {
         g_Box.Unload();
     }
 }
+
+// The player's progress blank but for the mini-game's first-time popup,
+// which would hold the level's input; restored afterwards.
+struct MinigameLevelWin : ::testing::TestWithParam<int> {
+    MinigameData data;
+    UserProgress saved = g_UserProgress;
+    void SetUp() override {
+        test::LoadGameStrings();
+        std::memset(&g_UserProgress, 0, sizeof g_UserProgress);
+        g_UserProgress.HintShown[26] = 1;
+        g_ParticlesManager.Clear();
+    }
+    void TearDown() override {
+        g_Box.Unload();
+        g_ParticlesManager.Clear();
+        g_UserProgress = saved;
+    }
+};
+
+TEST_P(MinigameLevelWin, TheStoredLaunchListWinsItWithTheBestScore) {
+    const int n = GetParam();
+    const MinigameSolution* s = FindMinigameSolution(n);
+    ASSERT_NE(s, nullptr) << "no launch list stored for level " << n << ": run velmora_minigame_search";
+    {
+        std::ifstream in(MinigameData::Dir() + "/levels/rect/MinigameLevels/test" + std::to_string(n) + ".spl",
+                         std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        BoxLevelDesc level;
+        std::string why;
+        ASSERT_TRUE(ParseBoxLevel(bytes.data(), bytes.size(), &level, &why)) << why;
+        ASSERT_EQ(MinigameLayoutHash(level), s->layout)
+            << "level " << n << " changed since its search: run velmora_minigame_search " << n << " --write";
+    }
+    ASSERT_EQ(g_Box.LoadLevel(6 * n - 1), S_OK);
+    EXPECT_EQ(g_Box.scoreScale, s->best) << "the bar fills at the search's best score";
+    EXPECT_LT(g_Box.twoStarScore, s->best);
+    EXPECT_GE(g_Box.twoStarScore, 500 * g_Box.targetCount);
+
+    const test::BoxPlayOutcome out = test::PlayBoxShots(s->shots, s->count, true);
+    EXPECT_EQ(out.shots, s->count) << "every shot launched";
+    ASSERT_TRUE(out.decided);
+    EXPECT_EQ(out.result, 1) << out.targetsLeft << " targets left";
+    EXPECT_EQ(out.targetsLeft, 0);
+    EXPECT_EQ(g_Box.gameState, BOX_GAME_RESULTS);
+    EXPECT_EQ(out.score, s->best) << "the bonus for the " << g_Box.queueCount - out.shots << " projectiles left included";
+    EXPECT_EQ(out.stars, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, MinigameLevelWin, ::testing::Range(1, 21),
+                         [](const ::testing::TestParamInfo<int>& info) { return "test" + std::to_string(info.param); });
 
 }  // namespace

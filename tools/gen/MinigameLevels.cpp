@@ -13,6 +13,7 @@
 #include "Engine/BoxLevelFile.h"
 #include "Gen.h"
 #include "MinigameCatalogue.h"
+#include "MinigameSolutions.h"
 
 namespace gen::minigame {
 
@@ -43,6 +44,12 @@ public:
         return static_cast<int>(m_Level.objects.size()) - 1;
     }
     int Rock(const std::string& id, int cx) { return Put(id, cx, 0, 0, true); }
+    // n bodies of one type stacked on y = bottom: returns the top one.
+    int Stack(const std::string& id, int cx, int bottom, int n) {
+        int i = -1;
+        for (int k = 0; k < n; ++k) i = Put(id, cx, i < 0 ? bottom : Top(i));
+        return i;
+    }
     // The top edge of a placed body.
     int Top(int i) const {
         const Extent e = ExtentOf(m_Level.objects[i]);
@@ -65,12 +72,22 @@ public:
         Put(TypeAt(post).id, cx + half, bottom, 90);
         return Put(mat + (wide ? "_BEAM" : "_PLANK"), cx, bottom - postLen);
     }
+    // A frame with a target inside and a roof of the same material: returns
+    // the lintel.
+    int Hut(const std::string& mat, int cx, int bottom, const char* size, bool tall = false) {
+        const int lintel = Frame(mat, cx, bottom, false, tall);
+        Target(size, cx, bottom);
+        Put(mat + "_ROOF", cx, Top(lintel));
+        return lintel;
+    }
     // A target of size S, M, L or XL standing on y = bottom.
     int Target(const char* size, int cx, int bottom) { return Put(std::string("TARGET_") + size, cx, bottom); }
 
-    // Scores: 500 a target, 50 a breakable block, 1000 a projectile left
-    // after the first; the bar fills at that best score.
-    BoxLevelDesc Finish(double twoStarShare) {
+    // The star scores come from the launch search's best score on this
+    // very layout (MinigameSolutions.h); a level the search has not seen
+    // yet gets an estimate: every target and block and all projectiles but
+    // one left.
+    BoxLevelDesc Finish(int number) {
         int targets = 0, blocks = 0;
         for (const BoxObjectRecord& o : m_Level.objects) {
             const ObjectType& t = TypeAt(o.type);
@@ -78,10 +95,11 @@ public:
             else if (!o.isStatic && o.type != kAnimExplosive) ++blocks;
         }
         const int queued = static_cast<int>(m_Level.Queue().size());
-        const int best = 500 * targets + 50 * blocks + 1000 * (queued - 1);
-        m_Level.scoreScale = best;
-        const double two = 500.0 * targets + twoStarShare * (0.97 * best - 500.0 * targets);
-        m_Level.twoStarScore = std::max(500 * targets, static_cast<int>(two / 50) * 50);
+        int best = 500 * targets + 50 * blocks + 1000 * (queued - 1);
+        const MinigameSolution* s = FindMinigameSolution(number);
+        if (s && s->layout == MinigameLayoutHash(m_Level)) best = s->best;
+        else std::fprintf(stderr, "mini-game level %d: not searched in this layout; star scores estimated\n", number);
+        MinigameStarScores(targets, best, &m_Level.scoreScale, &m_Level.twoStarScore);
         return m_Level;
     }
 
@@ -124,6 +142,17 @@ void CheckLevel(int number, const BoxLevelDesc& level) {
         }
     }
     if (targets == 0) Fail(what + "no target");
+    // Static bodies hold themselves, and hold what hangs from them by joints.
+    std::vector<bool> hung(ext.size());
+    for (size_t i = 0; i < ext.size(); ++i) hung[i] = level.objects[i].isStatic != 0;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const BoxJointRecord& j : level.joints)
+            if (j.bodyA < hung.size() && j.bodyB < hung.size() && hung[j.bodyA] != hung[j.bodyB]) {
+                hung[j.bodyA] = hung[j.bodyB] = true;
+                grew = true;
+            }
+    }
     for (size_t i = 0; i < ext.size(); ++i) {
         bool supported = ext[i].y1 == 0;
         for (size_t j = 0; j < ext.size(); ++j) {
@@ -133,7 +162,7 @@ void CheckLevel(int number, const BoxLevelDesc& level) {
             if (acrossX && acrossY) Fail(what + "objects " + std::to_string(i) + " and " + std::to_string(j) + " overlap");
             if (acrossX && ext[i].y1 == ext[j].y0) supported = true;
         }
-        if (!supported && !level.objects[i].isStatic) Fail(what + "object " + std::to_string(i) + " floats");
+        if (!supported && !hung[i]) Fail(what + "object " + std::to_string(i) + " floats");
     }
     for (const BoxJointRecord& j : level.joints) {
         for (uint16_t b : {j.bodyA, j.bodyB}) {
@@ -153,227 +182,243 @@ void CheckLevel(int number, const BoxLevelDesc& level) {
 // Plain 4, splitter 1, speeder 2, bomb 3.
 constexpr int P = 4, SPLIT = 1, FAST = 2, BOMB = 3;
 
+// Five chapters of four levels, rising in difficulty: wooden frames and the
+// splitter; stone, glass and the speeder; explosives and the bomb; metal and
+// joints; and fortresses that need every projectile in its place.
 std::vector<BoxLevelDesc> BuildLevels() {
     std::vector<BoxLevelDesc> levels;
-    {  // 1: one wooden frame with a critter inside and one on top.
+    // --- Chapter 1: wood ---
+    {  // 1: one wooden hut, a critter inside and one on its roof.
         Builder b(1700, 1000, {P, P, P});
         const int top = b.Frame("WOOD", 1300, 0);
         b.Target("M", 1300, 0);
         b.Target("S", 1300, b.Top(top));
-        levels.push_back(b.Finish(0.4));
+        levels.push_back(b.Finish(static_cast<int>(levels.size()) + 1));
     }
-    {  // 2: two frames side by side, a plank bridge over them.
+    {  // 2: a beam bridging two huts, a critter on it and one beneath.
         Builder b(1800, 1100, {P, P, P});
-        const int l = b.Frame("WOOD", 1250, 0);
-        b.Frame("WOOD", 1450, 0);
+        const int left = b.Frame("WOOD", 1250, 0);
+        b.Frame("WOOD", 1500, 0);
         b.Target("M", 1250, 0);
-        b.Target("M", 1450, 0);
-        b.Target("S", 1350, 0);
-        b.Put("WOOD_ROOF", 1250, b.Top(l));
-        levels.push_back(b.Finish(0.4));
+        b.Target("M", 1500, 0);
+        b.Target("S", 1375, 0);
+        const int bridge = b.Put("WOOD_BEAM", 1375, b.Top(left));
+        b.Target("M", 1375, b.Top(bridge));
+        levels.push_back(b.Finish(static_cast<int>(levels.size()) + 1));
     }
-    {  // 3: a glass house on a rock plinth.
+    {  // 3: a three-storey wooden tower beside a stone block.
         Builder b(1800, 1100, {P, P, P});
-        const int plinth = b.Rock("ROCK_PLINTH", 1350);
-        const int top = b.Frame("GLASS", 1350, b.Top(plinth));
-        b.Target("M", 1350, b.Top(plinth));
-        b.Put("GLASS_ROOF", 1350, b.Top(top));
-        b.Put("GLASS_SQUARE", 1520, 0);
-        b.Target("S", 1520, -50);
-        levels.push_back(b.Finish(0.4));
-    }
-    {  // 4: the splitter: three low huts in a row.
-        Builder b(1900, 1150, {SPLIT, SPLIT, P});
-        for (int i = 0; i < 3; ++i) {
-            const int top = b.Frame("WOOD", 1250 + 170 * i, 0);
-            b.Target(i == 1 ? "L" : "M", 1250 + 170 * i, 0);
-            b.Put("WOOD_ROOF", 1250 + 170 * i, b.Top(top));
-        }
-        levels.push_back(b.Finish(0.45));
-    }
-    {  // 5: a two-storey wooden tower.
-        Builder b(1800, 1100, {P, P, FAST});
-        const int floor = b.Top(b.Frame("WOOD", 1400, 0, true));
+        int floor = b.Top(b.Frame("WOOD", 1400, 0, true));
         b.Target("L", 1400, 0);
-        const int top = b.Frame("WOOD", 1400, floor);
-        b.Target("M", 1400, floor);
-        b.Put("WOOD_ROOF", 1400, b.Top(top));
-        levels.push_back(b.Finish(0.45));
+        for (const char* size : {"M", "S"}) {
+            b.Target(size, 1400, floor);
+            floor = b.Top(b.Frame("WOOD", 1400, floor));
+        }
+        b.Put("WOOD_ROOF", 1400, floor);
+        const int block = b.Put("STONE_SQUARE", 1650, 0);
+        b.Target("M", 1650, b.Top(block));
+        levels.push_back(b.Finish(static_cast<int>(levels.size()) + 1));
     }
-    {  // 6: stone walls and an explosive crate between two critters.
-        Builder b(2000, 1200, {P, P, P, FAST});
-        b.Put("STONE_BRICK", 1300, 0);
-        b.Put("STONE_BRICK", 1300, -50);
-        b.Target("M", 1300, -100);
-        b.Put("EXPLOSIVE", 1450, 0);
-        b.Target("M", 1510, 0);
-        b.Target("S", 1390, 0);
-        b.Put("STONE_BRICK", 1650, 0);
-        b.Put("STONE_SQUARE", 1650, -50);
-        b.Target("L", 1650, -100);
-        levels.push_back(b.Finish(0.45));
+    {  // 4: three huts far apart, one on a rock: the splitter's spread.
+        Builder b(2100, 1300, {SPLIT, SPLIT, P});
+        b.Hut("WOOD", 1250, 0, "M");
+        b.Hut("WOOD", 1550, b.Top(b.Rock("ROCK_PLINTH", 1550)), "M");
+        b.Hut("WOOD", 1850, 0, "L");
+        levels.push_back(b.Finish(static_cast<int>(levels.size()) + 1));
     }
-    {  // 7: the bomb: a stone fort with critters behind thick walls.
-        Builder b(2000, 1200, {BOMB, BOMB, P});
-        const int top = b.Frame("STONE", 1450, 0, true);
-        b.Target("L", 1420, 0);
-        b.Target("S", 1480, 0);
-        b.Put("STONE_SQUARE", 1320, 0);
-        b.Put("STONE_SQUARE", 1580, 0);
-        b.Put("WOOD_ROOF", 1450, b.Top(top));
-        levels.push_back(b.Finish(0.45));
+    // --- Chapter 2: stone, glass and the speeder ---
+    {  // 5: a glass hut, a stone hall with a wooden storey, a stone column.
+        Builder b(1900, 1200, {P, P, P, P});
+        b.Hut("GLASS", 1150, 0, "M");
+        const int floor = b.Top(b.Frame("STONE", 1400, 0, true));
+        b.Target("L", 1400, 0);
+        b.Hut("WOOD", 1400, floor, "M");
+        const int column = b.Stack("STONE_SQUARE", 1650, 0, 3);
+        b.Target("S", 1650, b.Top(column));
+        levels.push_back(b.Finish(static_cast<int>(levels.size()) + 1));
     }
-    {  // 8: glass towers on rock ledges of two heights.
-        Builder b(2100, 1300, {P, P, SPLIT, P});
+    {  // 6: critters under a rock overhang behind a wooden fence: a flat
+       // fast shot gets in below the rock.
+        Builder b(2300, 1500, {P, FAST, FAST});
+        const int pillar = b.Rock("ROCK_PILLAR", 2080);
+        const int ledge = b.Put("ROCK_LEDGE", 2000, b.Top(pillar), 0, true);
+        b.Target("M", 2030, 0);
+        b.Target("S", 1960, 0);
+        b.Target("L", 2000, b.Top(ledge));
+        b.Stack("WOOD_SQUARE", 1800, 0, 2);
+        levels.push_back(b.Finish(static_cast<int>(levels.size()) + 1));
+    }
+    {  // 7: glass towers on rock ledges of two heights.
+        Builder b(2100, 1300, {P, P, SPLIT});
         const int low = b.Rock("ROCK_LEDGE", 1300);
-        const int pillar = b.Rock("ROCK_PILLAR", 1600);
         int top = b.Frame("GLASS", 1300, b.Top(low));
         b.Target("M", 1300, b.Top(low));
         b.Target("S", 1300, b.Top(top));
-        b.Target("M", 1600, b.Top(pillar));
-        top = b.Frame("GLASS", 1850, 0, false, true);
-        b.Target("L", 1850, 0);
-        b.Put("GLASS_ROOF", 1850, b.Top(top));
-        levels.push_back(b.Finish(0.45));
+        const int plinth = b.Rock("ROCK_PLINTH", 1650);
+        top = b.Frame("GLASS", 1650, b.Top(plinth), false, true);
+        b.Target("L", 1650, b.Top(plinth));
+        b.Put("GLASS_ROOF", 1650, b.Top(top));
+        b.Hut("GLASS", 1900, 0, "M");
+        levels.push_back(b.Finish(static_cast<int>(levels.size()) + 1));
     }
-    {  // 9: a metal cage: only a good hit or a spark gets in.
-        Builder b(2000, 1200, {BOMB, P, P, FAST});
-        const int top = b.Frame("METAL", 1500, 0, true);
-        b.Target("L", 1500, 0);
-        b.Put("METAL_PLANK", 1500, b.Top(top));
-        b.Put("WOOD_SQUARE", 1300, 0);
-        b.Target("M", 1300, -50);
-        b.Put("WOOD_SQUARE", 1700, 0);
-        b.Target("M", 1700, -50);
-        levels.push_back(b.Finish(0.45));
+    {  // 8: a stone keep behind a rock wall, a critter in a glass lookout
+       // far behind it.
+        Builder b(2400, 1500, {P, FAST, P, P});
+        b.Rock("ROCK_PILLAR", 1300);
+        int floor = b.Top(b.Frame("STONE", 1500, 0, true));
+        b.Target("L", 1470, 0);
+        b.Target("S", 1540, 0);
+        b.Target("M", 1500, floor);
+        floor = b.Top(b.Frame("STONE", 1500, floor));
+        b.Put("STONE_ROOF", 1500, floor);
+        const int plinth = b.Rock("ROCK_PLINTH", 2150);
+        b.Hut("GLASS", 2150, b.Top(plinth), "S");
+        levels.push_back(b.Finish(static_cast<int>(levels.size()) + 1));
     }
-    {  // 10: a long wooden hall of three rooms.
-        Builder b(2200, 1300, {P, SPLIT, P, FAST});
-        for (int i = 0; i < 3; ++i) b.Target(i == 1 ? "XL" : "M", 1350 + 200 * i, 0);
-        int top = 0;
-        for (int i = 0; i < 3; ++i) top = b.Frame("WOOD", 1350 + 200 * i, 0, true);
-        for (int i = 0; i < 3; ++i) b.Put("WOOD_ROOF", 1350 + 200 * i, b.Top(top));
-        levels.push_back(b.Finish(0.5));
+    // --- Chapter 3: explosives and the bomb ---
+    {  // 9: a stone storehouse with a powder crate at its door.
+        Builder b(2000, 1200, {P, P});
+        const int top = b.Frame("STONE", 1500, 0, true);
+        b.Target("L", 1530, 0);
+        b.Put("EXPLOSIVE", 1450, 0);
+        b.Target("M", 1500, b.Top(top));
+        b.Stack("STONE_SQUARE", 1300, 0, 2);
+        b.Stack("STONE_SQUARE", 1700, 0, 2);
+        b.Target("S", 1700, -100);
+        levels.push_back(b.Finish(static_cast<int>(levels.size()) + 1));
     }
-    {  // 11: explosive stacks beside a stone house.
-        Builder b(2100, 1300, {P, P, BOMB});
-        b.Put("EXPLOSIVE", 1250, 0);
-        b.Put("EXPLOSIVE", 1250, -40);
-        const int top = b.Frame("STONE", 1450, 0, true);
-        b.Target("L", 1450, 0);
-        b.Target("M", 1450, b.Top(top));
-        b.Put("EXPLOSIVE", 1650, 0);
-        b.Target("S", 1720, 0);
-        levels.push_back(b.Finish(0.5));
-    }
-    {  // 12: a beam hinged on a rock plinth, its far end on a post.
-        Builder b(2100, 1300, {P, FAST, P});
-        const int plinth = b.Rock("ROCK_PLINTH", 1300);
-        b.Put("WOOD_PLANK", 1530, 0, 90);
-        const int beam = b.Put("WOOD_BEAM", 1440, b.Top(plinth));
-        b.Join(plinth, beam, 1345, b.Top(plinth));
-        b.Target("L", 1440, 0);
-        b.Target("M", 1440, b.Top(beam));
-        b.Put("WOOD_SQUARE", 1700, 0);
-        b.Target("S", 1700, -50);
-        levels.push_back(b.Finish(0.5));
-    }
-    {  // 13: a stone pyramid with critters on its steps.
-        Builder b(2100, 1300, {P, P, SPLIT, BOMB});
-        for (int i = 0; i < 4; ++i) b.Put("STONE_BRICK", 1300 + 100 * i, 0);
-        for (int i = 0; i < 3; ++i) b.Put("STONE_BRICK", 1350 + 100 * i, -50);
-        for (int i = 0; i < 2; ++i) b.Put("WOOD_BRICK", 1400 + 100 * i, -100);
-        b.Target("L", 1450, -150);
-        b.Target("S", 1270, -50);
-        b.Target("S", 1630, -50);
-        b.Target("M", 1325, -100);
-        levels.push_back(b.Finish(0.5));
-    }
-    {  // 14: a glass tower of three rooms on a rock plinth.
-        Builder b(2000, 1200, {FAST, P, P, P});
-        int floor = b.Top(b.Rock("ROCK_PLINTH", 1500));
-        for (int i = 0; i < 3; ++i) {
-            b.Target(i == 2 ? "S" : "M", 1500, floor);
-            floor = b.Top(b.Frame("GLASS", 1500, floor));
+    {  // 10: critters down three stone wells: the bomb's sparks reach in.
+        Builder b(2100, 1300, {BOMB, BOMB, P});
+        for (int cx : {1300, 1550, 1800}) {
+            for (int side : {-55, 55}) b.Put("WOOD_SQUARE", cx + side, b.Top(b.Put("STONE_SQUARE", cx + side, 0)));
+            b.Target("M", cx, 0);
         }
-        b.Put("GLASS_ROOF", 1500, floor);
-        b.Put("GLASS_SQUARE", 1300, 0);
-        b.Target("M", 1300, -50);
-        levels.push_back(b.Finish(0.5));
+        levels.push_back(b.Finish(static_cast<int>(levels.size()) + 1));
     }
-    {  // 15: metal halls holding explosive crates.
-        Builder b(2200, 1300, {P, BOMB, P});
-        for (int i = 0; i < 2; ++i) {
-            const int cx = 1350 + 300 * i;
-            const int top = b.Frame("METAL", cx, 0, true);
-            b.Put("EXPLOSIVE", cx - 40, 0);
-            b.Target("L", cx + 30, 0);
-            b.Target("M", cx, b.Top(top));
-        }
-        levels.push_back(b.Finish(0.5));
+    {  // 11: a row of crates under a stone fort: one blast sets off the next.
+        Builder b(2200, 1300, {P, P, BOMB});
+        for (int x = 1200; x <= 1360; x += 40) b.Put("EXPLOSIVE", x, 0);
+        const int top = b.Frame("STONE", 1550, 0, true);
+        b.Target("L", 1520, 0);
+        b.Put("EXPLOSIVE", 1590, 0);
+        b.Hut("STONE", 1550, b.Top(top), "M");
+        b.Stack("METAL_SQUARE", 1800, 0, 2);
+        b.Target("M", 1800, -100);
+        levels.push_back(b.Finish(static_cast<int>(levels.size()) + 1));
     }
-    {  // 16: a bridge hinged on two rock pillars.
-        Builder b(2100, 1300, {P, FAST, SPLIT});
-        const int left = b.Rock("ROCK_PILLAR", 1400);
-        const int right = b.Rock("ROCK_PILLAR", 1560);
-        const int bridge = b.Put("WOOD_BEAM", 1480, b.Top(left));
-        b.Join(left, bridge, 1400, b.Top(left));
-        b.Join(right, bridge, 1560, b.Top(right));
-        b.Target("M", 1440, b.Top(bridge));
-        b.Target("S", 1530, b.Top(bridge));
-        b.Target("L", 1480, 0);
-        b.Put("STONE_SQUARE", 1750, 0);
-        b.Put("STONE_SQUARE", 1750, -50);
-        b.Target("M", 1750, -100);
-        levels.push_back(b.Finish(0.5));
-    }
-    {  // 17: a castle: stone walls around a wooden keep.
-        Builder b(2300, 1400, {BOMB, SPLIT, P, FAST});
-        for (int y = 0; y < 3; ++y) {
-            b.Put("STONE_SQUARE", 1300, -50 * y);
-            b.Put("STONE_SQUARE", 1800, -50 * y);
-        }
+    {  // 12: a wooden fort on a rock with crates in its cellar.
+        Builder b(2200, 1400, {BOMB, P, BOMB, P});
+        const int plinth = b.Rock("ROCK_LEDGE", 1600);
+        const int cellar = b.Frame("WOOD", 1600, b.Top(plinth), true);
+        b.Put("EXPLOSIVE", 1560, b.Top(plinth));
+        b.Target("M", 1630, b.Top(plinth));
+        b.Hut("WOOD", 1600, b.Top(cellar), "L");
+        b.Stack("WOOD_SQUARE", 1300, 0, 3);
         b.Target("S", 1300, -150);
-        b.Target("S", 1800, -150);
+        b.Stack("WOOD_SQUARE", 1900, 0, 1);
+        b.Target("M", 1900, -50);
+        levels.push_back(b.Finish(static_cast<int>(levels.size()) + 1));
+    }
+    // --- Chapter 4: metal and joints ---
+    {  // 13: a metal cage: only sparks or a crate inside get at the critters.
+        Builder b(2200, 1400, {BOMB, P, P});
+        const int top = b.Frame("METAL", 1600, 0, true);
+        b.Target("L", 1570, 0);
+        b.Put("EXPLOSIVE", 1640, 0);
+        b.Put("METAL_PLANK", 1600, b.Top(top));
+        b.Target("M", 1600, b.Top(top) - 20);
+        b.Stack("GLASS_SQUARE", 1300, 0, 2);
+        b.Target("S", 1300, -100);
+        levels.push_back(b.Finish(static_cast<int>(levels.size()) + 1));
+    }
+    {  // 14: a drawbridge hinged on a rock, its far end on a post.
+        Builder b(2200, 1400, {P, FAST, P});
+        const int plinth = b.Rock("ROCK_PLINTH", 1400);
+        b.Put("WOOD_PLANK", 1630, 0, 90);
+        const int beam = b.Put("WOOD_BEAM", 1540, b.Top(plinth));
+        b.Join(plinth, beam, 1445, b.Top(plinth));
+        b.Target("L", 1700, 0);
+        b.Target("M", 1540, b.Top(beam));
+        b.Hut("GLASS", 1850, 0, "M");
+        levels.push_back(b.Finish(static_cast<int>(levels.size()) + 1));
+    }
+    {  // 15: a balance on a rock, a critter and a crate on each arm.
+        Builder b(2200, 1400, {P, P, BOMB});
+        const int plinth = b.Rock("ROCK_PLINTH", 1600);
+        const int beam = b.Put("METAL_BEAM", 1600, b.Top(plinth));
+        b.Join(plinth, beam, 1600, b.Top(plinth));
+        b.Target("M", 1520, b.Top(beam));
+        b.Target("M", 1680, b.Top(beam));
+        b.Put("EXPLOSIVE", 1560, b.Top(beam));
+        b.Put("EXPLOSIVE", 1640, b.Top(beam));
+        b.Hut("GLASS", 1350, 0, "S");
+        b.Hut("GLASS", 1850, 0, "S");
+        levels.push_back(b.Finish(static_cast<int>(levels.size()) + 1));
+    }
+    {  // 16: a metal ball hung from a rock ledge beside a glass tower.
+        Builder b(2200, 1400, {P, P, SPLIT});
+        const int pillar = b.Rock("ROCK_PILLAR", 1500);
+        const int ledge = b.Put("ROCK_LEDGE", 1500, b.Top(pillar), 0, true);
+        const int under = b.Top(pillar);
+        const int rope = b.Put("WOOD_PLANK", 1580, under + 100, 90);
+        b.Join(ledge, rope, 1580, under);
+        const int ball = b.Put("METAL_BALL", 1580, under + 140);
+        b.Join(rope, ball, 1580, under + 100);
+        b.Target("S", 1440, 0);
+        b.Target("M", 1500, b.Top(ledge));
+        const int top = b.Frame("GLASS", 1700, 0, false, true);
+        b.Target("L", 1700, 0);
+        b.Target("S", 1700, b.Top(top));
+        b.Stack("METAL_SQUARE", 1950, 0, 2);
+        b.Target("M", 1950, -100);
+        levels.push_back(b.Finish(static_cast<int>(levels.size()) + 1));
+    }
+    // --- Chapter 5: fortresses ---
+    {  // 17: a castle: stone walls around a wooden keep, crates at its gates.
+        Builder b(2300, 1400, {BOMB, SPLIT, P, FAST});
+        for (int x : {1300, 1800}) {
+            const int wall = b.Stack("STONE_SQUARE", x, 0, 3);
+            b.Target("S", x, b.Top(wall));
+        }
         const int floor = b.Top(b.Frame("WOOD", 1550, 0, true));
         b.Target("L", 1550, 0);
-        const int top = b.Frame("WOOD", 1550, floor);
-        b.Target("M", 1550, floor);
-        b.Put("WOOD_ROOF", 1550, b.Top(top));
+        b.Hut("WOOD", 1550, floor, "M");
         b.Put("EXPLOSIVE", 1420, 0);
         b.Put("EXPLOSIVE", 1680, 0);
-        levels.push_back(b.Finish(0.5));
+        levels.push_back(b.Finish(static_cast<int>(levels.size()) + 1));
     }
-    {  // 18: a balance hinged on a rock plinth, a critter at each end.
-        Builder b(2200, 1300, {P, P, FAST});
-        const int plinth = b.Rock("ROCK_PLINTH", 1500);
-        const int beam = b.Put("WOOD_BEAM", 1500, b.Top(plinth));
-        b.Join(plinth, beam, 1500, b.Top(plinth));
-        b.Target("M", 1420, b.Top(beam));
-        b.Target("M", 1580, b.Top(beam));
-        b.Put("WOOD_SQUARE", 1500, b.Top(beam));
-        b.Target("S", 1500, b.Top(beam) - 50);
-        b.Put("GLASS_BRICK", 1300, 0);
-        b.Put("GLASS_BRICK", 1700, 0);
-        levels.push_back(b.Finish(0.5));
+    {  // 18: two towers of stone and glass joined by a hinged bridge.
+        Builder b(2300, 1400, {P, SPLIT, BOMB, P});
+        int tops[2];
+        const int xs[2] = {1480, 1720};
+        for (int i = 0; i < 2; ++i) {
+            const int floor = b.Top(b.Frame("STONE", xs[i], 0));
+            b.Target("M", xs[i], 0);
+            tops[i] = b.Frame("GLASS", xs[i], floor);
+            b.Target("S", xs[i], floor);
+        }
+        const int bridge = b.Put("WOOD_BEAM", 1600, b.Top(tops[0]));
+        b.Join(tops[0], bridge, 1515, b.Top(tops[0]));
+        b.Join(tops[1], bridge, 1685, b.Top(tops[1]));
+        b.Target("M", 1600, b.Top(bridge));
+        b.Target("S", 1450, b.Top(tops[0]));
+        b.Target("S", 1750, b.Top(tops[1]));
+        levels.push_back(b.Finish(static_cast<int>(levels.size()) + 1));
     }
-    {  // 19: a town of glass and metal.
+    {  // 19: a town of glass and metal, a crate pair in its square.
         Builder b(2500, 1600, {SPLIT, P, BOMB, FAST, P});
-        int top = b.Frame("GLASS", 1300, 0, false, true);
-        b.Target("M", 1300, 0);
-        b.Put("GLASS_ROOF", 1300, b.Top(top));
+        b.Hut("GLASS", 1300, 0, "M", true);
         const int ledge = b.Rock("ROCK_LEDGE", 1600);
-        top = b.Frame("METAL", 1600, b.Top(ledge), true);
+        const int top = b.Frame("METAL", 1600, b.Top(ledge), true);
         b.Target("L", 1600, b.Top(ledge));
         b.Target("S", 1600, b.Top(top));
         b.Put("EXPLOSIVE", 1850, 0);
         b.Put("EXPLOSIVE", 1890, 0);
-        top = b.Frame("WOOD", 2100, 0);
-        b.Target("M", 2100, 0);
-        b.Put("WOOD_ROOF", 2100, b.Top(top));
-        levels.push_back(b.Finish(0.55));
+        b.Hut("WOOD", 2150, 0, "M");
+        levels.push_back(b.Finish(static_cast<int>(levels.size()) + 1));
     }
-    {  // 20: the last stand: towers of stone and wood, glass on a ledge, a metal hall.
+    {  // 20: the last stand: towers of stone and wood, glass on a ledge, a
+       // metal hall under a rock overhang.
         Builder b(2600, 1700, {SPLIT, BOMB, FAST, P, P});
         int floor = b.Top(b.Frame("STONE", 1350, 0, true));
         b.Target("XL", 1350, 0);
@@ -389,7 +434,7 @@ std::vector<BoxLevelDesc> BuildLevels() {
         b.Target("M", 2230, 0);
         b.Put("METAL_ROOF", 2200, b.Top(hall));
         b.Target("S", 2280, b.Top(hall));
-        levels.push_back(b.Finish(0.55));
+        levels.push_back(b.Finish(static_cast<int>(levels.size()) + 1));
     }
     return levels;
 }
