@@ -16,6 +16,7 @@
 #include "Engine/Back.h"
 #include "Engine/ControlsManager.h"
 #include "Engine/Interlevel.h"
+#include "BenchGame.h"
 #include "Main/Screens.h"
 #include "Main/Startup.h"
 #include "ParticleScene.h"
@@ -33,14 +34,6 @@ double Now(clockid_t clock) {
     return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
 }
 
-bool RunUntil(const std::function<bool()>& done, int maxFrames) {
-    for (int i = 0; i < maxFrames; ++i) {
-        if (!DXUTMainLoopStep()) return false;
-        if (done()) return true;
-    }
-    return false;
-}
-
 void Click(int32_t x, int32_t y) {
     AppInjectMouseMove(x, y);
     AppInjectMouseButton(0, true, x, y);
@@ -50,14 +43,6 @@ void Click(int32_t x, int32_t y) {
     DXUTMainLoopStep();  // a button reports in the frame after the release
 }
 
-bool ClickControl(const char* layer, const char* control) {
-    CLayer* l = g_ControlsManager.FindShownLayer(layer);
-    CCtrlBase* c = l ? l->FindControl(control) : nullptr;
-    if (!c) return false;
-    const IntRect f0 = c->F(0);
-    Click(l->X + c->X + c->W / 2, l->Y + c->Y + f0.y + (f0.height > 0 ? f0.height : c->H) / 2);
-    return true;
-}
 
 void Report(const char* name, int frames, double cpu, const DrawProfile& p) {
     std::printf("%s: %.3f ms CPU per frame over %d frames\n", name, 1000.0 * cpu / frames, frames);
@@ -95,40 +80,9 @@ void MeasureGame(const char* name, int frames) {
 
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? atoi(argv[1]) : 600;
-    char tmpl[] = "/tmp/velmora-bench-XXXXXX";
-    const char* root = mkdtemp(tmpl);
-    if (!root) return 1;
-    setenv("XDG_DATA_HOME", (std::string(root) + "/data").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", root, 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    SetMessageBoxHandler([](const WCHAR* text, const WCHAR* caption, UINT) {
-        fprintf(stderr, "[%s] %s\n", Utf16ToUtf8(caption).c_str(), Utf16ToUtf8(text).c_str());
-        return IDOK;
-    });
-    AppSetHeadless(HeadlessOptions{});
-    SetExecutablePathOverride(GamePath(std::string(VELMORA_GAME_DIR) + "/Velmora"));
-
-    int code = 0;
-    if (!StartGame(nullptr, &code) || !DXUTMainLoopBegin()) {
-        fprintf(stderr, "the game did not start (exit code %d)\n", code);
-        return 1;
-    }
-    bool ok = RunUntil([] { return g_Screen == SCREEN_MAINMENU && !g_TransitionActive; }, 60 * 30);
-    // A new player, as at a first start.
-    ok = ok && RunUntil([] {
-             CLayer* l = g_ControlsManager.FindShownLayer("LAYER_ID_ADDUSER");
-             return l && l->alpha >= 1.0f;
-         }, 120);
-    if (ok) {
-        AppInjectText("Bench");
-        DXUTMainLoopStep();
-        ok = ClickControl("LAYER_ID_ADDUSER", "CTRL_BUT_NEWPLAYER");
-        for (int i = 0; i < 120; ++i) DXUTMainLoopStep();
-    }
-    if (!ok) {
-        fprintf(stderr, "the main menu with a player was not reached\n");
-        return 1;
-    }
+    BenchGame game;
+    if (!game.Start()) return 1;
+    if (!BenchGame::ReachMenuWithNewPlayer("Bench")) return 1;
     MeasureGame("main menu", frames);
     // Focus elsewhere: the loop sleeps 100 ms before each frame (not slept
     // here: the headless clock is virtual), so a window costs ten of these a
@@ -141,7 +95,7 @@ int main(int argc, char** argv) {
 
     const IntRect play = g_Back.m_Sprites.GetFrameRect(3, MENU_SPOT_PLAY);
     Click(play.x + play.width / 2, play.y + play.height / 2);
-    if (!RunUntil(
+    if (!BenchGame::RunUntil(
             [] {
                 return !g_TransitionActive && g_Screen == SCREEN_INTERLEVEL &&
                        g_Interlevel.m_View == INTERLEVEL_VIEW_CHAPTERS && g_Interlevel.m_Step == INTERLEVEL_STEP_ACTIVE;
@@ -152,10 +106,7 @@ int main(int argc, char** argv) {
     }
     for (int i = 0; i < 30; ++i) DXUTMainLoopStep();  // the highlights settle
     MeasureGame("chapter map", frames);
-    EndGame();
-    ReleaseInstanceLock();
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
+    game.End();
 
     ParticleScene scene;
     if (!scene.Open()) return 1;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BenchGame.h"
 #include "Main/Screens.h"
 #include "Main/Startup.h"
 #include "Platform/App.h"
@@ -27,24 +28,8 @@ double Now(clockid_t clock) {
 
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? atoi(argv[1]) : 3000;
-    char tmpl[] = "/tmp/velmora-bench-XXXXXX";
-    const char* root = mkdtemp(tmpl);
-    if (!root) return 1;
-    setenv("XDG_DATA_HOME", (std::string(root) + "/data").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", root, 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    SetMessageBoxHandler([](const WCHAR* text, const WCHAR* caption, UINT) {
-        fprintf(stderr, "[%s] %s\n", Utf16ToUtf8(caption).c_str(), Utf16ToUtf8(text).c_str());
-        return IDOK;
-    });
-    AppSetHeadless(HeadlessOptions{});
-    SetExecutablePathOverride(GamePath(std::string(VELMORA_GAME_DIR) + "/Velmora"));
-
-    int code = 0;
-    if (!StartGame(nullptr, &code) || !DXUTMainLoopBegin()) {
-        fprintf(stderr, "the game did not start (exit code %d)\n", code);
-        return 1;
-    }
+    BenchGame game;
+    if (!game.Start()) return 1;
     struct Span {
         int frames = 0;
         double wall = 0, cpu = 0;
@@ -58,10 +43,7 @@ int main(int argc, char** argv) {
         s.wall += Now(CLOCK_MONOTONIC) - w0;
         s.cpu += Now(CLOCK_PROCESS_CPUTIME_ID) - c0;
     }
-    EndGame();
-    ReleaseInstanceLock();
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
+    game.End();
 
     auto report = [](const char* name, const Span& s) {
         if (!s.frames) return;

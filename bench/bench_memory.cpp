@@ -21,6 +21,7 @@
 
 #include "Engine/ControlsManager.h"
 #include "Engine/Interlevel.h"
+#include "BenchGame.h"
 #include "Main/Screens.h"
 #include "Main/Startup.h"
 #include "Main/UserFiles.h"
@@ -103,24 +104,8 @@ int main(int argc, char** argv) {
     }
     if (seconds <= 0.0) seconds = 120.0;
 
-    char tmpl[] = "/tmp/velmora-bench-XXXXXX";
-    const char* root = mkdtemp(tmpl);
-    if (!root) return 1;
-    setenv("XDG_DATA_HOME", (std::string(root) + "/data").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", root, 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    SetMessageBoxHandler([](const WCHAR* text, const WCHAR* caption, UINT) {
-        fprintf(stderr, "[%s] %s\n", Utf16ToUtf8(caption).c_str(), Utf16ToUtf8(text).c_str());
-        return IDOK;
-    });
-    if (!window) AppSetHeadless(HeadlessOptions{});
-    SetExecutablePathOverride(GamePath(std::string(VELMORA_GAME_DIR) + "/Velmora"));
-
-    int code = 0;
-    if (!StartGame(nullptr, &code) || !DXUTMainLoopBegin()) {
-        fprintf(stderr, "the game did not start (exit code %d)\n", code);
-        return 1;
-    }
+    BenchGame game;
+    if (!game.Start(!window)) return 1;
     const double startRss = ResidentMiB();
     int status = 0;
     Stretch menu, map;
@@ -147,10 +132,7 @@ int main(int argc, char** argv) {
                 status = 1;
         }
     }
-    EndGame();
-    ReleaseInstanceLock();
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
+    game.End();
 
     printf("%s, %.0f s per stretch; resident %.1f MiB once started\n",
            window ? "window" : "headless", seconds, startRss);

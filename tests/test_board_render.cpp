@@ -302,6 +302,37 @@ TEST_F(BoardRender, ShiningPiecesGetAGlintAndTheBatchEmpties) {
     EXPECT_EQ(Brightness(shining, 6 * 50, 150, 50, 50), Brightness(plain, 6 * 50, 150, 50, 50));
 }
 
+TEST_F(BoardRender, TheTutorialShowsOverTheBoardAndGoesWithItsAlpha) {
+    Grid(kBoard);
+    b.m_TutorialSprite = CSprite(19, 0.0f, 0.0f, 0, 0xFFFFFFFFu);
+    const IntRect panel = ModuleBounds(&b.m_Tiles, 19, 0);
+    ASSERT_GT(panel.width, 0);
+    const int x = panel.x + 6, y = panel.y + panel.height / 2;  // on the panel's gold rim
+    const Rgb without = PixelAt(Frame(), x, y);
+    b.m_TutorialState = 1;
+    b.m_TutorialAlpha = 1.0f;
+    const std::vector<uint32_t> px = Frame();
+    Save(px, "board_tutorial.png");
+    const Rgb shown = PixelAt(px, x, y);
+    EXPECT_TRUE(shown.r > 180 && shown.g > 120 && shown.b < 120) << shown.r << " " << shown.g << " " << shown.b;
+    b.m_TutorialAlpha = 0.0f;
+    const Rgb faded = PixelAt(Frame(), x, y);
+    EXPECT_EQ(faded.r, without.r);
+    EXPECT_EQ(faded.b, without.b);
+}
+
+TEST_F(BoardRender, TheLevelOverBandSlidesAcrossTheMiddle) {
+    Grid(kBoard);
+    b.m_State = 2;
+    b.m_LevelEndSlide = -1024;  // still off the screen
+    const std::vector<uint32_t> before = Frame();
+    b.m_LevelEndSlide = -512;  // half way in: the left half is covered
+    const std::vector<uint32_t> half = Frame();
+    EXPECT_LT(Brightness(half, 100, 370, 300, 30), Brightness(before, 100, 370, 300, 30));
+    EXPECT_EQ(Brightness(half, 560, 370, 100, 30), Brightness(before, 560, 370, 100, 30));
+    EXPECT_EQ(Brightness(half, 100, 150, 300, 30), Brightness(before, 100, 150, 300, 30)) << "only the middle band";
+}
+
 TEST(BoardQuads, QuadsMapTexelsAndStopAtTheBatchSize) {
     CPlayground b;
     g_QuadBatchCount = 0;
