@@ -3,7 +3,8 @@
 // level 1; then move after move, each the board's own hint clicked with the
 // mouse (first piece, then second), popups dismissed as they come, until the
 // level is won; the results, continue, and the level's stars on the map and
-// in the saved progress file. Frames of the board, its results and the map
+// in the saved progress file; then the level again, restarted from its menu
+// button. Frames of the board, its results and the map
 // are saved and checked for what must show.
 #include <gtest/gtest.h>
 
@@ -73,6 +74,23 @@ bool WaitForMove(GameHarness& h) {
     return false;
 }
 
+// Clicks the hint's two pieces, first then second: true when the swap made
+// its line and the move was counted (a popup that came up just then may take
+// a click: the caller tries again).
+bool PlayTheHint(GameHarness& h) {
+    const BoardPiece* a = g_Playground.m_HintPath[0];
+    const BoardPiece* b = g_Playground.m_HintPath[1];
+    if (g_Playground.m_HintLength < 2 || !a || !b) return false;
+    int32_t ax, ay, bx, by;
+    ScreenPoint(a, ax, ay);
+    ScreenPoint(b, bx, by);
+    const float limit = g_Playground.m_Limit;
+    h.Click(ax, ay);
+    h.Click(bx, by);
+    h.RunUntil([&] { return g_Playground.m_Limit < limit || g_Playground.m_Result != 0; }, 100);
+    return g_Playground.m_Limit == limit - 1;
+}
+
 }  // namespace
 
 TEST(BoardFlow, ANewPlayerWinsTheFirstLevelWithTheMouse) {
@@ -134,19 +152,7 @@ TEST(BoardFlow, ANewPlayerWinsTheFirstLevelWithTheMouse) {
             EXPECT_TRUE(HasWhiteText(px, 250, 9, 60, 30)) << "target";
         }
         ASSERT_EQ(g_Playground.FindHint(0), 1) << "a move is left after " << moves << " moves";
-        const BoardPiece* a = g_Playground.m_HintPath[0];
-        const BoardPiece* b = g_Playground.m_HintPath[1];
-        ASSERT_TRUE(a && b);
-        int32_t ax, ay, bx, by;
-        ScreenPoint(a, ax, ay);
-        ScreenPoint(b, bx, by);
-        const float limit = g_Playground.m_Limit;
-        h.Click(ax, ay);
-        h.Click(bx, by);
-        // The swap makes its line: the move is counted (unless a popup that
-        // came up just then took the click: the next try finds it).
-        h.RunUntil([&] { return g_Playground.m_Limit < limit || g_Playground.m_Result != 0; }, 100);
-        if (g_Playground.m_Limit == limit - 1) ++moves;
+        if (PlayTheHint(h)) ++moves;
     }
     ASSERT_EQ(g_Playground.m_Result, 2) << "won after " << moves << " moves in " << tries << " tries";
     EXPECT_LE(tries - moves, 4) << "clicks that took no move";
@@ -187,4 +193,24 @@ TEST(BoardFlow, ANewPlayerWinsTheFirstLevelWithTheMouse) {
             gold += c.r > 200 && c.g > 150 && c.b < 110;
         }
     EXPECT_GT(gold, 20 * stars);
+
+    // Level 1 again: a move, then the board's menu button and a restart,
+    // which replays the level from its start.
+    ClickLevel(h, 0);
+    ASSERT_TRUE(WaitScreen(h, SCREEN_LEVEL));
+    ASSERT_TRUE(WaitForMove(h));
+    ASSERT_EQ(g_Playground.FindHint(0), 1);
+    ASSERT_TRUE(PlayTheHint(h));
+    ASSERT_TRUE(WaitForMove(h));
+    EXPECT_GT(g_Playground.m_Score, 0.0f);
+    const IntRect button = g_Playground.m_Interface.GetFrameRect(0, 1);
+    h.Click(button.x + button.width / 2, button.y + button.height / 2);
+    ASSERT_TRUE(WaitShown(h, "LAYER_ID_INGAME")) << "the menu button opens the in-game menu";
+    ASSERT_TRUE(ClickControl(h, "LAYER_ID_INGAME", "CTRL_BUT_RESTARTLEVEL"));
+    ASSERT_TRUE(WaitShown(h, "LAYER_ID_IGM_RESTART"));
+    ASSERT_TRUE(ClickControl(h, "LAYER_ID_IGM_RESTART", "CTRL_BUT_IGM_RESTARTOK"));
+    ASSERT_GE(h.RunUntil([] { return g_Screen == SCREEN_LEVEL && !g_TransitionActive && g_Playground.m_State == 0; }, 25 * 5), 0);
+    EXPECT_EQ(g_Playground.m_Score, 0.0f);
+    EXPECT_EQ(g_Playground.m_Limit, 30.0f);
+    EXPECT_EQ(g_UserProgress.LevelResult[0], 1 + 2 * stars) << "the won result stays";
 }
