@@ -1,6 +1,7 @@
 // Driving the running game's menus from tests: reaching the main menu, waiting
 // for a layer, clicking a control, dismissing a popup, creating a player by
-// typing, the chapter map's views and clicks, the saved progress.
+// typing, the chapter map's views and clicks, leaving a level through the
+// in-game menu, the saved progress.
 #include "MenuTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,14 @@ bool WaitScreen(GameHarness& h, int32_t screen) {
 void ClickChapter(GameHarness& h, int chapter) { h.Click(512 + (chapter - g_Interlevel.m_Page - 1) * 290, 384); }
 
 void ClickLevel(GameHarness& h, int level) { h.Click(175 + 135 * (level % 6), 200 + 135 * ((level % 24) / 6)); }
+
+bool LeaveLevelThroughMenu(GameHarness& h) {
+    AppInjectKey(VK_ESCAPE, true, false);
+    AppInjectKey(VK_ESCAPE, false, false);
+    return WaitShown(h, "LAYER_ID_INGAME") && ClickControl(h, "LAYER_ID_INGAME", "CTRL_BUT_IGM_EXIT") &&
+           WaitShown(h, "LAYER_ID_IGM_EXITGAME") && ClickControl(h, "LAYER_ID_IGM_EXITGAME", "CTRL_BUT_IGM_EXITOK") &&
+           WaitMap(h, INTERLEVEL_VIEW_LEVELS);
+}
 
 UserProgress SavedProgress(GameHarness& h, const char* name) {
     UserProgress p{};

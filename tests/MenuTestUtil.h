@@ -26,5 +26,8 @@ bool WaitScreen(GameHarness& h, int32_t screen);
 void ClickChapter(GameHarness& h, int chapter);
 // A click on the cell of a level of the open chapter.
 void ClickLevel(GameHarness& h, int level);
+// Leaves the level being played as a player does: Escape, the in-game menu's
+// exit and its confirmation; false unless it ends on the map's level view.
+bool LeaveLevelThroughMenu(GameHarness& h);
 // A player's progress as saved in the user folder.
 UserProgress SavedProgress(GameHarness& h, const char* name);

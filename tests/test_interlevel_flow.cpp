@@ -17,7 +17,6 @@
 #include "Harness.h"
 #include "Main/Screens.h"
 #include "Main/UserFiles.h"
-#include "Platform/App.h"
 #include "MenuTestUtil.h"
 
 namespace fs = std::filesystem;
@@ -107,13 +106,7 @@ TEST(InterlevelFlow, PlaySpotChooseALevelWinItAndComeBackToTheMap) {
     ASSERT_TRUE(WaitScreen(h, SCREEN_LEVEL));
     // The menu opens once the level's intro has brought the board into play.
     ASSERT_GT(h.RunUntil([] { return g_Playground.m_State == 1; }, 200), 0);
-    AppInjectKey(VK_ESCAPE, true, false);
-    AppInjectKey(VK_ESCAPE, false, false);
-    ASSERT_TRUE(WaitShown(h, "LAYER_ID_INGAME"));
-    ASSERT_TRUE(ClickControl(h, "LAYER_ID_INGAME", "CTRL_BUT_IGM_EXIT"));
-    ASSERT_TRUE(WaitShown(h, "LAYER_ID_IGM_EXITGAME"));
-    ASSERT_TRUE(ClickControl(h, "LAYER_ID_IGM_EXITGAME", "CTRL_BUT_IGM_EXITOK"));
-    ASSERT_TRUE(WaitMap(h, INTERLEVEL_VIEW_LEVELS));
+    ASSERT_TRUE(LeaveLevelThroughMenu(h));
     EXPECT_EQ(g_UserProgress.LevelsCompleted, 9) << "nothing won by leaving";
 
     ClickBack(h);

@@ -2,7 +2,7 @@
 // won opens the sixth from the chapter map, sees its opening view and the
 // launcher, aims and launches with the mouse (press, moves and release in
 // frames of their own), and plays to the results, whose stars the map then
-// shows. The frames are checked for what must show where the world puts it
+// shows; opened again, the level is left through the in-game menu. The frames are checked for what must show where the world puts it
 // (from the device's record of its draws) and saved as pictures.
 #include <gtest/gtest.h>
 
@@ -205,5 +205,16 @@ TEST(MinigameScreen, FromTheMapAMiniGameIsPlayedWithTheMouseToItsStarsOnTheMap) 
     for (const Bounds& b : FrameBounds(g_Interlevel.m_Sprites, 2, stars - 1, static_cast<float>(at.x),
                                        static_cast<float>(at.y), false))
         EXPECT_TRUE(Drew(records, b, 0.5f)) << "the level's " << stars << " stars on the map";
+
+    // Opened again and left through the in-game menu (Escape): back on the
+    // map with the stored result as it was, and the level unloaded.
+    ClickLevel(h, kLevel);
+    ASSERT_TRUE(WaitScreen(h, SCREEN_MINIGAME));
+    EXPECT_EQ(g_ControlsManager.m_PopupState, 0) << "the first-time popup only once";
+    ASSERT_GT(h.RunUntil([] { return !g_Box.settling; }, 120), 0);
+    ASSERT_TRUE(LeaveLevelThroughMenu(h));
+    EXPECT_FALSE(g_Box.IsLoaded());
+    EXPECT_EQ(g_UserProgress.LevelResult[kLevel], 1 + 2 * stars) << "leaving changes nothing";
+    EXPECT_EQ(g_UserProgress.LevelsCompleted, kLevel + 1);
     h.Finish();
 }

@@ -89,6 +89,11 @@ inline BoxObject* BoxObjectOf(b2Body* body) {
     return body ? reinterpret_cast<BoxObject*>(body->GetUserData().pointer) : nullptr;
 }
 
+// The frame a body is drawn with: a block shows crack frames 0 to 3 as it
+// loses each quarter of its strength (never beyond the animation's
+// frameCount frames); everything else, and a block without strength, frame 0.
+int32_t BoxBodyFrame(const BoxObject& o, int32_t frameCount);
+
 // Damage from Box2D's contacts. Marks states only: nothing is created or
 // destroyed inside a callback.
 class CustomContactListener : public b2ContactListener {
@@ -177,6 +182,9 @@ public:
     void SpawnDoomEffect(b2Body* body);
 
     // --- Drawing (BoxRender.cpp) ---
+    // The world transform the frame render draws the world under: screen x =
+    // (x - cameraX) * zoom + 512, screen y = y * zoom - cameraYOffset.
+    void GetWorldTransform(D3DXMATRIX* out) const;
     // The world under the shell's world transform; time is the framework's.
     void Render(float time);
     // The drag hint: ghost bands, projectile, preview dots and the hand.

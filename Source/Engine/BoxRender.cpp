@@ -81,14 +81,6 @@ void DrawBand(const CBox& box, int32_t anchor, float px, float py, int32_t type,
     band.RenderAlongSegment(box.levelSprites, static_cast<float>(a.X), static_cast<float>(a.Y), ex, ey);
 }
 
-// The frame of a body: crack frames 0 to 3 for a block as it loses each
-// quarter of its strength (a block without strength shows frame 0).
-int32_t BodyFrame(const BoxObject& o, int32_t frames) {
-    if (o.kind != BOX_KIND_BLOCK || o.hitPoints == o.maxHitPoints || !(o.maxHitPoints > 0.0f)) return 0;
-    const int32_t f = static_cast<int32_t>(3.0f - std::floor(o.hitPoints / (o.maxHitPoints * 0.25f)));
-    return std::max(0, std::min(f, frames - 1));
-}
-
 // The six dots of a launch's first tenths of a second from the point p.
 void DrawPreviewCurve(const CBox& box, float px, float py, uint32_t colour) {
     const float qx = box.launcherX - px, qy = box.launcherY - py;
@@ -100,6 +92,21 @@ void DrawPreviewCurve(const CBox& box, float px, float py, uint32_t colour) {
 }
 
 }  // namespace
+
+int32_t BoxBodyFrame(const BoxObject& o, int32_t frameCount) {
+    if (o.kind != BOX_KIND_BLOCK || o.hitPoints == o.maxHitPoints || !(o.maxHitPoints > 0.0f)) return 0;
+    const int32_t f = static_cast<int32_t>(3.0f - std::floor(o.hitPoints / (o.maxHitPoints * 0.25f)));
+    return std::max(0, std::min(f, frameCount - 1));
+}
+
+void CBox::GetWorldTransform(D3DXMATRIX* out) const {
+    D3DXMATRIX a, b, c, ab;
+    D3DXMatrixTranslation(&a, -cameraX, 0.0f, 0.0f);
+    D3DXMatrixScaling(&b, zoom, zoom, 1.0f);
+    D3DXMatrixTranslation(&c, 512.0f, -cameraYOffset, 0.0f);
+    D3DXMatrixMultiply(&ab, &a, &b);
+    D3DXMatrixMultiply(out, &ab, &c);
+}
 
 void CBox::Render(float time) {
     if (!IsLoaded() || !(zoom > 0.0f)) return;
@@ -151,7 +158,7 @@ void CBox::Render(float time) {
         if (!o) continue;
         objectSprite.colour = 0xFFFFFFFF;
         objectSprite.animation = o->type;
-        objectSprite.frame = BodyFrame(*o, sc.GetAnimFrameCount(o->type));
+        objectSprite.frame = BoxBodyFrame(*o, sc.GetAnimFrameCount(o->type));
         if (o->kind == BOX_KIND_BLOCK && o->state == BOX_STATE_DOOMED) {
             // Doomed blocks darken: half bright while the timer is at most 1.
             const uint32_t v = AlphaByte(std::fmax(0.5f, o->doomTimer / 3.0f));

@@ -256,12 +256,8 @@ void OnFrameRender(IDirect3DDevice9* device, double time, float) {
         break;
     case SCREEN_MINIGAME: {
         if (g_pSprite) g_pSprite->Flush();
-        D3DXMATRIX a, b, c, ab, world;
-        D3DXMatrixTranslation(&a, -g_Box.cameraX, 0.0f, 0.0f);
-        D3DXMatrixScaling(&b, g_Box.zoom, g_Box.zoom, 1.0f);
-        D3DXMatrixTranslation(&c, 512.0f, -g_Box.cameraYOffset, 0.0f);
-        D3DXMatrixMultiply(&ab, &a, &b);
-        D3DXMatrixMultiply(&world, &ab, &c);
+        D3DXMATRIX world;
+        g_Box.GetWorldTransform(&world);
         device->SetTransform(D3DTS_WORLD, &world);
         g_Box.Render(static_cast<float>(time));
         if (g_pSprite) g_pSprite->Flush();

@@ -82,13 +82,14 @@ int TypeOf(const std::string& id);
 // are world pixels and whose bounding box lays out the waiting row.
 constexpr int kLauncherX = 300;
 constexpr int kGroundOffset = 600;
-constexpr int kFrontAnchorX = kLauncherX + 15, kFrontAnchorY = -124;
-constexpr int kBackAnchorX = kLauncherX - 13, kBackAnchorY = -128;
+// The band's anchors (drawing only) sit on the prong tips either side of the
+// projectile resting at kRestY, so that the fork holds it between them.
+constexpr int kFrontAnchorX = kLauncherX + 24, kFrontAnchorY = -142;
+constexpr int kBackAnchorX = kLauncherX - 22, kBackAnchorY = -146;
 constexpr int kRestY = -120;  // launcherY: the projectile's rest height
 constexpr int kRowX = -290, kRowY = -100, kRowW = 250, kRowH = 100;  // bounding box, relative to the launcher
 
-// The HUD's layout (animation 60, screen pixels).
-constexpr int kHudPanelTop = 680;
+// The score bar in the HUD (animation 60, screen pixels).
 constexpr int kBarX = 642, kBarY = 738, kBarW = 200, kBarH = 18;
 
 // Checks each type's shape the way the game will (polygons convex with 3-8
