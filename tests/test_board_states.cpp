@@ -95,6 +95,39 @@ TEST_F(BoardStateTest, AMovesLevelLostOnItsLastMoveGoesStraightToTheResults) {
     EXPECT_EQ(board.m_BusyCount, 1);
 }
 
+TEST_F(BoardStateTest, TheLastMoveIsDecidedOnlyOnceItsSweepIsDone) {
+    // The last move's line sets off a row piece whose sweep crosses ten
+    // empty cells before it reaches what the goal still wants: the board
+    // settles meanwhile (and the line's own pieces reach the goal), and the
+    // level must not be lost before the sweep has done its work, nor the
+    // sweep's hold be given back after the level's end took the board.
+    const struct {
+        const char* name;
+        std::string right;  // the middle row of the right-hand island
+        std::pair<int, int> goal;
+    } cases[] = {
+        {"blockers", "xyz", {10, 3}},
+        {"a colour whose line pieces land first", "010", {1, 5}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(LoadBoard(board, BoardSpec{.map = {"123..........102", "004.........." + c.right,
+                                                       "230..........213"},
+                                               .limit = 1,
+                                               .goals = {c.goal},
+                                               .thresholds = {1, 50, 97}}));
+        board.PieceAt(1, 2)->bonus = 3;
+        BoardDriver d(board, {kDt});
+        ASSERT_TRUE(d.StartPlay()) << c.name;
+        d.ClickCell(3, 2);
+        d.ClickCell(3, 3);
+        std::vector<int32_t> banners;
+        ASSERT_TRUE(RunToResults(d, banners)) << c.name;
+        EXPECT_EQ(board.m_Goals[1]->count, c.goal.second) << c.name;
+        EXPECT_EQ(board.m_Result, 2) << c.name;
+        board.UnloadLevel();
+    }
+}
+
 TEST_F(BoardStateTest, AMovesLevelWonWithMovesLeftShootsThemAndCountsItsStars) {
     // 45 points for the swap pass the winning 10 % of 100 at once.
     ASSERT_TRUE(LoadBoard(board, BoardSpec{.map = kOneLine, .limit = 3, .scoreFactor = 100,

@@ -277,10 +277,14 @@ bool CPlayground::UpdateCollectActor(BoardActor& a, float dt) {
     OnPieceCollected(a.param - m_ColourOffset + 1, 1);
     // The last piece to land on a moves level without moves decides a loss,
     // unless the level was decided already (a win on the last move stands).
+    // While an effect is still on its way the settle step decides instead,
+    // once it is done: the board counts as unsettled till then.
     bool another = false;
     for (const BoardActor* other : m_Actors)
         if (other != &a && other->kind == ACTOR_COLLECT) another = true;
-    if (m_Limit == 0.0f && !another && m_Result == 0 && !AreGoalsMet()) {
+    if (m_Limit == 0.0f && !another && m_Result == 0 && !AreGoalsMet() && EffectInFlight()) {
+        m_CanPlay = 0;
+    } else if (m_Limit == 0.0f && !another && m_Result == 0 && !AreGoalsMet()) {
         m_BusyCount += 1;
         m_State = 2;
         m_SubState = 0;
@@ -387,6 +391,14 @@ BoardActor* CPlayground::FindActor(int32_t kind) {
     for (BoardActor* a : m_Actors)
         if (a->kind == kind) return a;
     return nullptr;
+}
+
+bool CPlayground::EffectInFlight() const {
+    for (const BoardActor* a : m_Actors)
+        if (a->kind == ACTOR_SHOT || (a->kind >= ACTOR_SWEEP && a->kind <= ACTOR_COMBO) ||
+            (a->kind >= ACTOR_COMET && a->kind <= ACTOR_METEOR))
+            return true;
+    return false;
 }
 
 void CPlayground::ClearActors() {

@@ -278,6 +278,9 @@ public:
     void RenderActors(float time, uint8_t layers);
     // The first actor of a kind, or null.
     BoardActor* FindActor(int32_t kind);
+    // An effect that removes pieces is still on its way: a shot, a sweep, a
+    // pointer, the combination, a comet, the storm or a meteor.
+    bool EffectInFlight() const;
     // Deletes every actor and frees the list.
     void ClearActors();
     int32_t ActorCount() const { return static_cast<int32_t>(m_Actors.size()); }
@@ -381,7 +384,9 @@ public:
     void UpdatePlaying(float dt);          // state 1
     void UpdateClock(float dt);            // the clock of a time level
     void UpdateLevelEndBonus();            // sub-state 1: fills the bonus list when the shine is over
-    void ApplyEndRules();                  // the settle step's end rules
+    // The settle step's end rules; false when the last move waits for an
+    // effect still on its way (the settle step then runs again).
+    bool ApplyEndRules();
     void UpdateLevelOver(float dt);        // state 2
     void UpdateResults(float dt);          // state 3
     void UpdateGoalIcons(float dt);        // icons moving and flashing

@@ -479,10 +479,12 @@ void CPlayground::SettleStep(bool settled) {
         return;
     }
     m_Combo = 0;
-    ApplyEndRules();
+    const bool decided = ApplyEndRules();
     // No move left: new colours, unless a paid power-up still runs (it would
     // be overwritten); the board settles again after it.
     if (m_RunningPowerUp == -1 && m_Limit > 0.99f && m_Result == 0 && FindHint(0) == 0) Reshuffle();
     ClearHint();
-    m_CanPlay = 1;
+    // A last move still waiting for its effects counts as unsettled, so that
+    // this step looks again in the next frame.
+    m_CanPlay = decided ? 1 : 0;
 }

@@ -259,8 +259,8 @@ void CPlayground::EndTimeLevel() {
     m_Result = ResultByScore(*this);
 }
 
-void CPlayground::ApplyEndRules() {
-    if (m_State != 1) return;
+bool CPlayground::ApplyEndRules() {
+    if (m_State != 1) return true;
     if (m_LevelType == LEVEL_MOVES) {
         if (m_SubState == 3 && m_Limit == 0.0f && !FindActor(ACTOR_MOVESHOT) && !m_WildcardActive) {
             m_State = 2;
@@ -294,6 +294,10 @@ void CPlayground::ApplyEndRules() {
             StartShineWave();
             g_ControlsManager.HidePopup(true);
         } else if (m_Limit == 0.0f && !FindActor(ACTOR_COLLECT)) {
+            // An effect still on its way (a sweep crossing empty cells, a
+            // shot, a comet) may yet meet the goals: the last move is decided
+            // once it is done, at a settling after it.
+            if (EffectInFlight()) return false;
             m_BusyCount += 1;
             m_State = 2;
             m_SubState = 0;
@@ -303,6 +307,7 @@ void CPlayground::ApplyEndRules() {
     }
 
     if (m_State == 1 && m_SubState == 2) MarkRandomEntry(m_LevelEndBonus);
+    return true;
 }
 
 void CPlayground::UpdateLevelOver(float dt) {
