@@ -1,12 +1,16 @@
 // The generated board levels: each of the hundred files loads through the
 // board's loader with its tiles inside the screen's board area, the first
-// five carry what their tutorials need, and no two levels are alike.
+// five carry what their tutorials need and show them to a new player when
+// play opens, and no two levels are alike.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 
 #include "BoardFixture.h"
+#include "BoardPlay.h"
 #include "Engine/Common.h"
+#include "Engine/ControlsManager.h"
 #include "Engine/LevelFile.h"
 #include "Platform/Files.h"
 #include "Platform/Text.h"
@@ -100,6 +104,46 @@ TEST_F(BoardLevelsTest, TheFirstLevelsCarryWhatTheirTutorialsNeed) {
     board.UnloadLevel();
     ASSERT_EQ(board.LoadLevel(4), S_OK);
     EXPECT_EQ(board.m_LevelType, LEVEL_MOVES) << "the target tutorial needs a moves level";
+}
+
+TEST_F(BoardLevelsTest, TheFirstLevelsShowTheirTutorialsToANewPlayerWhenPlayOpens) {
+    // A player who plays the levels in order: the first one's popup has been
+    // seen by the time the others open.
+    const struct {
+        int index;
+        int32_t popup;     // the popup up when play opens, or -1
+        int32_t tutorial;  // the tutorial animation's state then
+    } cases[] = {
+        {0, 170, -1},  // the first swap, with an arrow at the hinted move
+        {1, -1, 0},    // the tiles set's animation of a swap
+        {2, 178, -1},  // the bonus pieces
+        {3, 177, -1},  // the special tiles, the arrow at the tutorial cell
+        {4, 172, -1},  // the target score
+    };
+    for (const auto& c : cases) {
+        board.UnloadLevel();
+        std::memset(&g_UserProgress, 0, sizeof g_UserProgress);
+        g_UserProgress.LevelsCompleted = g_UserProgress.CurrentLevel = c.index;
+        g_UserProgress.HintShown[51 - 50] = c.index > 0;
+        g_ControlsManager.HidePopup(true);
+        g_ControlsManager.m_InputBlocked = false;
+        test::SeedRandom(7);
+        ASSERT_EQ(board.LoadLevel(c.index), S_OK);
+        test::BoardDriver d(board);
+        ASSERT_TRUE(d.StartPlay()) << "level " << c.index + 1;
+        EXPECT_EQ(c.popup >= 0 ? g_ControlsManager.m_PopupString : -1, c.popup) << "level " << c.index + 1;
+        if (c.popup >= 0) EXPECT_NE(g_ControlsManager.m_PopupState, 0) << "level " << c.index + 1;
+        EXPECT_EQ(board.m_TutorialState, c.tutorial) << "level " << c.index + 1;
+        if (c.tutorial == 0) EXPECT_EQ(board.m_TutorialSprite.animation, 19);
+        if (c.index == 0) EXPECT_NE(g_ControlsManager.m_PopupArrow[0], 0.0f) << "the arrow shows the hinted move";
+        if (c.index == 3) {
+            // The arrow starts at the right edge of the tutorial cell.
+            EXPECT_EQ(g_ControlsManager.m_PopupArrow[0], static_cast<float>((board.m_TutorialCellX + 2) * 50));
+            EXPECT_EQ(g_ControlsManager.m_PopupArrow[1], static_cast<float>((board.m_TutorialCellY + 1) * 50 + 25));
+        }
+        g_ControlsManager.HidePopup(true);
+        g_ControlsManager.m_InputBlocked = false;
+    }
 }
 
 TEST_F(BoardLevelsTest, EachGateLevelHasOneDropItemThatCanReachItsCover) {

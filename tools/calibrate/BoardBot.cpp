@@ -16,6 +16,7 @@
 #include "Main/Input.h"
 #include "Main/UserFiles.h"
 #include "Platform/CrtRand.h"
+#include "Platform/Text.h"
 
 namespace bot {
 
@@ -34,7 +35,7 @@ constexpr float kIceGoal = 35.0f, kIce = 8.0f;
 constexpr float kLock = 15.0f, kFillerFreed = 5.0f;
 constexpr float kColourGoal = 8.0f;
 constexpr float kBlockerGoal = 30.0f, kBlocker = 6.0f;
-constexpr float kUnderDropItem = 25.0f;    // a piece below the drop item, which moves it down
+constexpr float kUnderDropItem = 60.0f;    // a piece below the drop item, which moves it down
 constexpr float kLowRow = 0.4f;            // a line lower down shakes more loose
 
 // ---- The frame driver ----
@@ -300,11 +301,17 @@ float LineValue(const CPlayground& b, const Wants& w, int32_t ax, int32_t ay, in
 // ---- Power-ups ----
 
 // The unlocked power-up the meter pays for that the bot would use now, or -1.
+// The last few special tiles, where lines are hard to make, go to power-up 1
+// (it clears a whole stack) as soon as the meter pays for it.
+constexpr int32_t kLastTiles = 3;
+
 int32_t PowerUpToUse(const CPlayground& b, bool anyAffordable) {
     const int32_t unlocked = std::min(g_PowerUpsUnlocked, 4);
     if (unlocked <= 0 || b.m_LevelType != LEVEL_MOVES) return -1;
     const int32_t best = unlocked - 1;
     if (b.m_PowerMeter >= static_cast<float>((best + 1) * 100)) return best;
+    const int32_t tilesLeft = b.m_SpecialTiles - b.m_TilesCleared;
+    if (unlocked >= 2 && b.m_PowerMeter >= 200.0f && tilesLeft > 0 && tilesLeft <= kLastTiles) return 1;
     if (!anyAffordable) return -1;
     for (int32_t p = best; p >= 0; --p)
         if (b.m_PowerMeter >= static_cast<float>((p + 1) * 100)) return p;
@@ -386,6 +393,8 @@ public:
         while (m_Driver.frames < m_Style.maxFrames) {
             if (b.m_RunningPowerUp == 5 && lastRunning != 5) ++m_Game.reshuffles;
             lastRunning = b.m_RunningPowerUp;
+            if (b.m_GateState != 0 && m_Game.gateMoves < 0 && b.m_LevelType == LEVEL_MOVES)
+                m_Game.gateMoves = static_cast<int>(startLimit - b.m_Limit);
             if (b.m_Result != 0 && m_Game.decidedMoves < 0) {
                 m_Game.decidedMoves = b.m_LevelType == LEVEL_MOVES ? static_cast<int>(startLimit - b.m_Limit) : 0;
                 m_Game.decidedSeconds = b.m_LevelType == LEVEL_TIME ? startLimit - b.m_Limit : 0.0f;
@@ -491,7 +500,7 @@ private:
 
 Style StyleFor(int levelType) {
     Style s;
-    s.thinkSeconds = levelType == LEVEL_TIME ? 1.2f : 0.1f;
+    s.thinkSeconds = levelType == LEVEL_TIME ? 2.0f : 0.1f;
     return s;
 }
 
@@ -505,6 +514,17 @@ void PrepareRun(int index, uint32_t seed) {
     g_Ticker.Reset();
     g_Random.Seed(seed);
     CrtSRand(seed);
+}
+
+int32_t LoadForRun(CPlayground& board, int index, uint32_t seed) {
+    board.UnloadLevel();
+    PrepareRun(index, seed);
+    WCHAR tiles[MAX_PATH], igm[MAX_PATH];
+    StringCchPrintfW(tiles, MAX_PATH, u"%s\\levels\\tiles1.bsx", g_DataFolder);
+    StringCchPrintfW(igm, MAX_PATH, u"%s\\interfaces\\igminterface.bsx", g_DataFolder);
+    const HRESULT sprites = board.LoadSprites(tiles, igm);
+    if (FAILED(sprites)) return sprites;
+    return board.LoadLevel(index);
 }
 
 Game Play(CPlayground& board, const Style& style) { return Player(board, style).Run(); }

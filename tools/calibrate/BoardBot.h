@@ -46,6 +46,7 @@ struct Game {
     int decidedMoves = -1;
     float decidedSeconds = -1.0f;
     float decidedScore = 0.0f;
+    int gateMoves = -1;     // the moves spent when the drop item reached its gate
     std::string problem;    // why the game did not finish, with the board's state
 };
 
@@ -55,6 +56,11 @@ struct Game {
 // before this one and seen every tutorial (so the power-ups unlock as they
 // would).
 void PrepareRun(int index, uint32_t seed);
+
+// Loads level index from its file for a run, as the board screen does
+// (PrepareRun with the seed, the board's sprite sets from the data folder,
+// then LoadLevel): 0, or the loader's failure.
+int32_t LoadForRun(CPlayground& board, int index, uint32_t seed);
 
 // Plays the loaded board (LoadLevel has run) to its results.
 Game Play(CPlayground& board, const Style& style);
