@@ -262,10 +262,12 @@ std::vector<CellPair> LineSwaps(const CPlayground& b) {
             return ::testing::AssertionFailure() << "goal type " << g->type << " at " << g->count << " of "
                                                  << g->target;
 
-    // At rest in open play nothing holds the board.
+    // At rest in open play nothing holds the board (a drop item's flight
+    // holds it from its take-off to the end of the gate's fill).
     bool holding = false;
     for (const BoardActor* a : b.m_Actors)
-        if (a->kind == ACTOR_SHOT || a->kind >= ACTOR_SWEEP || a->kind == ACTOR_SWAP || a->kind == ACTOR_POWERSWAP)
+        if (a->kind == ACTOR_SHOT || a->kind >= ACTOR_SWEEP || a->kind == ACTOR_SWAP || a->kind == ACTOR_POWERSWAP ||
+            a->kind == ACTOR_DROPITEM)
             holding = true;
     const bool lastMove = b.m_LevelType == LEVEL_MOVES && b.m_Limit == 0.0f;
     const bool timeOut = b.m_LevelType == LEVEL_TIME && b.m_Limit <= 0.99f;

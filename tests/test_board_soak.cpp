@@ -197,7 +197,16 @@ TEST_F(BoardSoakTest, RandomPlayReachesTheResultsOfEveryLevel) {
             test::PlantSpecials(board, seed);
             BoardDriver d(board);
             RandomPlayer player(seed);
+            // A board that runs out of moves is rare on real levels: the
+            // no-move reshuffle is started once, as the hint timer would, a
+            // minute into play (after the planted specials have had their
+            // turn: it recolours wildcards).
+            bool reshuffled = false;
             while (!AtResults(board) && d.frame < kMaxFrames) {
+                if (!reshuffled && d.frame >= 1500 && ReadyForInput(board)) {
+                    board.Reshuffle();
+                    reshuffled = true;
+                }
                 player.Act(d);
                 NoteActors(board, kinds);
                 const ::testing::AssertionResult ok = test::BoardInvariants(board);
