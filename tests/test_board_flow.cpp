@@ -160,6 +160,9 @@ TEST(BoardFlow, ANewPlayerWinsTheFirstLevelWithTheMouse) {
     // The level-end sequence runs to the results and the level-end layer.
     ASSERT_GE(h.RunUntil([] { return g_ControlsManager.FindShownLayer("LAYER_ID_LEVELEND") != nullptr; }, 25 * 90), 0);
     ASSERT_TRUE(WaitShown(h, "LAYER_ID_LEVELEND"));
+    // With one star the layer comes up while the star's burst still blazes
+    // over it: let it fade.
+    h.Run(50);
     EXPECT_EQ(g_Playground.m_State, 3);
     const int32_t stars = g_Playground.m_Stars;
     const int32_t score = static_cast<int32_t>(std::floor(g_Playground.m_Score));
