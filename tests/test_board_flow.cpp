@@ -202,6 +202,7 @@ TEST(BoardFlow, ANewPlayerWinsTheFirstLevelWithTheMouse) {
     ClickLevel(h, 0);
     ASSERT_TRUE(WaitScreen(h, SCREEN_LEVEL));
     ASSERT_TRUE(WaitForMove(h));
+    const float startMoves = g_Playground.m_Limit;
     ASSERT_EQ(g_Playground.FindHint(0), 1);
     ASSERT_TRUE(PlayTheHint(h));
     ASSERT_TRUE(WaitForMove(h));
@@ -214,6 +215,6 @@ TEST(BoardFlow, ANewPlayerWinsTheFirstLevelWithTheMouse) {
     ASSERT_TRUE(ClickControl(h, "LAYER_ID_IGM_RESTART", "CTRL_BUT_IGM_RESTARTOK"));
     ASSERT_GE(h.RunUntil([] { return g_Screen == SCREEN_LEVEL && !g_TransitionActive && g_Playground.m_State == 0; }, 25 * 5), 0);
     EXPECT_EQ(g_Playground.m_Score, 0.0f);
-    EXPECT_EQ(g_Playground.m_Limit, 30.0f);
+    EXPECT_EQ(g_Playground.m_Limit, startMoves) << "every move back";
     EXPECT_EQ(g_UserProgress.LevelResult[0], 1 + 2 * stars) << "the won result stays";
 }

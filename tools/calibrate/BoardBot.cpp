@@ -446,6 +446,12 @@ private:
     // One turn: a power-up or the best swap. False when there is nothing to do.
     bool Act() {
         CPlayground& b = m_Board;
+        if (m_Style.followHints) {
+            if (b.FindHint(0) != 1 || b.m_HintLength < 2) return false;
+            const BoardPiece& p = *b.m_HintPath[0];
+            const BoardPiece& q = *b.m_HintPath[1];
+            return Swap({p.x, p.y, q.x, q.y, 0.0f});
+        }
         const std::vector<Move> swaps = RankSwaps(b);
         if (m_Style.powerUps) {
             const int32_t p = PowerUpToUse(b, swaps.empty());

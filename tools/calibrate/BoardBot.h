@@ -23,6 +23,9 @@ struct Style {
     // pace on timed levels, next to nothing on moves levels.
     float thinkSeconds = 0.1f;
     bool powerUps = true;
+    // Plays the move the board's hint shows instead of the best one, and no
+    // power-up: a new player who follows the hints.
+    bool followHints = false;
     // Stops as soon as the level is decided instead of playing the level-end
     // sequence to the results.
     bool stopAtDecision = false;

@@ -1,7 +1,7 @@
 // velmora_calibrate: sets the board levels' numbers from the bot's games on
 // the real board, and writes them as the table the generator reads.
 //
-//   velmora_calibrate GAME_DIR [--seeds N] [--levels FIRST-LAST] [--write GEN_DIR] [--verify] [--detail]
+//   velmora_calibrate GAME_DIR [--seeds N] [--levels FIRST-LAST] [--write GEN_DIR] [--verify] [--detail] [--hints]
 //
 // GAME_DIR holds the generated Data/ (the strings and the board's sprite
 // sets are read from it). For each level (file numbers FIRST to LAST, all by
@@ -18,6 +18,9 @@
 //      median score and a seed the bot wins with, which the tests replay.
 //      A level the bot never wins gets more moves (or a lower winning score)
 //      and is played again.
+// The first two rounds of the first levels, which teach, are played by a new
+// player who follows the board's hints (but that of the special tiles, whose
+// tutorial asks for lines on them); --hints replays the committed numbers so.
 // With --write the table goes to GEN_DIR/BoardCalibration.inc and the levels'
 // table to GEN_DIR/BoardLevels.md; without it both are printed. --verify
 // skips the first two rounds and plays the committed numbers again; --detail
@@ -55,6 +58,7 @@ struct Options {
     std::string writeDir;
     bool verify = false;
     bool detail = false;  // what the first round found, level by level
+    bool hints = false;   // the committed numbers replayed by a player who follows the hints
 };
 
 struct Result {
@@ -79,6 +83,9 @@ bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     return fclose(f) == 0 && ok;
 }
 
+// The first levels, whose tutorials teach the game.
+constexpr int kTeachingLevels = 5;
+
 int RoundTo(double v, int step) { return std::max(step, static_cast<int>(std::lround(v / step)) * step); }
 
 class Calibrator {
@@ -86,7 +93,7 @@ public:
     explicit Calibrator(const Options& o) : m_Options(o), m_Board(std::make_unique<CPlayground>()) {}
 
     bot::Game PlayOnce(const BoardDesign& d, const BoardCalibration& n, uint32_t seed, bool stopAtDecision,
-                       Result& r) {
+                       Result& r, bool followHints = false) {
         // The level is read from its file, by the board's own loader.
         const std::vector<uint8_t> bytes = gen::EncodeVbl(gen::BuildBoardLevel(d, n));
         char name[64];
@@ -97,6 +104,8 @@ public:
         } else {
             bot::Style style = bot::StyleFor(d.levelType);
             style.stopAtDecision = stopAtDecision;
+            style.followHints = followHints || m_Options.hints;
+            style.powerUps = !style.followHints;
             g = bot::Play(*m_Board, style);
         }
         ++r.games;
@@ -111,6 +120,10 @@ public:
         Result r;
         const double rate = gen::BoardTargetWinRate(d.index);
         const bool goals = d.levelType == 1 && !d.ScoreOnly();
+        // The levels that teach are set for a new player who follows the
+        // hints (but where the tiles the hints do not aim at are the goal);
+        // the bot's own games decide the others.
+        const bool hints = d.index < kTeachingLevels && !d.HasSpecialTiles();
         BoardCalibration n;
         n.number = d.index + 1;
 
@@ -128,7 +141,7 @@ public:
             n.factor = 65535;
         }
         for (int s = 0; s < m_Options.seeds; ++s) {
-            const bot::Game g = PlayOnce(d, n, 1 + static_cast<uint32_t>(s), d.levelType == 1, r);
+            const bot::Game g = PlayOnce(d, n, 1 + static_cast<uint32_t>(s), d.levelType == 1, r, hints);
             if (g.gateMoves >= 0) gates.push_back(g.gateMoves);
             if (goals) {
                 needed.push_back(g.result == 2 ? g.decidedMoves : 999.0);
@@ -162,7 +175,7 @@ public:
         n.second = std::min(96, n.win + 10);
         std::vector<double> finals;
         for (int s = 0; s < m_Options.seeds; ++s) {
-            const bot::Game g = PlayOnce(d, n, 1001 + static_cast<uint32_t>(s), false, r);
+            const bot::Game g = PlayOnce(d, n, 1001 + static_cast<uint32_t>(s), false, r, hints);
             if (g.result == 2) finals.push_back(g.score);
         }
         if (finals.empty()) finals.push_back(std::max(winScore, 100.0) * 1.5);
@@ -234,6 +247,7 @@ bool ParseOptions(int argc, char** argv, Options& o) {
         } else if (a == "--write" && i + 1 < argc) o.writeDir = argv[++i];
         else if (a == "--verify") o.verify = true;
         else if (a == "--detail") o.detail = true;
+        else if (a == "--hints") o.hints = o.verify = true;
         else return false;
     }
     return true;
@@ -276,7 +290,7 @@ bool SetUpGame(Options& o, std::string& temporary) {
 int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        fprintf(stderr, "usage: %s GAME_DIR [--seeds N] [--levels FIRST-LAST] [--write GEN_DIR] [--verify] [--detail]\n", argv[0]);
+        fprintf(stderr, "usage: %s GAME_DIR [--seeds N] [--levels FIRST-LAST] [--write GEN_DIR] [--verify] [--detail] [--hints]\n", argv[0]);
         return 2;
     }
     std::string temporary;
@@ -303,7 +317,8 @@ int main(int argc, char** argv) {
                      "features and goals, its limit, the difficulty the limit and the winning score were set for\n"
                      "(0 to 100: it rises with the chapter and, in a sawtooth, through each run of levels between\n"
                      "two mini-games), the score thresholds of its stars (% of the score factor), and how the bot\n"
-                     "did over " + std::to_string(options.seeds) + " seeds with those numbers.\n\n"
+                     "did over " + std::to_string(options.seeds) + " seeds with those numbers. The first levels, which\n"
+                     "teach, are set for a new player who follows the hints (but the one whose goal is special tiles).\n\n"
                      "| Level | Title | Features | Limit | Difficulty | Stars at (%) | Factor | Bot wins | Bot median |\n"
                      "|---|---|---|---|---|---|---|---|---|\n";
     int stuck = 0, unwon = 0;

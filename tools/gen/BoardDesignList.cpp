@@ -40,10 +40,10 @@ std::vector<BoardDesign> Chapter1() {
         Level(1, "First Steps", kMoves, 20, {},
               {"oooooooo", "oooooooo", "oooooooo", "oooooooo", "oooooooo", "oooooooo", "oooooooo", "oooooooo"}),
         // The tutorial animation shows a swap; the first colour goal.
-        Level(2, "Line Them Up", kMoves, 0, {Colour(1, 15)},
+        Level(2, "Line Them Up", kMoves, 0, {Colour(1, 12)},
               {".oooooo.", "oooooooo", "oooooooo", "oooooooo", "oooooooo", "oooooooo", "oooooooo", ".oooooo."}),
         // Two bonus pieces wait at the middle of the fifth row.
-        Level(3, "Bonus Pieces", kMoves, 0, {Colour(2, 18)},
+        Level(3, "Bonus Pieces", kMoves, 0, {Colour(2, 15)},
               {"oooo..oooo", "oooooooooo", "oooooooooo", "oooooooooo", "oooooooooo", "oooooooooo", "oooooooooo",
                "oooo..oooo"}),
         // Special tiles, with the tutorial on the last of them.

@@ -86,13 +86,14 @@ const BoardCalibration& Defaults(const BoardDesign& d) {
 
 }  // namespace
 
-bool BoardDesign::ScoreOnly() const {
-    if (!goals.empty()) return false;
+bool BoardDesign::HasSpecialTiles() const {
     for (const std::string& r : map)
         for (char c : r)
-            if (IsSpecial(c)) return false;
-    return true;
+            if (IsSpecial(c)) return true;
+    return false;
 }
+
+bool BoardDesign::ScoreOnly() const { return goals.empty() && !HasSpecialTiles(); }
 
 const BoardDesign* FindBoardDesign(int index) {
     for (const BoardDesign& d : BoardDesigns())

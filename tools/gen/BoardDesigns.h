@@ -40,6 +40,7 @@ struct BoardDesign {
     std::vector<std::string> map;
 
     bool ScoreOnly() const;    // no goal but the score: nothing to clear or collect
+    bool HasSpecialTiles() const;
 };
 
 // What the calibration found for a level: the numbers its file takes and the
