@@ -62,7 +62,7 @@ TEST_F(BoardContent, SetsHoldEveryAnimationTheBoardDraws) {
     const Need needs[] = {
         {"tiles", 0, 20}, {"tiles", 1, 6},  {"tiles", 10, 1}, {"tiles", 11, 1}, {"tiles", 12, 4},
         {"tiles", 13, 1}, {"tiles", 14, 1}, {"tiles", 15, 2}, {"tiles", 16, 3}, {"tiles", 17, 2},
-        {"tiles", 18, 8}, {"tiles", 19, 2}, {"hud", 0, 15},   {"hud", 1, 11},   {"hud", 2, 6},
+        {"tiles", 18, 8}, {"tiles", 19, 2}, {"hud", 0, 15},   {"hud", 1, 15},   {"hud", 2, 6},
         {"hud", 3, 4},    {"hud", 4, 3},    {"ui", 0, 5},     {"ui", 7, 9},     {"ui", 9, 1},
         {"ui", 11, 2},    {"ui", 12, 5},    {"particles", 4, 1}, {"particles", 5, 6},
         {"particles", 21, 1},
@@ -148,7 +148,7 @@ TEST_F(BoardContent, DisplayKeepsTheBoardsClickAreasAndDrawPoints) {
     EXPECT_EQ(plaque.x, 0);
     EXPECT_EQ(plaque.y, 0);
     EXPECT_GE(plaque.width, 57 + 24);  // room for the count written 57 px right
-    for (int f = 1; f <= 9; ++f) {
+    for (int f : {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14}) {
         const IntRect icon = hud.GetFrameRect(1, f);
         EXPECT_EQ(icon.x, 5);
         EXPECT_LE(icon.x + icon.width, 50);

@@ -18,7 +18,7 @@ constexpr float kPi = 3.14159265358979f;
 
 // Where the display's boxes are drawn (the interface set centres them).
 constexpr float kMovesBoxX = 133.0f, kMovesBoxY = 26.0f;
-constexpr float kClockBoxX = 118.0f, kClockBoxY = 29.0f;
+constexpr float kClockBoxX = 46.0f, kClockBoxY = 29.0f;  // left of the clock's text
 // The power-up buttons' centres, for power-ups 0 to 3.
 constexpr float kButtonX = 990.0f;
 constexpr float kButtonY[4] = {430.0f, 356.0f, 287.0f, 213.0f};
@@ -61,6 +61,8 @@ void CPlayground::RenderGoals(float alpha) {
             DrawSpriteFrame(m_Interface, x, y, 1, 0, white);
             if (g->type == 6) DrawSpriteFrame(m_Interface, x, y, 1, 1, white);
             else if (g->type >= 1 && g->type <= 5) DrawSpriteFrame(m_Interface, x, y, 1, m_ColourOffset + g->type + 1, white);
+            // Hits on layered tiles, ice and blockers show what they count too.
+            else if (g->type >= 7 && g->type <= 10) DrawSpriteFrame(m_Interface, x, y, 1, 11 + g->type - 7, white);
             Text(g_pFontSmall, g->textSlot, x + 57.0f, y + static_cast<float>(g->h) / 2.0f, kMiddle, white);
         }
     }

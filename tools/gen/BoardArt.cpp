@@ -626,6 +626,13 @@ std::vector<SpriteSet::Step> TutorialSteps(SpriteSet& set, const TutorialArt& ar
 }
 
 }  // namespace
+
+namespace board {
+Image SpecialTilePicture(int layers) { return SpecialTile(layers); }
+Image IcePicture() { return Ice(); }
+Image CratePicture() { return Crate(); }
+}  // namespace board
+
 }  // namespace gen
 
 GEN_STAGE(60, "board tiles") {

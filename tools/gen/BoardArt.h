@@ -29,6 +29,12 @@ void Stopwatch(Canvas& c, double cx, double cy, double r);
 // and flat links alternate, starting with a ring when `ringFirst`.
 void Chain(Canvas& c, double x0, double y0, double x1, double y1, double link, bool ringFirst, Argb light,
            Argb deep);
+// Pictures of the tiles set the display's goal icons show small: a special
+// tile of 1-3 layers (50 x 50), the ice over a piece (58 x 58), the crate
+// blocker (50 x 50).
+Image SpecialTilePicture(int layers);
+Image IcePicture();
+Image CratePicture();
 // Turns the canvas about (cx, cy) by angle radians until Restore. Shadow and
 // Glow work in device space: paint turned parts on their own canvas and
 // DrawImage them while turned.

@@ -2,19 +2,23 @@
 // animation 0 and the score bar's frame sit where they show (drawn at (0, 0));
 // the others are centred on their origin unless said otherwise.
 //   0/0   the plate: the top bar in violet cloth with its golden hem, the
-//         medallion under the level and the score, the target's inset, the
+//         medallion under the level and the score, the insets of the clock's
+//         text (the moves box covers it on moves levels) and the target, the
 //         power meter's trough, the score bar's tab and the right-hand rail
 //         with the four power-up sockets; it leaves a hole for the menu button
 //   0/1   the menu button, seen through the plate's hole; its box is the hole
 //   0/2   the meter's tube with its quarter marks; 0/3 its fill (the game
 //         clips it from the right); 0/4 the tube's glass drawn over both
-//   0/5   the moves box, centred; 0/6 the clock box, a stopwatch (centred:
-//         also drawn at half size on a piece that adds time)
+//   0/5   the moves box, centred; 0/6 the clock, a stopwatch drawn left of
+//         the clock's text (centred: also drawn at half size on a piece that
+//         adds time)
 //   0/7-10  the power-up buttons 3, 2, 1, 0 at their centres, box = button
 //   0/11-14 their glows (drawn additively)
 //   1/0-10  a goal, drawn at its top-left: 0 the plaque (its size is the
 //         goal's size), 1 the special tiles' icon, 2-9 the colour pieces'
-//         icons (box 36 x 36 at (5, 3)), 10 the pulse around the plaque
+//         icons (box 36 x 36 at (5, 3)), 10 the pulse around the plaque,
+//         11-14 the icons of goals 7 to 10 (hits on two- and three-layer
+//         tiles, ice, blockers)
 //   2/0   the score bar's fill (at the bar's left, scaled in width), 2/1 the
 //         bar's rectangle (box only), 2/2 unused, 2/3-5 the star markers
 //   3/0   the power swap's marker over a piece; 3/1-3 the symbols of
@@ -22,6 +26,7 @@
 //   4/0-2 the meteor, the comet (heading +x) and the pointer (pointing +x)
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "Art.h"
 #include "BoardArt.h"
@@ -38,6 +43,7 @@ constexpr int kBarH = 48;                                   // the top bar, its 
 constexpr Box kMenuHole = {870, 6, 146, 38};                // the menu button's click area
 constexpr Box kMedallion = {418, 26, 188, 82};              // under the level and the score
 constexpr Box kTargetInset = {226, 5, 108, 40};             // "Target" and its score
+constexpr Box kClockInset = {78, 5, 82, 40};                // "Time" and the clock
 constexpr Box kMeter = {635, 0, 220, 50};                   // the power meter (its tooltip area)
 constexpr Box kTube = {648, 25, 194, 16};                   // the meter's tube
 constexpr Box kScoreTab = {640, 44, 210, 32};               // the score bar's tab
@@ -92,6 +98,7 @@ Image TopBar() {
     c.Rect(0, kBarH + 3, 1024, 1).Fill(0xFF5A3A08);
     for (double x = 12; x < 1024; x += 24) c.Diamond(x, kBarH - 0.5, 6, 6).Fill(0xFFFFF6D0).Stroke(0xFF8A5A10, 0.8);
     Inset(c, kTargetInset.x, kTargetInset.y, kTargetInset.w, kTargetInset.h, 9);
+    Inset(c, kClockInset.x, kClockInset.y, kClockInset.w, kClockInset.h, 9);
     // The meter's trough.
     Inset(c, kMeter.x + 2, 3, kMeter.w - 4, 42, 12);
     for (double gx : {kMeter.x + 9.0, kMeter.x + kMeter.w - 9.0}) Gem(c, gx, 33, 3.6, 0xFF7AD8F0, 0xFF1A5A9A);
@@ -416,6 +423,20 @@ GEN_STAGE(60, "board interface") {
     goals.push_back(placed(SpecialTileIcon(), iconBox.x - 2, iconBox.y - 2, iconBox));
     for (int k = 0; k < kPieceKinds; ++k) goals.push_back(placed(PiecePicture(k, kGoalIcon), iconBox.x, iconBox.y, iconBox));
     goals.push_back(placed(GoalPulse(), -12, -12, Box{0, 0, kGoalW, kGoalH}));
+    // Goals 7 to 10 show what they count, small.
+    auto icon = [&](const std::function<void(Canvas&)>& paint) {
+        Canvas c(kGoalIcon + 4, kGoalIcon + 4);
+        paint(c);
+        return placed(c.ToImage(), iconBox.x - 2, iconBox.y - 2, iconBox);
+    };
+    const double small = (kGoalIcon - 2) / 50.0;
+    for (int layers : {2, 3})
+        goals.push_back(icon([&](Canvas& c) { c.DrawImage(board::SpecialTilePicture(layers), 3, 3, small); }));
+    goals.push_back(icon([&](Canvas& c) {
+        c.DrawImage(PiecePicture(4, kGoalIcon - 6), 5, 5);
+        c.DrawImage(board::IcePicture(), 2, 2, (kGoalIcon) / 58.0);
+    }));
+    goals.push_back(icon([&](Canvas& c) { c.DrawImage(board::CratePicture(), 3, 3, small); }));
     set.SetAnimation(1, "IGM_GOALS", Steps(goals));
 
     // 2: the score bar.
@@ -446,7 +467,7 @@ GEN_STAGE(60, "board interface") {
     }
 
     set.Require({{0, 15, "display, meter, boxes and power-up buttons"},
-                 {1, 11, "goal icons"},
+                 {1, 15, "goal icons"},
                  {2, 6, "score bar"},
                  {3, 4, "power-up symbols"},
                  {4, 3, "meteor, comet and pointer"}});
