@@ -179,6 +179,7 @@ TEST_F(Raster, TrianglesMatchSdl) {
         float uvMax;     // texture coordinates up to this (SDL's own arithmetic
                          // overflows on large triangles far into a texture);
                          // 0: untextured
+        bool rightAngles = false;  // a level and an upright edge in each triangle
     };
     const Case cases[] = {
         {"small, normal, shaded", 1, 40, false, 1},
@@ -193,6 +194,8 @@ TEST_F(Raster, TrianglesMatchSdl) {
         {"untextured, normal, shaded", 1, 200, false, 0},
         {"untextured, additive, shaded", 2, 200, false, 0},
         {"untextured, no blending, shaded", 0, 200, false, 0},
+        {"right angles, additive, shaded", 2, 60, false, 1, true},
+        {"right angles, untextured, normal, shaded", 1, 60, false, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,6 +216,11 @@ TEST_F(Raster, TrianglesMatchSdl) {
                 }
                 if (c.oneColour)
                     for (D3DTLVERTEX& p : v) p.color = v[0].color;
+                if (c.rightAngles)
+                    for (int k = 0; k < 6; k += 3) {
+                        v[k + 1].y = v[k].y;
+                        v[k + 2].x = v[k].x;
+                    }
                 if (i % 2)
                     s.dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, v, sizeof(D3DTLVERTEX));
                 else

@@ -52,17 +52,23 @@ int64_t FloorDiv(int64_t n, int64_t d) {  // d > 0
     return q;
 }
 
-int64_t CeilDiv(int64_t n, int64_t d) { return -FloorDiv(-n, d); }
-
-// floor(value / area) carried along a row: value grows by a fixed step per pixel.
+// floor(value / area) carried along a row: value grows by a fixed step per
+// pixel. The step's quotient is worked out once (SetStep), each row's start
+// with one division (Seek).
 struct Stepper {
     int64_t q, r, dq, dr, area;
-    void Start(int64_t value, int64_t step, int64_t a) {
+    void SetStep(int64_t step, int64_t a) {
         area = a;
-        q = FloorDiv(value, a);
-        r = value - q * a;
         dq = FloorDiv(step, a);
         dr = step - dq * a;
+    }
+    void Seek(int64_t value) {
+        q = FloorDiv(value, area);
+        r = value - q * area;
+    }
+    void Start(int64_t value, int64_t step, int64_t a) {
+        SetStep(step, a);
+        Seek(value);
     }
     void Next() {
         q += dq;
@@ -101,13 +107,12 @@ inline uint32_t BlendByShift(uint32_t s, uint32_t d) {
 }
 
 // Spans: n texels shaded onto n pixels, two at a time in 16-bit lanes. The
-// exact formula divides by 255 as (x + 1 + (x >> 8)) >> 8, which is exact for
-// every product of two bytes; modulating by 255 and premultiplying an opaque
+// exact formula divides by 255 (see Div255); modulating by 255 and premultiplying an opaque
 // texel change nothing, so those steps are taken for every pixel. mods holds
 // a colour per pixel (0xAARRGGBB), or is null for the one colour mod.
 inline __m128i Div255(__m128i x) {
-    const __m128i one = _mm_set1_epi16(1);
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+    // floor(x / 255) for every product of two bytes, as (x * 0x8081) >> 23.
+    return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(static_cast<int16_t>(0x8081))), 7);
 }
 
 inline __m128i AlphaOfEach(__m128i x) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF); }
@@ -253,24 +258,51 @@ bool Prepare(Triangle& t, const SDL_Rect& clip, int texW, int texH, Setup& s) {
     return true;
 }
 
-// The pixels of row values (e0, e1, e2) that lie inside: [*from, *to).
-bool Span(const Setup& s, const int64_t* e, int* from, int* to) {
-    int64_t lo = 0, hi = s.w;
-    for (int k = 0; k < 3; ++k) {
-        const int64_t step = s.sx[k], gap = s.need[k] - e[k];  // need value + x step >= need
-        if (step > 0) {
-            lo = std::max(lo, CeilDiv(gap, step));
-        } else if (step < 0) {
-            hi = std::min(hi, FloorDiv(-gap, -step) + 1);
-        } else if (gap > 0) {
-            return false;
+// The pixels of each row that lie inside, row after row: every edge bounds
+// x from one side (or, running along x, takes or drops whole rows), and its
+// bound is carried down the rows as a quotient and remainder, without a
+// division per row.
+class RowSpans {
+public:
+    explicit RowSpans(const Setup& s) : m_W(s.w) {
+        for (int k = 0; k < 3; ++k) {
+            const int64_t step = s.sx[k];
+            m_Side[k] = step > 0 ? 1 : step < 0 ? -1 : 0;
+            // Inside where e + x step >= need: x >= ceil((need - e) / step)
+            // for a rising edge, x <= floor((e - need) / -step) otherwise.
+            if (m_Side[k] != 0) m_Bound[k].Start(s.row[k] - s.need[k], s.sy[k], step > 0 ? step : -step);
+            m_Gap[k] = s.need[k] - s.row[k];
+            m_GapStep[k] = -s.sy[k];
         }
     }
-    if (hi <= lo) return false;
-    *from = static_cast<int>(lo);
-    *to = static_cast<int>(hi);
-    return true;
-}
+    // This row's span [*from, *to), false when it is empty; then one row on.
+    bool Next(int* from, int* to) {
+        int64_t lo = 0, hi = m_W;
+        bool empty = false;
+        for (int k = 0; k < 3; ++k) {
+            if (m_Side[k] > 0) {
+                lo = std::max(lo, -m_Bound[k].q);
+                m_Bound[k].Next();
+            } else if (m_Side[k] < 0) {
+                hi = std::min(hi, m_Bound[k].q + 1);
+                m_Bound[k].Next();
+            } else {
+                empty = empty || m_Gap[k] > 0;
+                m_Gap[k] += m_GapStep[k];
+            }
+        }
+        if (empty || hi <= lo) return false;
+        *from = static_cast<int>(lo);
+        *to = static_cast<int>(hi);
+        return true;
+    }
+
+private:
+    int64_t m_W;
+    int m_Side[3];
+    Stepper m_Bound[3];
+    int64_t m_Gap[3], m_GapStep[3];
+};
 
 // A triangle's corners as SDL's software renderer takes them (whole pixels
 // doubled, texels of tex when there is one); false when a corner lies too far.
@@ -290,24 +322,43 @@ bool TakeTriangle(const SDL_Vertex* v0, const SDL_Vertex* v1, const SDL_Vertex* 
     return true;
 }
 
-// Colour steppers along a row from the edge values ef at its first pixel:
-// numerators w0 c0 + w1 c1 + w2 c2 (w2 = area - w0 - w1) for r, g, b, a.
-void StartColours(const Setup& s, const Triangle& t, const int64_t* ef, Stepper* ch) {
-    for (int k = 0; k < 4; ++k) {
-        const auto channel = [k](const SDL_Color& c) -> int64_t { return k == 0 ? c.r : k == 1 ? c.g : k == 2 ? c.b : c.a; };
-        const int64_t k0 = channel(t.c[0]), k1 = channel(t.c[1]), k2 = channel(t.c[2]);
-        ch[k].Start(ef[0] * (k0 - k2) + ef[1] * (k1 - k2) + s.area * k2, s.sx[0] * (k0 - k2) + s.sx[1] * (k1 - k2),
-                    s.area);
-    }
-}
+// The colours along a row: the channels that differ between the corners
+// stepped from the edge values ef at the row's first pixel (numerators
+// w0 c0 + w1 c1 + w2 c2, w2 = area - w0 - w1), the others fixed.
+struct ColourSteps {
+    Stepper ch[4];
+    int shift[4];
+    int count = 0;
+    uint32_t fixed = 0;
 
-// The stepped colour as 0xAARRGGBB, then one pixel on.
-uint32_t NextColour(Stepper* ch) {
-    const uint32_t c = (static_cast<uint32_t>(ch[3].q) << 24) | (static_cast<uint32_t>(ch[0].q) << 16) |
-                       (static_cast<uint32_t>(ch[1].q) << 8) | static_cast<uint32_t>(ch[2].q);
-    for (int k = 0; k < 4; ++k) ch[k].Next();
-    return c;
-}
+    void Start(const Setup& s, const Triangle& t, const int64_t* ef) {
+        static constexpr int kShift[4] = {16, 8, 0, 24};  // r, g, b, a in 0xAARRGGBB
+        count = 0;
+        fixed = 0;
+        for (int k = 0; k < 4; ++k) {
+            const auto channel = [k](const SDL_Color& c) -> int64_t {
+                return k == 0 ? c.r : k == 1 ? c.g : k == 2 ? c.b : c.a;
+            };
+            const int64_t k0 = channel(t.c[0]), k1 = channel(t.c[1]), k2 = channel(t.c[2]);
+            if (k0 == k2 && k1 == k2) {
+                fixed |= static_cast<uint32_t>(k2) << kShift[k];
+                continue;
+            }
+            ch[count].Start(ef[0] * (k0 - k2) + ef[1] * (k1 - k2) + s.area * k2,
+                            s.sx[0] * (k0 - k2) + s.sx[1] * (k1 - k2), s.area);
+            shift[count++] = kShift[k];
+        }
+    }
+    // The next n pixels' colours (0xAARRGGBB).
+    void Take(uint32_t* out, int n) {
+        for (int i = 0; i < n; ++i) out[i] = fixed;
+        for (int j = 0; j < count; ++j) {
+            Stepper& c = ch[j];
+            const int sh = shift[j];
+            for (int i = 0; i < n; ++i, c.Next()) out[i] |= static_cast<uint32_t>(c.q) << sh;
+        }
+    }
+};
 
 // The triangle's rows: texels (and, shaded, colours) stepped along each
 // row's span, gathered, then shaded as spans.
@@ -320,29 +371,31 @@ int64_t Fill(const Setup& s, const Triangle& t, const IDirect3DTexture9& tex, SD
     const uint32_t mod = Pack(t.c[0]);
     uint32_t gathered[kChunk], colours[kChunk];
     int64_t drawn = 0;
+    RowSpans spans(s);
+    Stepper u, v;
+    u.SetStep(s.nxx, s.area);
+    v.SetStep(s.nyx, s.area);
+    ColourSteps cs;
     for (int y = 0; y < s.h; ++y, rowPtr += pitch) {
-        const int64_t e[3] = {s.row[0] + y * s.sy[0], s.row[1] + y * s.sy[1], s.row[2] + y * s.sy[2]};
         int from, to;
-        if (!Span(s, e, &from, &to)) continue;
+        if (!spans.Next(&from, &to)) continue;
         drawn += to - from;
-        Stepper u, v;
-        u.Start(s.nx0 + y * s.nxy + from * s.nxx, s.nxx, s.area);
-        v.Start(s.ny0 + y * s.nyy + from * s.nyx, s.nyx, s.area);
+        u.Seek(s.nx0 + y * s.nxy + from * s.nxx);
+        v.Seek(s.ny0 + y * s.nyy + from * s.nyx);
         uint32_t* out = rowPtr + from;
         if (plainCopy) {
             for (int x = from; x < to; ++x, ++out, u.Next(), v.Next()) *out = texels[v.q * tw + u.q];
             continue;
         }
-        Stepper ch[4];
         if (!uniform) {
-            const int64_t ef[3] = {e[0] + from * s.sx[0], e[1] + from * s.sx[1], e[2] + from * s.sx[2]};
-            StartColours(s, t, ef, ch);
+            const int64_t ef[3] = {s.row[0] + y * s.sy[0] + from * s.sx[0], s.row[1] + y * s.sy[1] + from * s.sx[1],
+                                   s.row[2] + y * s.sy[2] + from * s.sx[2]};
+            cs.Start(s, t, ef);
         }
         for (int x = from; x < to;) {
             const int n = std::min(kChunk, to - x);
             for (int i = 0; i < n; ++i, u.Next(), v.Next()) gathered[i] = texels[v.q * tw + u.q];
-            if (!uniform)
-                for (int i = 0; i < n; ++i) colours[i] = NextColour(ch);
+            if (!uniform) cs.Take(colours, n);
             ShadeSpan(mode, out, gathered, uniform ? nullptr : colours, mod, n);
             out += n;
             x += n;
@@ -385,20 +438,22 @@ int64_t FillTriangle(SDL_Surface* dst, int mode, const SDL_Vertex* v0, const SDL
     uint32_t colours[kChunk];
     const uint32_t one = Pack(t.c[0]);
     int64_t drawn = 0;
+    RowSpans spans(s);
+    ColourSteps cs;
     for (int y = 0; y < s.h; ++y, rowPtr += pitch) {
-        const int64_t e[3] = {s.row[0] + y * s.sy[0], s.row[1] + y * s.sy[1], s.row[2] + y * s.sy[2]};
         int from, to;
-        if (!Span(s, e, &from, &to)) continue;
+        if (!spans.Next(&from, &to)) continue;
         drawn += to - from;
-        Stepper ch[4];
         if (!uniform) {
-            const int64_t ef[3] = {e[0] + from * s.sx[0], e[1] + from * s.sx[1], e[2] + from * s.sx[2]};
-            StartColours(s, t, ef, ch);
+            const int64_t ef[3] = {s.row[0] + y * s.sy[0] + from * s.sx[0], s.row[1] + y * s.sy[1] + from * s.sx[1],
+                                   s.row[2] + y * s.sy[2] + from * s.sx[2]};
+            cs.Start(s, t, ef);
         }
         uint32_t* out = rowPtr + from;
         for (int x = from; x < to;) {
             const int n = std::min(kChunk, to - x);
-            for (int i = 0; i < n; ++i) colours[i] = uniform ? one : NextColour(ch);
+            if (uniform) std::fill(colours, colours + n, one);
+            else cs.Take(colours, n);
             if (mode == SDL_BLENDMODE_BLEND) BlendSpanByShift(out, colours, n);
             else if (mode == SDL_BLENDMODE_ADD) ShadeSpan(SDL_BLENDMODE_ADD, out, colours, nullptr, 0xFFFFFFFFu, n);
             else std::memcpy(out, colours, static_cast<size_t>(n) * 4);
