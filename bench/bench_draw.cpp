@@ -2,7 +2,11 @@
 // through the sprite batch from one atlas (a third of them scaled and turned),
 // an additive run in the middle, a few pre-transformed strips, a small batch
 // of two-texture glints, and the end of the scene. Prints frames per second
-// and CPU time per frame. Build in Release for meaningful numbers.
+// and CPU time per frame, and where it goes. Build in Release for meaningful
+// numbers; --sdl draws through SDL's software renderer alone, for a before
+// and after:
+//
+//   build/release/bench/bench_draw [frames] [--sdl]
 #include <time.h>
 
 #include <cmath>
@@ -10,6 +14,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "DrawReport.h"
 #include "Platform/D3D.h"
 
 namespace {
@@ -23,12 +28,16 @@ double Now(clockid_t clock) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::atoi(argv[1]) : 300;
+    const int frames = bench::FramesArgument(argc, argv, 300);
+    const bool sdl = bench::SdlDrawingAsked(argc, argv);
     IDirect3DDevice9* dev = CreateHeadlessDevice();
     if (!dev) {
         std::fprintf(stderr, "no headless device\n");
         return 1;
     }
+    bench::UseSdlDrawing(dev, sdl);
+    DrawProfile profile;
+    dev->SetDrawProfile(&profile);
     IDirect3DTexture9* atlas = nullptr;
     dev->CreateTexture(512, 512, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &atlas);
     for (uint32_t y = 0; y < 512; ++y)
@@ -116,9 +125,11 @@ int main(int argc, char** argv) {
         dev->Present();
     }
     const double wall = Now(CLOCK_MONOTONIC) - wall0, cpu = Now(CLOCK_PROCESS_CPUTIME_ID) - cpu0;
-    std::printf("bench_draw: %d frames of %d sprites, 8 strips, %zu glint quads (software renderer)\n", frames,
-                kSprites, glints.size() / 6);
+    dev->SetDrawProfile(nullptr);
+    std::printf("bench_draw: %d frames of %d sprites, 8 strips, %zu glint quads (software renderer%s)\n", frames,
+                kSprites, glints.size() / 6, sdl ? ", drawn through SDL alone" : "");
     std::printf("  %.1f frames/s, %.2f ms CPU per frame\n", frames / wall, cpu * 1000.0 / frames);
+    bench::Report("the frame", frames, cpu, profile);
     dev->SetTexture(0, nullptr);
     sprite->Release();
     atlas->Release();

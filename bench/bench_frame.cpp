@@ -4,7 +4,9 @@
 // drawing broken down by kind of draw and blend: draws, pixels covered and
 // time per frame, and how many draws cover the whole screen.
 //
-//   build/release/bench/bench_frame [frames per scene]
+//   build/release/bench/bench_frame [frames per scene] [--sdl]
+//
+// --sdl draws through SDL's software renderer alone, for a before and after.
 #include <stdlib.h>
 #include <time.h>
 
@@ -17,6 +19,7 @@
 #include "Engine/ControlsManager.h"
 #include "Engine/Interlevel.h"
 #include "BenchGame.h"
+#include "DrawReport.h"
 #include "Main/Screens.h"
 #include "Main/Startup.h"
 #include "ParticleScene.h"
@@ -44,23 +47,6 @@ void Click(int32_t x, int32_t y) {
 }
 
 
-void Report(const char* name, int frames, double cpu, const DrawProfile& p) {
-    std::printf("%s: %.3f ms CPU per frame over %d frames\n", name, 1000.0 * cpu / frames, frames);
-    std::printf("  %-18s %-12s %8s %10s %12s %9s\n", "draw", "blend", "draws", "full-scr.", "Mpixels", "ms");
-    double drawn = 0;
-    for (int k = 0; k < DrawProfile::KindCount; ++k)
-        for (int b = 0; b < DrawProfile::BlendCount; ++b) {
-            const DrawProfile::Entry& e = p.entries[k][b];
-            if (!e.draws) continue;
-            drawn += e.seconds;
-            std::printf("  %-18s %-12s %8.1f %10.2f %12.3f %9.3f\n", DrawProfile::KindName(k),
-                        DrawProfile::BlendName(b), static_cast<double>(e.draws) / frames,
-                        static_cast<double>(e.fullScreen) / frames, e.pixels / frames / 1e6,
-                        1000.0 * e.seconds / frames);
-        }
-    std::printf("  (per frame; the draws together %.3f ms)\n", 1000.0 * drawn / frames);
-}
-
 // Measures frames of the running game on the current screen.
 void MeasureGame(const char* name, int frames) {
     IDirect3DDevice9* device = DXUTGetD3D9Device();
@@ -73,15 +59,18 @@ void MeasureGame(const char* name, int frames) {
         cpu += Now(CLOCK_PROCESS_CPUTIME_ID) - c0;
     }
     if (device) device->SetDrawProfile(nullptr);
-    Report(name, frames, cpu, profile);
+    bench::Report(name, frames, cpu, profile);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int frames = argc > 1 ? atoi(argv[1]) : 600;
+    const int frames = bench::FramesArgument(argc, argv, 600);
+    const bool sdl = bench::SdlDrawingAsked(argc, argv);
+    if (sdl) std::printf("(drawn through SDL's software renderer alone)\n");
     BenchGame game;
     if (!game.Start()) return 1;
+    bench::UseSdlDrawing(DXUTGetD3D9Device(), sdl);
     if (!BenchGame::ReachMenuWithNewPlayer("Bench")) return 1;
     MeasureGame("main menu", frames);
     // Focus elsewhere: the loop sleeps 100 ms before each frame (not slept
@@ -111,6 +100,7 @@ int main(int argc, char** argv) {
     ParticleScene scene;
     if (!scene.Open()) return 1;
     auto wall = [] { return Now(CLOCK_MONOTONIC); };
+    bench::UseSdlDrawing(scene.Device(), sdl);
     for (int f = 0; f < 30; ++f) scene.Frame(f, wall, nullptr);  // warm-up
     DrawProfile profile;
     scene.Device()->SetDrawProfile(&profile);
@@ -121,7 +111,7 @@ int main(int argc, char** argv) {
         cpu += Now(CLOCK_PROCESS_CPUTIME_ID) - c0;
     }
     scene.Device()->SetDrawProfile(nullptr);
-    Report("particle scene (2000 particles, 30 trails)", frames, cpu, profile);
+    bench::Report("particle scene (2000 particles, 30 trails)", frames, cpu, profile);
     scene.Close();
     return 0;
 }

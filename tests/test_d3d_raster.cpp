@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <random>
+#include <vector>
 
 #include "D3DTestUtil.h"
 #include "Platform/D3DInternal.h"
@@ -253,6 +254,45 @@ TEST_F(Raster, StripsMatchSdl) {
                 s.dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, static_cast<uint32_t>(v.size() - 2), v.data(),
                                        sizeof(D3DTLVERTEX));
             }
+        });
+        ExpectSameFrame();
+    }
+}
+
+// The two-texture glints: composed on the CPU, then their block drawn on the
+// back buffer as SDL would draw it from a texture, under both blends, with
+// blocks of many heights (the block's texel rectangle comes from float
+// coordinates over the texture's full height).
+TEST_F(Raster, GlintsMatchSdl) {
+    for (int blend : {1, 2}) {
+        SCOPED_TRACE(blend == 1 ? "normal" : "additive");
+        Both([&](Side& s) {
+            std::mt19937 rng(5);
+            auto u = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+            s.dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF305070u, 1.0f, 0);
+            SetBlend(s, blend);
+            s.dev->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_MIRROR);
+            s.dev->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_MIRROR);
+            s.dev->SetFVF(D3DFVF_TLVERTEX2);
+            s.dev->SetTexture(0, s.tex[0]);
+            s.dev->SetTexture(1, s.tex[1]);
+            s.dev->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+            std::vector<D3DTLVERTEX2> batch;  // the last ones in one draw, as a board draws them
+            for (int i = 0; i < 40; ++i) {
+                const float x0 = u(-30, 1000), y0 = u(-30, 740), w = u(4, 90), h = u(4, 90);
+                const float a = u(-0.05f, 0.5f), b = a + u(0.05f, 0.5f);
+                const D3DCOLOR c = kColours[rng() % 6];
+                const D3DTLVERTEX2 tl{x0, y0, 0, 1, c, a, a, b, a}, tr{x0 + w, y0, 0, 1, c, b, a, a, a};
+                const D3DTLVERTEX2 bl{x0, y0 + h, 0, 1, c, a, b, b, b}, br{x0 + w, y0 + h, 0, 1, c, b, b, a, b};
+                const D3DTLVERTEX2 quads[6] = {tl, tr, bl, bl, tr, br};
+                if (i < 30) s.dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, quads, sizeof(D3DTLVERTEX2));
+                else batch.insert(batch.end(), quads, quads + 6);
+            }
+            s.dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<uint32_t>(batch.size() / 3), batch.data(),
+                                   sizeof(D3DTLVERTEX2));
+            s.dev->SetTexture(1, nullptr);
+            s.dev->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+            s.dev->SetFVF(D3DFVF_TLVERTEX);
         });
         ExpectSameFrame();
     }

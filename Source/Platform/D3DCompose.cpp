@@ -227,9 +227,6 @@ HRESULT DrawTwoTextureTriangles(IDirect3DDevice9* device, const D3DTLVERTEX2* co
         d.composeW = d.width;
         d.composeH = d.height;
     }
-    const SDL_Rect area{0, 0, bw, bh};
-    if (SDL_UpdateTexture(d.composeTexture, &area, buf.data(), bw * 4) != 0) return E_FAIL;
-
     // The composed block, texel for pixel.
     const float x0 = static_cast<float>(bx0), y0 = static_cast<float>(by0);
     const float x1 = static_cast<float>(bx1 + 1), y1 = static_cast<float>(by1 + 1);
@@ -239,8 +236,16 @@ HRESULT DrawTwoTextureTriangles(IDirect3DDevice9* device, const D3DTLVERTEX2* co
                           {{x0, y1}, white, {0, v1}}, {{x1, y1}, white, {u1, v1}}};
     static const int kQuad[6] = {0, 1, 3, 0, 3, 2};  // sharing the TL-BR diagonal
     const size_t before = d.records.size();
-    HRESULT hr = DrawGeometryNative(device, d.composeTexture, d.texture[0], quad, 4, kQuad, 6, DrawRecord::Triangles,
-                                    triangles[0][0].color);
+    HRESULT hr = S_OK;
+    if (d.surface && d.cpuRaster &&
+        DrawBlockSoftware(d, buf.data(), bw, bh, d.composeW, d.composeH, quad, kQuad, mode)) {
+        RecordGeometry(d, d.texture[0], quad, 4, 6, DrawRecord::Triangles, triangles[0][0].color);
+    } else {
+        const SDL_Rect area{0, 0, bw, bh};
+        if (SDL_UpdateTexture(d.composeTexture, &area, buf.data(), bw * 4) != 0) return E_FAIL;
+        hr = DrawGeometryNative(device, d.composeTexture, d.texture[0], quad, 4, kQuad, 6, DrawRecord::Triangles,
+                                triangles[0][0].color);
+    }
     if (d.recording && d.records.size() > before) d.records.back().vertexCount = static_cast<uint32_t>(count * 3);
     Profile(d, DrawProfile::Compose, mode, start, static_cast<double>(bw) * bh);
     return hr;

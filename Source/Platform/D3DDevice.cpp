@@ -193,6 +193,11 @@ HRESULT DrawGeometryNative(IDirect3DDevice9* device, SDL_Texture* native, const 
     return S_OK;
 }
 
+void RecordGeometry(IDirect3DDevice9::Impl& d, const IDirect3DTexture9* recordTexture, const SDL_Vertex* vertices,
+                    int count, int indexCount, DrawRecord::Kind kind, D3DCOLOR colour) {
+    RecordDraw(d, recordTexture, vertices, count, indexCount, kind, colour);
+}
+
 HRESULT DrawGeometry(IDirect3DDevice9* device, IDirect3DTexture9* texture, const SDL_Vertex* vertices, int count,
                      const int* indices, int indexCount, DrawRecord::Kind kind, D3DCOLOR colour) {
     IDirect3DDevice9::Impl& d = *device->m_Impl;

@@ -115,6 +115,17 @@ HRESULT DrawGeometryNative(IDirect3DDevice9* device, SDL_Texture* native, const 
 // mode is the SDL blend mode; linear whether the texture's filter is.
 HRESULT DrawSoftware(IDirect3DDevice9* device, IDirect3DTexture9* texture, const SDL_Vertex* vertices, int count,
                      const int* indices, int indexCount, int mode, bool linear);
+// Adds a draw to the device's record (when it records), as the draws above do.
+void RecordGeometry(IDirect3DDevice9::Impl& d, const IDirect3DTexture9* recordTexture, const SDL_Vertex* vertices,
+                    int count, int indexCount, DrawRecord::Kind kind, D3DCOLOR colour);
+// Draws the two triangles (6 indices) of a rectangle mapping a block of
+// w x h pixels (0xAARRGGBB, w to a row), the top left of a texW x texH
+// texture that holds it, on the software back buffer as SDL's software
+// renderer would draw them from that texture, with the SDL blend mode
+// given; false (nothing drawn) when SDL would not take them for a rectangle
+// or the layer leaves it to SDL.
+bool DrawBlockSoftware(IDirect3DDevice9::Impl& d, const uint32_t* pixels, int w, int h, int texW, int texH,
+                       const SDL_Vertex* vertices, const int* indices, int mode);
 // The two-texture draw: composes the triangles on the CPU and draws the result.
 HRESULT DrawTwoTextureTriangles(IDirect3DDevice9* device, const D3DTLVERTEX2* const* triangleVertices,
                                 size_t triangleCount);

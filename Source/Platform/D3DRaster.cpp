@@ -117,6 +117,18 @@ inline __m128i Div255(__m128i x) {
 
 inline __m128i AlphaOfEach(__m128i x) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF); }
 
+// What a run of four texels asks for: nothing (all transparent: blending
+// them leaves the pixels as they are), a copy (all opaque, where that is what
+// the blend gives), or the blend itself.
+enum class Run { Keep, Copy, Blend };
+
+inline Run Classify(__m128i s4, bool keepClear, bool copyOpaque) {
+    const __m128i alpha = _mm_srli_epi32(s4, 24);
+    if (keepClear && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF) return Run::Keep;
+    if (copyOpaque && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF) return Run::Copy;
+    return Run::Blend;
+}
+
 template <int Mode>
 void ShadeSpan(uint32_t* out, const uint32_t* tex, const uint32_t* mods, uint32_t mod, int n) {
     const __m128i zero = _mm_setzero_si128();
@@ -133,14 +145,30 @@ void ShadeSpan(uint32_t* out, const uint32_t* tex, const uint32_t* mods, uint32_
         const __m128i sum = _mm_min_epi16(_mm_add_epi16(p, d), full);
         return _mm_or_si128(_mm_andnot_si128(alphaLane, sum), _mm_and_si128(alphaLane, d));
     };
-    int i = 0;
-    for (; i + 2 <= n; i += 2) {
+    auto pair = [&](int i) {
         const __m128i s = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tex + i)), zero);
         const __m128i m =
             mods ? _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mods + i)), zero) : uniformMod;
         const __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + i)), zero);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(shade(s, m, d), zero));
+    };
+    // A transparent texel changes nothing under either blend, whatever the
+    // colour; an opaque one under normal blending by white is itself.
+    const bool keepClear = Mode != SDL_BLENDMODE_NONE;
+    const bool copyOpaque = Mode == SDL_BLENDMODE_BLEND && !mods && mod == 0xFFFFFFFFu;
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tex + i));
+        const Run run = Classify(s4, keepClear, copyOpaque);
+        if (run == Run::Keep) continue;
+        if (run == Run::Copy) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), s4);
+            continue;
+        }
+        pair(i);
+        pair(i + 2);
     }
+    for (; i + 2 <= n; i += 2) pair(i);
     if (i < n) {
         const __m128i s = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(tex[i])), zero);
         const __m128i m = mods ? _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(mods[i])), zero) : uniformMod;
@@ -163,12 +191,24 @@ void BlendSpanByShift(uint32_t* out, const uint32_t* tex, int n) {
         __m128i r = _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, mixed));
         return _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, r));
     };
-    int i = 0;
-    for (; i + 2 <= n; i += 2) {
+    auto pair = [&](int i) {
         const __m128i s = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tex + i)), zero);
         const __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + i)), zero);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(blend(s, d), zero));
+    };
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tex + i));
+        const Run run = Classify(s4, true, true);
+        if (run == Run::Keep) continue;
+        if (run == Run::Copy) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), s4);
+            continue;
+        }
+        pair(i);
+        pair(i + 2);
     }
+    for (; i + 2 <= n; i += 2) pair(i);
     if (i < n) out[i] = BlendByShift(tex[i], out[i]);
 }
 
@@ -360,6 +400,80 @@ struct ColourSteps {
     }
 };
 
+// The texels of n pixels along a row, u and v stepped on past them. Four
+// pixels at a time in 32-bit lanes where the triangle is small enough for
+// its remainders to fit (every on-screen triangle is): each lane steps four
+// pixels, and a texel's index is u + v w by one 16-bit multiply-add, its
+// coordinates lying inside the texture.
+struct Gatherer {
+    const uint32_t* texels;
+    int64_t tw;
+    bool lanes = false;
+    __m128i uStep, uRem, vStep, vRem, uArea, vArea, uLimit, vLimit, rowWidth;
+
+    Gatherer(const IDirect3DTexture9& tex, const Stepper& u, const Stepper& v)
+        : texels(tex.m_Pixels.data()), tw(tex.m_Width) {
+        constexpr int64_t kLaneMax = int64_t{1} << 30;
+        Stepper u4, v4;
+        u4.SetStep(4 * (u.dq * u.area + u.dr), u.area);
+        v4.SetStep(4 * (v.dq * v.area + v.dr), v.area);
+        lanes = u.area < kLaneMax && v.area < kLaneMax && tw < 32768 && std::abs(u4.dq) < kLaneMax &&
+                std::abs(v4.dq) < kLaneMax;
+        if (!lanes) return;
+        uStep = _mm_set1_epi32(static_cast<int>(u4.dq));
+        uRem = _mm_set1_epi32(static_cast<int>(u4.dr));
+        vStep = _mm_set1_epi32(static_cast<int>(v4.dq));
+        vRem = _mm_set1_epi32(static_cast<int>(v4.dr));
+        uArea = _mm_set1_epi32(static_cast<int>(u.area));
+        vArea = _mm_set1_epi32(static_cast<int>(v.area));
+        uLimit = _mm_set1_epi32(static_cast<int>(u.area - 1));
+        vLimit = _mm_set1_epi32(static_cast<int>(v.area - 1));
+        rowWidth = _mm_set1_epi32(static_cast<int>(1 | (tw << 16)));
+    }
+
+    void Take(Stepper& u, Stepper& v, uint32_t* out, int n) const {
+        int i = 0;
+        if (lanes && n >= 8) {
+            alignas(16) int32_t uq[4], ur[4], vq[4], vr[4];
+            for (int j = 0; j < 4; ++j, u.Next(), v.Next()) {
+                uq[j] = static_cast<int32_t>(u.q);
+                ur[j] = static_cast<int32_t>(u.r);
+                vq[j] = static_cast<int32_t>(v.q);
+                vr[j] = static_cast<int32_t>(v.r);
+            }
+            __m128i UQ = _mm_load_si128(reinterpret_cast<const __m128i*>(uq));
+            __m128i UR = _mm_load_si128(reinterpret_cast<const __m128i*>(ur));
+            __m128i VQ = _mm_load_si128(reinterpret_cast<const __m128i*>(vq));
+            __m128i VR = _mm_load_si128(reinterpret_cast<const __m128i*>(vr));
+            alignas(16) int32_t at[4];
+            for (; i + 4 <= n; i += 4) {
+                _mm_store_si128(reinterpret_cast<__m128i*>(at),
+                                _mm_madd_epi16(_mm_or_si128(UQ, _mm_slli_epi32(VQ, 16)), rowWidth));
+                out[i] = texels[at[0]];
+                out[i + 1] = texels[at[1]];
+                out[i + 2] = texels[at[2]];
+                out[i + 3] = texels[at[3]];
+                UQ = _mm_add_epi32(UQ, uStep);
+                UR = _mm_add_epi32(UR, uRem);
+                const __m128i uOver = _mm_cmpgt_epi32(UR, uLimit);
+                UQ = _mm_sub_epi32(UQ, uOver);
+                UR = _mm_sub_epi32(UR, _mm_and_si128(uOver, uArea));
+                VQ = _mm_add_epi32(VQ, vStep);
+                VR = _mm_add_epi32(VR, vRem);
+                const __m128i vOver = _mm_cmpgt_epi32(VR, vLimit);
+                VQ = _mm_sub_epi32(VQ, vOver);
+                VR = _mm_sub_epi32(VR, _mm_and_si128(vOver, vArea));
+            }
+            // The first lane stands at pixel i.
+            u.q = _mm_cvtsi128_si32(UQ);
+            u.r = _mm_cvtsi128_si32(UR);
+            v.q = _mm_cvtsi128_si32(VQ);
+            v.r = _mm_cvtsi128_si32(VR);
+        }
+        for (; i < n; ++i, u.Next(), v.Next()) out[i] = texels[v.q * tw + u.q];
+    }
+};
+
 // The triangle's rows: texels (and, shaded, colours) stepped along each
 // row's span, gathered, then shaded as spans.
 int64_t Fill(const Setup& s, const Triangle& t, const IDirect3DTexture9& tex, SDL_Surface* dst, int mode,
@@ -375,6 +489,7 @@ int64_t Fill(const Setup& s, const Triangle& t, const IDirect3DTexture9& tex, SD
     Stepper u, v;
     u.SetStep(s.nxx, s.area);
     v.SetStep(s.nyx, s.area);
+    const Gatherer gather(tex, u, v);
     ColourSteps cs;
     for (int y = 0; y < s.h; ++y, rowPtr += pitch) {
         int from, to;
@@ -394,7 +509,7 @@ int64_t Fill(const Setup& s, const Triangle& t, const IDirect3DTexture9& tex, SD
         }
         for (int x = from; x < to;) {
             const int n = std::min(kChunk, to - x);
-            for (int i = 0; i < n; ++i, u.Next(), v.Next()) gathered[i] = texels[v.q * tw + u.q];
+            gather.Take(u, v, gathered, n);
             if (!uniform) cs.Take(colours, n);
             ShadeSpan(mode, out, gathered, uniform ? nullptr : colours, mod, n);
             out += n;
@@ -547,8 +662,8 @@ enum class Formula { Copy, ByShift, Exact };
 // A rectangle of the texture onto dst (x, y, w, h: where SDL puts the whole
 // of it), scaled by SDL's nearest stepping (one to one when the sizes agree),
 // cut to the back buffer.
-void BlitRect(SDL_Surface* out, const IDirect3DTexture9& tex, const SDL_Rect& src, const SDL_Rect& dst, int mode,
-              Formula f, SDL_Color c) {
+void BlitRect(SDL_Surface* out, const uint32_t* pixels, size_t texWidth, const SDL_Rect& src, const SDL_Rect& dst,
+              int mode, Formula f, SDL_Color c) {
     const SDL_Rect& clip = out->clip_rect;
     const int x0 = std::max(dst.x, clip.x), y0 = std::max(dst.y, clip.y);
     const int x1 = std::min(dst.x + dst.w, clip.x + clip.w), y1 = std::min(dst.y + dst.h, clip.y + clip.h);
@@ -562,8 +677,7 @@ void BlitRect(SDL_Surface* out, const IDirect3DTexture9& tex, const SDL_Rect& sr
     uint32_t gathered[kChunk];
     for (int y = y0; y < y1; ++y) {
         const uint32_t posy = incy / 2 + static_cast<uint32_t>(y - dst.y) * incy;
-        const uint32_t* row = &tex.m_Pixels[static_cast<size_t>(src.y + static_cast<int>(posy >> 16)) * tex.m_Width +
-                                            src.x];
+        const uint32_t* row = pixels + static_cast<size_t>(src.y + static_cast<int>(posy >> 16)) * texWidth + src.x;
         uint32_t* o = static_cast<uint32_t*>(out->pixels) + static_cast<size_t>(y) * pitch + x0;
         uint32_t posx = posx0;
         for (int x = x0; x < x1;) {
@@ -621,19 +735,32 @@ double FillQuad(SDL_Surface* out, const Quad& q, BeforeDrawing beforeDrawing) {
     return static_cast<double>(x1 - x0) * (y1 - y0);
 }
 
+// The texels a quad reads: a texture's, or a block of the layer's own (the
+// compositor's), pitch texels to a row. texture is null for a block.
+struct Source {
+    const uint32_t* pixels;
+    size_t pitch;
+    int w, h;
+    IDirect3DTexture9* texture;
+};
+
+Source SourceOf(IDirect3DTexture9& t) {
+    return Source{t.m_Pixels.data(), t.m_Width, static_cast<int>(t.m_Width), static_cast<int>(t.m_Height), &t};
+}
+
 // Draws a quad as SDL's software renderer copies it, when the layer can:
 // false leaves it to SDL. *kind says how it was drawn, *pixels the pixels it
 // covers. beforeDrawing(true) is called just before it overwrites the whole
 // back buffer, beforeDrawing(false) before any other drawing.
 template <typename BeforeDrawing>
-bool DrawQuad(SDL_Surface* out, IDirect3DTexture9& tex, const Quad& q, int mode, bool linear, DrawProfile::Kind* kind,
+bool DrawQuad(SDL_Surface* out, const Source& tex, const Quad& q, int mode, bool linear, DrawProfile::Kind* kind,
               double* pixels, BeforeDrawing beforeDrawing) {
     *kind = DrawProfile::Rect;
     *pixels = 0;
     if (q.src.w <= 0 || q.src.h <= 0) return q.src.w == 0 || q.src.h == 0;  // flipped: SDL's; empty: nothing
     // The source rectangle within the texture, the target as SDL cuts it.
     SDL_Rect src = q.src;
-    const int texW = static_cast<int>(tex.m_Width), texH = static_cast<int>(tex.m_Height);
+    const int texW = tex.w, texH = tex.h;
     const int sx1 = std::min(src.x + src.w, texW), sy1 = std::min(src.y + src.h, texH);
     src.x = std::max(src.x, 0);
     src.y = std::max(src.y, 0);
@@ -664,20 +791,30 @@ bool DrawQuad(SDL_Surface* out, IDirect3DTexture9& tex, const Quad& q, int mode,
         const bool crossing = dst.x < 0 || dst.y < 0 || dst.x + dst.w > out->w || dst.y + dst.h > out->h;
         f = (unscaled || crossing) ? Formula::ByShift : Formula::Exact;
         // An opaque rectangle blended at full strength is a copy.
-        if (unscaled && RectOpaque(tex, src.x, src.y, src.x + src.w, src.y + src.h)) {
+        if (unscaled && tex.texture && RectOpaque(*tex.texture, src.x, src.y, src.x + src.w, src.y + src.h)) {
             f = Formula::Copy;
             *kind = DrawProfile::RectCopy;
         }
     }
     beforeDrawing(f == Formula::Copy && dst.x <= 0 && dst.y <= 0 && dst.x + dst.w >= out->w &&
                   dst.y + dst.h >= out->h);
-    BlitRect(out, tex, src, dst, mode, f, q.colour);
+    BlitRect(out, tex.pixels, tex.pitch, src, dst, mode, f, q.colour);
     return true;
 }
 
 }  // namespace
 
 namespace d3d {
+
+bool DrawBlockSoftware(IDirect3DDevice9::Impl& d, const uint32_t* pixels, int w, int h, int texW, int texH,
+                       const SDL_Vertex* vertices, const int* indices, int mode) {
+    Quad q;
+    if (!RectangleQuad(vertices, indices, indices + 3, texW, texH, &q)) return false;
+    DrawProfile::Kind kind;
+    double covered;
+    return DrawQuad(d.surface, Source{pixels, static_cast<size_t>(w), w, h, nullptr}, q, mode, false, &kind, &covered,
+                    [&](bool) { ResolveClear(d); });
+}
 
 HRESULT DrawSoftware(IDirect3DDevice9* device, IDirect3DTexture9* texture, const SDL_Vertex* vertices, int count,
                      const int* indices, int indexCount, int mode, bool linear) {
@@ -768,7 +905,7 @@ HRESULT DrawSoftware(IDirect3DDevice9* device, IDirect3DTexture9* texture, const
                 // SDL fills an untextured rectangle with normal blending, whatever the blend.
                 pixels = FillQuad(dst, q, beforeDrawing);
                 Profile(d, DrawProfile::Untextured, SDL_BLENDMODE_BLEND, start, pixels);
-            } else if (DrawQuad(dst, *texture, q, mode, linear, &kind, &pixels, beforeDrawing)) {
+            } else if (DrawQuad(dst, SourceOf(*texture), q, mode, linear, &kind, &pixels, beforeDrawing)) {
                 Profile(d, kind, kind == DrawProfile::RectCopy ? SDL_BLENDMODE_NONE : mode, start, pixels);
             } else {
                 const int pair[6] = {prev[0], prev[1], prev[2], cur[0], cur[1], cur[2]};
