@@ -70,8 +70,7 @@ struct Sampler {
 
     Rgba Sample(float u, float v) const {
         const float w = static_cast<float>(texture->m_Width), h = static_cast<float>(texture->m_Height);
-        if (!std::isfinite(u) || !std::isfinite(v) || std::fabs(u) > 1e6f || std::fabs(v) > 1e6f)
-            return _mm_setzero_ps();
+        if (!(std::fabs(u) <= 1e6f && std::fabs(v) <= 1e6f)) return _mm_setzero_ps();  // NaN and infinity too
         if (!linear) return Texel(FloorToInt(u * w), FloorToInt(v * h));
         // Texel centres sit at (i + 0.5) / size.
         const float tx = u * w - 0.5f, ty = v * h - 0.5f;
@@ -101,10 +100,18 @@ struct Sampler {
     }
 };
 
-uint32_t ToByte(float v) {
-    if (!(v > 0.0f)) return 0;
-    if (v >= 1.0f) return 255;
-    return static_cast<uint32_t>(v * 255.0f + 0.5f);
+// Four lanes r, g, b, a of 0..1 as bytes, packed 0xAARRGGBB: 0 at or below
+// 0 (and for NaN), 255 from 1 on, else v 255 + 0.5 cut to an integer.
+uint32_t PackBytes(__m128 v) {
+    const __m128i cut = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+    const __m128i positive = _mm_castps_si128(_mm_cmpgt_ps(v, _mm_setzero_ps()));
+    const __m128i whole = _mm_castps_si128(_mm_cmpge_ps(v, _mm_set1_ps(1.0f)));
+    __m128i bytes = _mm_and_si128(cut, positive);
+    bytes = _mm_or_si128(_mm_andnot_si128(whole, bytes), _mm_and_si128(whole, _mm_set1_epi32(255)));
+    // Lanes r, g, b, a to the bytes b, g, r, a.
+    bytes = _mm_shuffle_epi32(bytes, _MM_SHUFFLE(3, 0, 1, 2));
+    bytes = _mm_packs_epi32(bytes, bytes);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(bytes, bytes)));
 }
 
 // A pixel centre exactly on an edge belongs to the triangle when the edge is
@@ -190,31 +197,36 @@ HRESULT DrawTwoTextureTriangles(IDirect3DDevice9* device, const D3DTLVERTEX2* co
             const int row = py - py0;
             double w[3] = {e0[0] + ey[0] * row, e0[1] + ey[1] * row, e0[2] + ey[2] * row};
             uint32_t* out = &buf[static_cast<size_t>(py - by0) * bw + (px0 - bx0)];
+            bool entered = false;
             for (int px = px0; px <= px1; ++px, ++out, w[0] += ex[0], w[1] += ex[1], w[2] += ex[2]) {
                 bool inside = true;
                 for (int e = 0; e < 3; ++e)
                     if (w[e] < 0 || (w[e] == 0 && !topLeft[e])) inside = false;
-                if (!inside) continue;
+                // Each weight only grows or only shrinks along the row (a
+                // fixed step added), so the pixels inside are one run.
+                if (!inside) {
+                    if (entered) break;
+                    continue;
+                }
+                entered = true;
                 const __m128 k0 = _mm_set1_ps(static_cast<float>(w[0] * invArea));
                 const __m128 k1 = _mm_set1_ps(static_cast<float>(w[1] * invArea));
                 const __m128 k2 = _mm_set1_ps(static_cast<float>(w[2] * invArea));
                 auto plane = [&](const __m128* at) {
                     return _mm_add_ps(_mm_add_ps(_mm_mul_ps(k0, at[0]), _mm_mul_ps(k1, at[1])), _mm_mul_ps(k2, at[2]));
                 };
-                float coords[4], shade[4];
+                float coords[4];
                 _mm_storeu_ps(coords, plane(uv));
                 const Rgba t1 = s1.Sample(coords[0], coords[1]);
                 const Rgba t2 = s2.Sample(coords[2], coords[3]);
                 // r, g, b, a = t1 x t2 x the diffuse colour
-                _mm_storeu_ps(shade, _mm_mul_ps(_mm_mul_ps(t1, t2), plane(col)));
-                const float r = shade[0], g = shade[1], b = shade[2], a = shade[3];
+                const __m128 shade = _mm_mul_ps(_mm_mul_ps(t1, t2), plane(col));
                 if (additive) {
-                    float old[4];
-                    _mm_storeu_ps(old, Unpack(*out));
-                    *out = 0xFF000000u | (ToByte(old[0] + r * a) << 16) | (ToByte(old[1] + g * a) << 8) |
-                           ToByte(old[2] + b * a);
+                    // old + (r, g, b) a, opaque
+                    const __m128 a = _mm_shuffle_ps(shade, shade, _MM_SHUFFLE(3, 3, 3, 3));
+                    *out = 0xFF000000u | PackBytes(_mm_add_ps(Unpack(*out), _mm_mul_ps(shade, a)));
                 } else {
-                    *out = (ToByte(a) << 24) | (ToByte(r) << 16) | (ToByte(g) << 8) | ToByte(b);
+                    *out = PackBytes(shade);
                 }
             }
         }

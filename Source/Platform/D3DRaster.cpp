@@ -177,6 +177,16 @@ void ShadeSpan(uint32_t* out, const uint32_t* tex, const uint32_t* mods, uint32_
     }
 }
 
+// n pixels copied, 16 bytes at a time (a library copy of a sprite's short
+// rows costs more to start than to run).
+inline void CopySpan(uint32_t* out, const uint32_t* in, int n) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
+    for (; i < n; ++i) out[i] = in[i];
+}
+
 // SDL's per-pixel alpha blitter over a span (see BlendByShift).
 void BlendSpanByShift(uint32_t* out, const uint32_t* tex, int n) {
     const __m128i zero = _mm_setzero_si128();
@@ -689,7 +699,7 @@ void BlitRect(SDL_Surface* out, const uint32_t* pixels, size_t texWidth, const S
             } else {
                 posx += static_cast<uint32_t>(n) << 16;
             }
-            if (f == Formula::Copy) std::memcpy(o, texels, static_cast<size_t>(n) * 4);
+            if (f == Formula::Copy) CopySpan(o, texels, n);
             else if (f == Formula::ByShift) BlendSpanByShift(o, texels, n);
             else ShadeSpan(mode, o, texels, nullptr, mod, n);
             o += n;
