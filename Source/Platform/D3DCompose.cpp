@@ -20,17 +20,27 @@
 
 namespace {
 
-// A colour as four floats 0..1 in the lanes r, g, b, a: every step below
-// works on the four lanes at once, in the order the scalar formula takes.
+// A colour as four floats 0..1 in the lanes b, g, r, a (its bytes' order in
+// memory): every step below works on the four lanes at once, in the order
+// the scalar formula takes, so which lane holds which channel only matters
+// for alpha, the last in either order.
 using Rgba = __m128;
 
+constexpr float kByteToUnit = 1.0f / 255.0f;
+
+inline Rgba UnitsOf(__m128i lanes) { return _mm_mul_ps(_mm_cvtepi32_ps(lanes), _mm_set1_ps(kByteToUnit)); }
+
 Rgba Unpack(uint32_t c) {
-    constexpr float k = 1.0f / 255.0f;
     const __m128i zero = _mm_setzero_si128();
-    // Bytes b, g, r, a widened to four 32-bit lanes, then put in the order r, g, b, a.
-    const __m128i bgra = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(c)), zero), zero);
-    const __m128i channels = _mm_shuffle_epi32(bgra, _MM_SHUFFLE(3, 0, 1, 2));
-    return _mm_mul_ps(_mm_cvtepi32_ps(channels), _mm_set1_ps(k));
+    return UnitsOf(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(c)), zero), zero));
+}
+
+// Two neighbouring texels at once.
+inline void UnpackPair(const uint32_t* p, Rgba* first, Rgba* second) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i both = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+    *first = UnitsOf(_mm_unpacklo_epi16(both, zero));
+    *second = UnitsOf(_mm_unpackhi_epi16(both, zero));
 }
 
 // floor() for the finite values of at most a million that reach it here,
@@ -60,6 +70,7 @@ struct Sampler {
     const IDirect3DTexture9* texture;
     DWORD addressU, addressV;
     bool linear;
+    float width = static_cast<float>(texture->m_Width), height = static_cast<float>(texture->m_Height);
 
     Rgba Texel(int x, int y) const {
         const int w = static_cast<int>(texture->m_Width), h = static_cast<int>(texture->m_Height);
@@ -68,8 +79,20 @@ struct Sampler {
         return Unpack(texture->m_Pixels[static_cast<size_t>(y) * w + x]);
     }
 
-    Rgba Sample(float u, float v) const {
-        const float w = static_cast<float>(texture->m_Width), h = static_cast<float>(texture->m_Height);
+    // The four texels from (x, y) on, addressed: the texture's edges.
+    __attribute__((noinline)) void Corners(int x, int y, Rgba* a, Rgba* b, Rgba* c, Rgba* d) const {
+        const int w = static_cast<int>(texture->m_Width), h = static_cast<int>(texture->m_Height);
+        const int x0 = Address(x, w, addressU), x1 = Address(x + 1, w, addressU);
+        const size_t row0 = static_cast<size_t>(Address(y, h, addressV)) * w;
+        const size_t row1 = static_cast<size_t>(Address(y + 1, h, addressV)) * w;
+        *a = Unpack(texture->m_Pixels[row0 + x0]);
+        *b = Unpack(texture->m_Pixels[row0 + x1]);
+        *c = Unpack(texture->m_Pixels[row1 + x0]);
+        *d = Unpack(texture->m_Pixels[row1 + x1]);
+    }
+
+    __attribute__((always_inline)) Rgba Sample(float u, float v) const {
+        const float w = width, h = height;
         if (!(std::fabs(u) <= 1e6f && std::fabs(v) <= 1e6f)) return _mm_setzero_ps();  // NaN and infinity too
         if (!linear) return Texel(FloorToInt(u * w), FloorToInt(v * h));
         // Texel centres sit at (i + 0.5) / size.
@@ -81,15 +104,10 @@ struct Sampler {
         const int tw = static_cast<int>(texture->m_Width), th = static_cast<int>(texture->m_Height);
         if (x0 >= 0 && y0 >= 0 && x0 + 1 < tw && y0 + 1 < th) {
             const uint32_t* p = &texture->m_Pixels[static_cast<size_t>(y0) * tw + x0];
-            a = Unpack(p[0]);
-            b = Unpack(p[1]);
-            c = Unpack(p[tw]);
-            d = Unpack(p[tw + 1]);
+            UnpackPair(p, &a, &b);
+            UnpackPair(p + tw, &c, &d);
         } else {
-            a = Texel(x0, y0);
-            b = Texel(x0 + 1, y0);
-            c = Texel(x0, y0 + 1);
-            d = Texel(x0 + 1, y0 + 1);
+            Corners(x0, y0, &a, &b, &c, &d);
         }
         // (a (1 - fx) + b fx) (1 - fy) + (c (1 - fx) + d fx) fy
         const __m128 gx = _mm_set1_ps(1 - fx), kx = _mm_set1_ps(fx);
@@ -100,7 +118,7 @@ struct Sampler {
     }
 };
 
-// Four lanes r, g, b, a of 0..1 as bytes, packed 0xAARRGGBB: 0 at or below
+// Four lanes b, g, r, a of 0..1 as bytes, packed 0xAARRGGBB: 0 at or below
 // 0 (and for NaN), 255 from 1 on, else v 255 + 0.5 cut to an integer.
 uint32_t PackBytes(__m128 v) {
     const __m128i cut = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
@@ -108,8 +126,6 @@ uint32_t PackBytes(__m128 v) {
     const __m128i whole = _mm_castps_si128(_mm_cmpge_ps(v, _mm_set1_ps(1.0f)));
     __m128i bytes = _mm_and_si128(cut, positive);
     bytes = _mm_or_si128(_mm_andnot_si128(whole, bytes), _mm_and_si128(whole, _mm_set1_epi32(255)));
-    // Lanes r, g, b, a to the bytes b, g, r, a.
-    bytes = _mm_shuffle_epi32(bytes, _MM_SHUFFLE(3, 0, 1, 2));
     bytes = _mm_packs_epi32(bytes, bytes);
     return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(bytes, bytes)));
 }
@@ -187,7 +203,7 @@ HRESULT DrawTwoTextureTriangles(IDirect3DDevice9* device, const D3DTLVERTEX2* co
             topLeft[e] = IsTopLeft(dx, dy);
         }
         // Attributes as planes over the weights: the two coordinate pairs,
-        // and the colour (lanes r, g, b, a).
+        // and the colour (lanes b, g, r, a).
         const __m128 uv[3] = {_mm_setr_ps(v[0]->u1, v[0]->v1, v[0]->u2, v[0]->v2),
                               _mm_setr_ps(v[1]->u1, v[1]->v1, v[1]->u2, v[1]->v2),
                               _mm_setr_ps(v[2]->u1, v[2]->v1, v[2]->u2, v[2]->v2)};
@@ -219,10 +235,10 @@ HRESULT DrawTwoTextureTriangles(IDirect3DDevice9* device, const D3DTLVERTEX2* co
                 _mm_storeu_ps(coords, plane(uv));
                 const Rgba t1 = s1.Sample(coords[0], coords[1]);
                 const Rgba t2 = s2.Sample(coords[2], coords[3]);
-                // r, g, b, a = t1 x t2 x the diffuse colour
+                // b, g, r, a = t1 x t2 x the diffuse colour
                 const __m128 shade = _mm_mul_ps(_mm_mul_ps(t1, t2), plane(col));
                 if (additive) {
-                    // old + (r, g, b) a, opaque
+                    // old + (b, g, r) a, opaque
                     const __m128 a = _mm_shuffle_ps(shade, shade, _MM_SHUFFLE(3, 3, 3, 3));
                     *out = 0xFF000000u | PackBytes(_mm_add_ps(Unpack(*out), _mm_mul_ps(shade, a)));
                 } else {
