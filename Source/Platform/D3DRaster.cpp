@@ -129,6 +129,26 @@ inline Run Classify(__m128i s4, bool keepClear, bool copyOpaque) {
     return Run::Blend;
 }
 
+// Walks a span in runs of four texels, leaving, copying or blending each
+// (blendPair(i) blends pixels i and i + 1), then pairs; where they end.
+template <typename BlendPair>
+int ByRuns(uint32_t* out, const uint32_t* tex, int n, bool keepClear, bool copyOpaque, BlendPair blendPair) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tex + i));
+        const Run run = Classify(s4, keepClear, copyOpaque);
+        if (run == Run::Keep) continue;
+        if (run == Run::Copy) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), s4);
+            continue;
+        }
+        blendPair(i);
+        blendPair(i + 2);
+    }
+    for (; i + 2 <= n; i += 2) blendPair(i);
+    return i;
+}
+
 template <int Mode>
 void ShadeSpan(uint32_t* out, const uint32_t* tex, const uint32_t* mods, uint32_t mod, int n) {
     const __m128i zero = _mm_setzero_si128();
@@ -156,19 +176,7 @@ void ShadeSpan(uint32_t* out, const uint32_t* tex, const uint32_t* mods, uint32_
     // colour; an opaque one under normal blending by white is itself.
     const bool keepClear = Mode != SDL_BLENDMODE_NONE;
     const bool copyOpaque = Mode == SDL_BLENDMODE_BLEND && !mods && mod == 0xFFFFFFFFu;
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const __m128i s4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tex + i));
-        const Run run = Classify(s4, keepClear, copyOpaque);
-        if (run == Run::Keep) continue;
-        if (run == Run::Copy) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), s4);
-            continue;
-        }
-        pair(i);
-        pair(i + 2);
-    }
-    for (; i + 2 <= n; i += 2) pair(i);
+    const int i = ByRuns(out, tex, n, keepClear, copyOpaque, pair);
     if (i < n) {
         const __m128i s = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(tex[i])), zero);
         const __m128i m = mods ? _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(mods[i])), zero) : uniformMod;
@@ -206,19 +214,7 @@ void BlendSpanByShift(uint32_t* out, const uint32_t* tex, int n) {
         const __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + i)), zero);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(blend(s, d), zero));
     };
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const __m128i s4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tex + i));
-        const Run run = Classify(s4, true, true);
-        if (run == Run::Keep) continue;
-        if (run == Run::Copy) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), s4);
-            continue;
-        }
-        pair(i);
-        pair(i + 2);
-    }
-    for (; i + 2 <= n; i += 2) pair(i);
+    const int i = ByRuns(out, tex, n, true, true, pair);
     if (i < n) out[i] = BlendByShift(tex[i], out[i]);
 }
 
