@@ -218,3 +218,24 @@ TEST(MinigameScreen, FromTheMapAMiniGameIsPlayedWithTheMouseToItsStarsOnTheMap) 
     EXPECT_EQ(g_UserProgress.LevelsCompleted, kLevel + 1);
     h.Finish();
 }
+
+TEST(MinigameScreen, LeftThroughTheMenuItsFirstTimePopupDoesNotComeBackOnTheMap) {
+    // Leaving reloads the saved progress, in which the popup is not yet
+    // marked as seen; the level still runs during the fade to the map.
+    GameHarness h;
+    ASSERT_TRUE(ReachMainMenu(h));
+    CreatePlayerByTyping(h, "Finch");
+    g_UserProgress.LevelsCompleted = kLevel;
+    for (int k = 0; k < kLevel; ++k) g_UserProgress.LevelResult[k] = 3;
+    SaveProgress();
+    OpenFirstChapter(h);
+    ClickLevel(h, kLevel);
+    ASSERT_TRUE(WaitScreen(h, SCREEN_MINIGAME));
+    ASSERT_TRUE(DismissPopup(h));
+    ASSERT_GT(h.RunUntil([] { return !g_Box.settling; }, 120), 0);
+    EXPECT_TRUE(LeaveLevelThroughMenu(h));
+    h.Run(60);
+    EXPECT_EQ(g_ControlsManager.m_PopupState, 0) << "no mini-game popup over the map";
+    EXPECT_FALSE(g_ControlsManager.m_InputBlocked) << "the map takes clicks";
+    h.Finish();
+}

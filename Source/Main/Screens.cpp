@@ -31,6 +31,11 @@ void StartMenuMusic() {
 }
 
 void LeaveScreen(int32_t screen) {
+    // The popup boxes are the levels' own hints: none outlives its level.
+    // (Leaving through the in-game menu reloads the saved progress, and the
+    // level, still running during the fade, would raise a first-time hint
+    // again over the next screen.)
+    if (screen == SCREEN_LEVEL || screen == SCREEN_MINIGAME) g_ControlsManager.HidePopup(true);
     switch (screen) {
     case SCREEN_LOGO:
     case SCREEN_MAINMENU:
