@@ -326,7 +326,7 @@ TEST_F(StatesTest, SleepingProjectilesAndDebrisVanish) {
     EXPECT_EQ(Obj(0)->kind, BOX_KIND_SHOCK) << "a static shock body stays";
     EXPECT_EQ(Obj(1)->type, test::kWoodPlank);
     EXPECT_EQ(g_Box.flyingBody, nullptr);
-    EXPECT_EQ(g_Box.cameraMode, 1);
+    EXPECT_EQ(g_Box.cameraMode, 4) << "no longer following, but the end of the shot still returns the camera";
     EXPECT_EQ(g_Box.abilityArmed, 0);
     EXPECT_GT(g_ParticlesManager.m_SpriteParticles.size(), 0u) << "the projectile's shards";
 }

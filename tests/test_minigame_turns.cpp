@@ -4,6 +4,7 @@
 // stars and counted score of the results, and the score bar's thresholds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,27 @@ TEST_F(MinigameTurns, ThePanCancelledAndNoLaunchTheBonusStillFindsTheLauncher) {
     EXPECT_EQ(g_Box.result, 1);
     EXPECT_EQ(g_Box.score, 1500);
     EXPECT_EQ(g_Box.cameraX, g_Box.cameraMinX);
+}
+
+TEST_F(MinigameTurns, AShotThatComesToRestDownTheFieldSendsTheCameraBackToTheLauncher) {
+    Open({4, 4}, 1);
+    BoxRun(3.0f);
+    const float home = g_Box.cameraMinX;
+    int32_t lx, ly;
+    test::WorldToScreen(g_Box, g_Box.launcherX, g_Box.launcherY, &lx, &ly);
+    BoxDrag(lx, ly, lx - 45, ly + 45);  // a lob that lands well down the field, short of the target
+    ASSERT_EQ(g_Box.cameraMode, 4);
+    float farthest = g_Box.cameraX;
+    for (float t = 0; t < 12.0f && g_Box.flyingBody; t += kFrame) {
+        BoxFrame(kFrame);
+        farthest = std::max(farthest, g_Box.cameraX);
+    }
+    ASSERT_EQ(g_Box.flyingBody, nullptr) << "the projectile came to rest within the turn";
+    ASSERT_GT(farthest, home + 300.0f) << "the camera followed it down the field";
+    for (float t = 0; t < 5.0f && g_Box.cameraX != home; t += kFrame) BoxFrame(kFrame);
+    EXPECT_EQ(g_Box.gameState, BOX_GAME_PLAYING);
+    EXPECT_EQ(g_Box.cameraX, home) << "back at the launcher for the next shot";
+    EXPECT_EQ(g_Box.cameraMode, 1);
 }
 
 struct RestlessShot : MinigameTurns {

@@ -222,10 +222,13 @@ void CBox::ApplyObjectRules() {
         switch (o->kind) {
         case BOX_KIND_PROJECTILE:
             if (!body->IsAwake()) {
+                // The camera stops following but keeps its shot mode, so that
+                // the end of the shot brings it back to the launcher once the
+                // world rests (a free camera would stay where the projectile
+                // came to rest).
                 if (body == flyingBody) {
                     flyingBody = nullptr;
                     abilityArmed = 0;
-                    cameraMode = 1;
                 }
                 const b2Vec2 p = Pixels(body->GetPosition());
                 g_ParticlesManager.AddShards(p.x, p.y, kLayerWorld);
