@@ -8,6 +8,7 @@
 
 #include <fstream>
 
+#include "Engine/Back.h"
 #include "Engine/ControlsManager.h"
 #include "Engine/Interlevel.h"
 #include "Main/Screens.h"
@@ -77,6 +78,15 @@ bool WaitScreen(GameHarness& h, int32_t screen) {
 void ClickChapter(GameHarness& h, int chapter) { h.Click(512 + (chapter - g_Interlevel.m_Page - 1) * 290, 384); }
 
 void ClickLevel(GameHarness& h, int level) { h.Click(175 + 135 * (level % 6), 200 + 135 * ((level % 24) / 6)); }
+
+bool OpenChapter(GameHarness& h, int chapter, int settleFrames) {
+    const IntRect play = g_Back.m_Sprites.GetFrameRect(3, MENU_SPOT_PLAY);
+    h.Click(play.x + play.width / 2, play.y + play.height / 2);
+    if (!WaitMap(h, INTERLEVEL_VIEW_CHAPTERS)) return false;
+    if (settleFrames > 0) h.Run(settleFrames);
+    ClickChapter(h, chapter);
+    return WaitMap(h, INTERLEVEL_VIEW_LEVELS);
+}
 
 bool LeaveLevelThroughMenu(GameHarness& h) {
     AppInjectKey(VK_ESCAPE, true, false);

@@ -26,6 +26,9 @@ bool WaitScreen(GameHarness& h, int32_t screen);
 void ClickChapter(GameHarness& h, int chapter);
 // A click on the cell of a level of the open chapter.
 void ClickLevel(GameHarness& h, int level);
+// From the main menu through the play spot to a chapter's levels, running
+// settleFrames on the chapter cards first; false unless the levels show.
+bool OpenChapter(GameHarness& h, int chapter, int settleFrames = 0);
 // Leaves the level being played as a player does: Escape, the in-game menu's
 // exit and its confirmation; false unless it ends on the map's level view.
 bool LeaveLevelThroughMenu(GameHarness& h);

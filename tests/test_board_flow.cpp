@@ -99,11 +99,7 @@ TEST(BoardFlow, ANewPlayerWinsTheFirstLevelWithTheMouse) {
     GameHarness h(options);
     ASSERT_TRUE(ReachMainMenu(h));
     CreatePlayerByTyping(h, "Robin");
-    const IntRect play = g_Back.m_Sprites.GetFrameRect(3, MENU_SPOT_PLAY);
-    h.Click(play.x + play.width / 2, play.y + play.height / 2);
-    ASSERT_TRUE(WaitMap(h, INTERLEVEL_VIEW_CHAPTERS));
-    ClickChapter(h, 0);
-    ASSERT_TRUE(WaitMap(h, INTERLEVEL_VIEW_LEVELS));
+    ASSERT_TRUE(OpenChapter(h, 0));
     ClickLevel(h, 0);
     ASSERT_TRUE(WaitScreen(h, SCREEN_LEVEL));
     EXPECT_TRUE(g_Playground.m_Tiles.m_Loaded && g_Playground.m_Interface.m_Loaded) << "both sprite sets";

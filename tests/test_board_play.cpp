@@ -40,11 +40,7 @@ TEST(BoardPlay, TheFirstLevelWonByFollowingTheHintsStoresItsStars) {
     GameHarness h(options);
     ASSERT_TRUE(ReachMainMenu(h));
     CreatePlayerByTyping(h, "Robin");
-    const IntRect play = g_Back.m_Sprites.GetFrameRect(3, MENU_SPOT_PLAY);
-    h.Click(play.x + play.width / 2, play.y + play.height / 2);
-    ASSERT_TRUE(WaitMap(h, INTERLEVEL_VIEW_CHAPTERS));
-    ClickChapter(h, 0);
-    ASSERT_TRUE(WaitMap(h, INTERLEVEL_VIEW_LEVELS));
+    ASSERT_TRUE(OpenChapter(h, 0));
     g_Random.Seed(11);
     CrtSRand(11);
     ClickLevel(h, 0);

@@ -22,16 +22,6 @@ namespace {
 
 constexpr int32_t kLevel = 5;  // the sixth level, the first mini-game
 
-// From the main menu through the play spot to the first chapter's levels.
-void OpenFirstChapter(GameHarness& h) {
-    const IntRect play = g_Back.m_Sprites.GetFrameRect(3, MENU_SPOT_PLAY);
-    h.Click(play.x + play.width / 2, play.y + play.height / 2);
-    ASSERT_TRUE(WaitMap(h, INTERLEVEL_VIEW_CHAPTERS));
-    h.Run(20);
-    ClickChapter(h, 0);
-    ASSERT_TRUE(WaitMap(h, INTERLEVEL_VIEW_LEVELS));
-}
-
 struct Bounds {
     float x0, y0, x1, y1;
 };
@@ -132,7 +122,7 @@ TEST(MinigameScreen, FromTheMapAMiniGameIsPlayedWithTheMouseToItsStarsOnTheMap) 
     CreatePlayerByTyping(h, "Wren");
     g_UserProgress.LevelsCompleted = kLevel;
     for (int k = 0; k < kLevel; ++k) g_UserProgress.LevelResult[k] = 3;
-    OpenFirstChapter(h);
+    ASSERT_TRUE(OpenChapter(h, 0, 20));
     ClickLevel(h, kLevel);
     ASSERT_TRUE(WaitScreen(h, SCREEN_MINIGAME));
     ASSERT_TRUE(g_Box.IsLoaded());
@@ -228,7 +218,7 @@ TEST(MinigameScreen, LeftThroughTheMenuItsFirstTimePopupDoesNotComeBackOnTheMap)
     g_UserProgress.LevelsCompleted = kLevel;
     for (int k = 0; k < kLevel; ++k) g_UserProgress.LevelResult[k] = 3;
     SaveProgress();
-    OpenFirstChapter(h);
+    ASSERT_TRUE(OpenChapter(h, 0, 20));
     ClickLevel(h, kLevel);
     ASSERT_TRUE(WaitScreen(h, SCREEN_MINIGAME));
     ASSERT_TRUE(DismissPopup(h));
