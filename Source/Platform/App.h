@@ -1,10 +1,9 @@
-// The application framework the game runs on, in place of the sample
-// framework of the original: the callbacks, the window (fixed 1024x768 client
-// area, not resizable), the device (an SDL renderer at a logical 1024x768 with
-// vsync), the message loop with its timer, the time and rendering pause
-// counters, activation and minimising, the full-screen toggle (desktop full
-// screen, letterboxed) with lost and reset around it, the cursor, the work
-// area and the exit code.
+// The application framework the game runs on: the callbacks, the window (fixed
+// 1024x768 client area, not resizable), the device (an SDL renderer at a
+// logical 1024x768 with vsync), the message loop with its timer, the time and
+// rendering pause counters, activation and minimising, the full-screen toggle
+// (desktop full screen, letterboxed) with lost and reset around it, the cursor,
+// the work area and the exit code.
 //
 // SDL events reach the game as the window messages and callbacks it was
 // written for (mouse moves and buttons, wheel notches of 120, keys as Windows

@@ -151,7 +151,7 @@ struct D3DSURFACE_DESC {
 class IDirect3DDevice9;
 
 // A texture: power-of-two size, one level, A8R8G8B8, with a CPU copy of its
-// pixels. Reference counted like the original (Release at 0 deletes).
+// pixels. Reference counted (Release at 0 deletes).
 class IDirect3DTexture9 {
 public:
     uint32_t AddRef();

@@ -4,8 +4,7 @@
 // the game's resource code expects: create, lock, fill, unlock, release.
 //
 // Creation is a free function taking the device (the device class belongs to
-// the drawing layer). Reference counted like the originals: Release at 0
-// deletes the buffer.
+// the drawing layer). Reference counted: Release at 0 deletes the buffer.
 #pragma once
 
 #include "Platform/D3D.h"
