@@ -1,7 +1,9 @@
 // The real game loop left running on the main menu and then on the chapter
-// map, the pointer wandering over the screen: resident memory at the start
-// and the end of each stretch (and its highest in between), and CPU time per
-// frame. Resident memory must stay flat.
+// map, the pointer wandering over the screen, then idle on the board (level
+// 1 after its intro) and in the mini-game (level 6 after its opening pan):
+// resident memory at the start and the end of each stretch (and its highest
+// in between), CPU time per frame and as a share of one core, and frames a
+// second. Resident memory must stay flat.
 //
 //   build/release/bench/bench_memory [seconds per stretch] [--window]
 //
@@ -19,8 +21,10 @@
 #include <filesystem>
 #include <string>
 
+#include "Engine/Box.h"
 #include "Engine/ControlsManager.h"
 #include "Engine/Interlevel.h"
+#include "Engine/Playground.h"
 #include "BenchGame.h"
 #include "Main/Screens.h"
 #include "Main/Startup.h"
@@ -67,15 +71,16 @@ struct Stretch {
 };
 
 // Runs the loop for the given seconds (of game time when headless, of real
-// time with a window), the pointer circling the screen.
-bool Run(double seconds, bool window, Stretch& out) {
+// time with a window), the pointer circling the screen unless idle.
+bool Run(double seconds, bool window, Stretch& out, bool idle = false) {
     const double frameStep = 1.0 / 60.0;
     out.rssStart = out.rssHigh = ResidentMiB();
     const double w0 = Now(CLOCK_MONOTONIC), c0 = Now(CLOCK_PROCESS_CPUTIME_ID);
     double elapsed = 0.0;
     while (elapsed < seconds) {
         const double a = out.frames * 0.02;
-        AppInjectMouseMove(static_cast<int32_t>(512 + 400 * std::cos(a)), static_cast<int32_t>(384 + 300 * std::sin(1.3 * a)));
+        if (!idle)
+            AppInjectMouseMove(static_cast<int32_t>(512 + 400 * std::cos(a)), static_cast<int32_t>(384 + 300 * std::sin(1.3 * a)));
         if (!DXUTMainLoopStep()) return false;
         ++out.frames;
         elapsed = window ? Now(CLOCK_MONOTONIC) - w0 : out.frames * frameStep;
@@ -90,8 +95,36 @@ bool Run(double seconds, bool window, Stretch& out) {
 
 void Report(const char* name, const Stretch& s) {
     printf("%-10s %7d frames %7.1f s  resident %7.1f MiB at the start, %7.1f at the end (highest %7.1f)  "
-           "%7.3f ms CPU per frame\n",
-           name, s.frames, s.wall, s.rssStart, s.rssEnd, s.rssHigh, s.frames ? 1000.0 * s.cpu / s.frames : 0.0);
+           "%7.3f ms CPU per frame, %5.1f %% of a core, %5.1f frames/s\n",
+           name, s.frames, s.wall, s.rssStart, s.rssEnd, s.rssHigh, s.frames ? 1000.0 * s.cpu / s.frames : 0.0,
+           s.wall > 0 ? 100.0 * s.cpu / s.wall : 0.0, s.wall > 0 ? s.frames / s.wall : 0.0);
+}
+
+// Level 1 opened from the map, its one-time popups already seen, left idle
+// once its intro is over and the board takes moves.
+bool Board(double seconds, bool window, Stretch& out) {
+    for (int32_t& seen : g_UserProgress.HintShown) seen = 1;
+    RequestScreen(SCREEN_LEVEL, 0, 0, 0);
+    if (!StepUntil([] { return Settled(SCREEN_LEVEL) && g_Playground.m_State == 1 && g_Playground.m_BusyCount == 0; },
+                   60 * 20)) {
+        fprintf(stderr, "level 1 did not open for play\n");
+        return false;
+    }
+    return Run(seconds, window, out, true);
+}
+
+// The sixth level (the first mini-game) opened as the map does, left idle
+// once its opening pan has brought the camera to the launcher.
+bool Minigame(double seconds, bool window, Stretch& out) {
+    g_UserProgress.CurrentLevel = 5;
+    RequestScreen(SCREEN_MINIGAME, 5, 0, 0);
+    if (!StepUntil([] { return Settled(SCREEN_MINIGAME); }, 60 * 20) ||
+        !StepUntil([] { return g_Box.panDelay < 0.0f && g_Box.cameraX == g_Box.cameraMinX && !g_Box.settling; },
+                   60 * 20)) {
+        fprintf(stderr, "the mini-game did not reach its launcher\n");
+        return false;
+    }
+    return Run(seconds, window, out, true);
 }
 }  // namespace
 
@@ -108,7 +141,7 @@ int main(int argc, char** argv) {
     if (!game.Start(!window)) return 1;
     const double startRss = ResidentMiB();
     int status = 0;
-    Stretch menu, map;
+    Stretch menu, map, board, minigame;
     // Through the intro to the menu, where a first player is typed in.
     if (!StepUntil([] { return Settled(SCREEN_MAINMENU) && g_ControlsManager.FindShownLayer("LAYER_ID_ADDUSER"); },
                    60 * 60)) {
@@ -128,7 +161,8 @@ int main(int argc, char** argv) {
         } else {
             // The play spot's request: the chapter map.
             RequestScreen(SCREEN_INTERLEVEL, 0, 0, 0);
-            if (!StepUntil([] { return Settled(SCREEN_INTERLEVEL); }, 60 * 10) || !Run(seconds, window, map))
+            if (!StepUntil([] { return Settled(SCREEN_INTERLEVEL); }, 60 * 10) || !Run(seconds, window, map) ||
+                !Board(seconds, window, board) || !Minigame(seconds, window, minigame))
                 status = 1;
         }
     }
@@ -138,5 +172,7 @@ int main(int argc, char** argv) {
            window ? "window" : "headless", seconds, startRss);
     Report("main menu", menu);
     Report("map", map);
+    Report("board", board);
+    Report("mini-game", minigame);
     return status;
 }
