@@ -108,7 +108,7 @@ protected:
 const D3DCOLOR kColours[] = {0xFFFFFFFFu, 0x80FFFFFFu, 0xFFFF8040u, 0x20A0FFC0u, 0x00FFFFFFu, 0xFF000000u};
 
 TEST_F(Raster, SpritesMatchSdl) {
-    enum Shape { Placed, Scaled, Mixed, Flipped, Turned };
+    enum Shape { Placed, Scaled, Zoomed, Mixed, Flipped, Turned };
     struct Case {
         const char* name;
         int blend;
@@ -123,6 +123,13 @@ TEST_F(Raster, SpritesMatchSdl) {
         {"scaled, additive", 2, Scaled, false},
         {"scaled, no blending", 0, Scaled, false},
         {"scaled smoothly, normal", 1, Scaled, true},
+        {"scaled smoothly, additive", 2, Scaled, true},
+        {"scaled smoothly, no blending", 0, Scaled, true},
+        // Down to single pixels and up to many times the screen: the
+        // stretch's padding at the edges, and rectangles stretched whole
+        // though little of them shows.
+        {"scaled smoothly far, normal", 1, Zoomed, true},
+        {"scaled smoothly far, additive", 2, Zoomed, true},
         // SDL blends one to one and scaled with different roundings.
         {"placed and scaled, normal", 1, Mixed, false},
         {"placed and scaled smoothly, normal", 1, Mixed, true},
@@ -142,7 +149,8 @@ TEST_F(Raster, SpritesMatchSdl) {
             s.dev->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
             s.sprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_OBJECTSPACE);
             SetBlend(s, c.blend);
-            for (int i = 0; i < 400; ++i) {
+            const int count = c.shape == Zoomed ? 60 : 400;  // (SDL stretches each whole)
+            for (int i = 0; i < count; ++i) {
                 IDirect3DTexture9* t = s.tex[i % 7 == 0 ? 1 : 0];
                 const int tw = static_cast<int>(t->GetWidth()), th = static_cast<int>(t->GetHeight());
                 const int x0 = static_cast<int>(rng() % tw), y0 = static_cast<int>(rng() % th);
@@ -154,6 +162,11 @@ TEST_F(Raster, SpritesMatchSdl) {
                 if (c.shape == Turned) {
                     D3DXVECTOR2 at(x, y);
                     D3DXMatrixAffineTransformation2D(&m, u(0.2f, 3.0f), nullptr, u(-3.2f, 3.2f), &at);
+                } else if (c.shape == Zoomed) {
+                    const float sx = rng() % 2 ? u(0.005f, 0.2f) : u(4.0f, 12.0f);
+                    D3DXMatrixScaling(&scale, sx, rng() % 2 ? sx : u(0.005f, 12.0f), 1);
+                    D3DXMatrixTranslation(&move, std::floor(x), std::floor(y), 0);
+                    m = scale * move;
                 } else if (scaled) {
                     const float sx = u(0.1f, 4.0f), sy = rng() % 2 ? sx : u(0.1f, 4.0f);
                     D3DXMatrixScaling(&scale, c.shape == Flipped && rng() % 2 ? -sx : sx, sy, 1);

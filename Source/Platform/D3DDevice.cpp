@@ -89,6 +89,22 @@ void Profile(IDirect3DDevice9::Impl& d, DrawProfile::Kind kind, int sdlBlend, do
     if (start > 0) e.seconds += ProfileClock() - start;
 }
 
+bool PresentToWindowSurface(IDirect3DDevice9::Impl& d) {
+    SDL_Window* window = SDL_RenderGetWindow(d.windowRenderer);
+    SDL_Surface* out = window ? SDL_GetWindowSurface(window) : nullptr;
+    if (!out || out->w != d.width || out->h != d.height || !d.surface) return false;
+    const Uint32 format = out->format->format;
+    if (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888) return false;
+    if (SDL_MUSTLOCK(out) && SDL_LockSurface(out) != 0) return false;
+    const auto* in = static_cast<const uint8_t*>(d.surface->pixels);
+    auto* to = static_cast<uint8_t*>(out->pixels);
+    const size_t row = static_cast<size_t>(d.width) * 4;
+    for (int y = 0; y < d.height; ++y)
+        std::memcpy(to + static_cast<size_t>(y) * out->pitch, in + static_cast<size_t>(y) * d.surface->pitch, row);
+    if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
+    return SDL_UpdateWindowSurface(window) == 0;
+}
+
 void ResolveClear(IDirect3DDevice9::Impl& d) {
     if (!d.clearPending) return;
     d.clearPending = false;
@@ -126,6 +142,11 @@ bool CurrentBlendMode(const IDirect3DDevice9::Impl& d, int* mode) {
     return false;
 }
 
+bool LinearFilter(const IDirect3DDevice9::Impl& d) {
+    return d.samplerState[0][D3DSAMP_MAGFILTER] == D3DTEXF_LINEAR ||
+           d.samplerState[0][D3DSAMP_MINFILTER] == D3DTEXF_LINEAR;
+}
+
 namespace {
 
 // Sets the blend (and, for a texture, the filter) the next geometry draws with.
@@ -136,11 +157,9 @@ int PrepareDraw(IDirect3DDevice9::Impl& d, SDL_Texture* native) {
     (void)known;
     if (native) {
         SDL_SetTextureBlendMode(native, static_cast<SDL_BlendMode>(mode));
-        const bool linear = d.samplerState[0][D3DSAMP_MAGFILTER] == D3DTEXF_LINEAR ||
-                            d.samplerState[0][D3DSAMP_MINFILTER] == D3DTEXF_LINEAR;
         // The compositor's block maps texel for pixel.
-        SDL_SetTextureScaleMode(native, linear && native != d.composeTexture ? SDL_ScaleModeLinear
-                                                                              : SDL_ScaleModeNearest);
+        SDL_SetTextureScaleMode(native, LinearFilter(d) && native != d.composeTexture ? SDL_ScaleModeLinear
+                                                                                       : SDL_ScaleModeNearest);
     } else {
         SDL_SetRenderDrawBlendMode(d.renderer, static_cast<SDL_BlendMode>(mode));
     }
@@ -201,18 +220,19 @@ void RecordGeometry(IDirect3DDevice9::Impl& d, const IDirect3DTexture9* recordTe
 HRESULT DrawGeometry(IDirect3DDevice9* device, IDirect3DTexture9* texture, const SDL_Vertex* vertices, int count,
                      const int* indices, int indexCount, DrawRecord::Kind kind, D3DCOLOR colour) {
     IDirect3DDevice9::Impl& d = *device->m_Impl;
-    SDL_Texture* native = nullptr;
-    if (texture) {
-        if (!texture->m_Native && !UploadTexture(texture)) return E_FAIL;
-        native = static_cast<SDL_Texture*>(texture->m_Native);
-    }
-    if (!d.surface || !d.cpuRaster)
+    if (!d.surface || !d.cpuRaster) {
+        SDL_Texture* native = texture ? NativeTexture(texture) : nullptr;
+        if (texture && !native) return E_FAIL;
         return DrawGeometryNative(device, native, texture, vertices, count, indices, indexCount, kind, colour);
-    const int mode = PrepareDraw(d, native);
-    SDL_ScaleMode scale = SDL_ScaleModeNearest;
-    if (native) SDL_GetTextureScaleMode(native, &scale);
-    const HRESULT hr =
-        DrawSoftware(device, texture, vertices, count, indices, indexCount, mode, scale != SDL_ScaleModeNearest);
+    }
+    // The layer draws from the texture's CPU pixels (and makes SDL's copy
+    // only for what it leaves to SDL).
+    int mode = SDL_BLENDMODE_BLEND;
+    const bool known = CurrentBlendMode(d, &mode);
+    assert(known && "blend pair other than normal or additive");
+    (void)known;
+    const bool linear = texture && LinearFilter(d);
+    const HRESULT hr = DrawSoftware(device, texture, vertices, count, indices, indexCount, mode, linear);
     if (SUCCEEDED(hr)) RecordDraw(d, texture, vertices, count, indexCount, kind, colour);
     return hr;
 }
@@ -334,6 +354,7 @@ HRESULT IDirect3DDevice9::Present() {
         SDL_RenderPresent(d.renderer);
         return S_OK;
     }
+    if (d3d::PresentToWindowSurface(d)) return S_OK;
     // The back buffer to the window, letterboxed by the window's logical size.
     if (!d.presentTexture) {
         // The back buffer's bytes as the window's own format when that is

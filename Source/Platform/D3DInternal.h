@@ -93,6 +93,13 @@ double ProfileClock();
 void Profile(IDirect3DDevice9::Impl& d, DrawProfile::Kind kind, int sdlBlend, double start, double pixels,
              uint64_t draws = 1);
 
+// Present on SDL's software renderer when the window's own surface is the
+// back buffer's size (a window, or full screen at 1024x768) and takes its
+// bytes as they are (XRGB or ARGB): the back buffer written into it once and
+// shown, with no texture and no second copy. False leaves it to the renderer
+// (a letterboxed full screen scales).
+bool PresentToWindowSurface(IDirect3DDevice9::Impl& d);
+
 // Fills the back buffer with a waiting clear's colour (see clearPending).
 void ResolveClear(IDirect3DDevice9::Impl& d);
 
@@ -101,6 +108,8 @@ void FlushSprites(IDirect3DDevice9* device);
 // True when the blend states give a pair the layer can draw (normal, additive,
 // or blending off); the SDL blend mode goes to *mode (an SDL_BlendMode).
 bool CurrentBlendMode(const IDirect3DDevice9::Impl& d, int* mode);
+// True when sampler 0 filters smoothly (the textures are then scaled so).
+bool LinearFilter(const IDirect3DDevice9::Impl& d);
 // Draws an indexed triangle list of SDL vertices (already in SDL's pixel
 // space) with the given texture (may be null) and the current blend state,
 // and records it. kind is the record kind; colour the record's colour.
@@ -133,8 +142,12 @@ HRESULT DrawTwoTextureTriangles(IDirect3DDevice9* device, const D3DTLVERTEX2* co
 void RegisterTexture(IDirect3DDevice9* device, IDirect3DTexture9* texture);
 void UnregisterTexture(IDirect3DDevice9* device, IDirect3DTexture9* texture);
 void UnregisterSprite(IDirect3DDevice9* device, ID3DXSprite* sprite);
-// Creates the SDL texture of a layer texture and uploads its pixels.
+// Uploads a layer texture's pixels to its SDL texture, made here when SDL
+// draws it (on the software back buffer it is made only when SDL must draw
+// it: see NativeTexture).
 bool UploadTexture(IDirect3DTexture9* texture);
+// The texture's SDL texture, made and filled first when there is none yet.
+SDL_Texture* NativeTexture(IDirect3DTexture9* texture);
 // Sprite batch internals used by the device.
 void DetachSprite(ID3DXSprite* sprite);
 bool SpriteHasPending(const ID3DXSprite* sprite);

@@ -7,14 +7,16 @@
 // ones as plain copies. What SDL would draw is what is drawn: the same quads
 // are taken for rectangles, the same integer vertices, edge rule, texel
 // choice and stepping, modulation and blend arithmetic (SDL's blitters
-// differ in their rounding, and which one it takes is followed too). What the
-// layer does not draw itself (flipped or smoothly scaled quads) goes to SDL.
+// differ in their rounding, and which one it takes is followed too), and
+// smoothly scaled quads by SDL's own bilinear arithmetic. What the layer does
+// not draw itself (flipped quads) goes to SDL.
 #include <SDL.h>
 
 #include <emmintrin.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "Platform/D3DInternal.h"
@@ -704,6 +706,109 @@ void BlitRect(SDL_Surface* out, const uint32_t* pixels, size_t texWidth, const S
     }
 }
 
+// SDL's smooth stretch (the bilinear scaler of its software blitter, in its
+// SSE form) of a w x h rectangle onto a dstW x dstH one, in 7-bit fixed point:
+// the source position of each target pixel's centre, whole texels and
+// sevenths of a 128th, with the pixels before the first texel centre and past
+// the last one padded with the edge texels. Each target pixel depends on its
+// own position only, so any part of the target can be worked out alone.
+struct LinearAxis {
+    // For target pixel j: the texel, its neighbour (the same at the edges)
+    // and the weight of the neighbour (0..128).
+    struct Tap {
+        int first, second, weight;
+    };
+    int step = 0, start = 0, count = 0;
+    void Set(int srcCount, int dstCount) {
+        count = srcCount;
+        step = static_cast<int>((static_cast<uint32_t>(srcCount) << 16) / static_cast<uint32_t>(dstCount));
+        // The first centre at half a step (rounded as the scaler does), taken
+        // back to the texel's origin.
+        start = ((step + 1) >> 1) - 0x8000;
+    }
+    Tap At(int j) const {
+        const int64_t fp = start + static_cast<int64_t>(j) * step;
+        if (fp < 0) return Tap{0, std::min(1, count - 1), 0};
+        const int index = static_cast<int>(fp >> 16);
+        if (index > count - 2) return Tap{count - 1, count - 1, 0};  // (the last pair, wholly its second)
+        return Tap{index, index + 1, static_cast<int>((fp >> 9) & 127)};
+    }
+};
+
+// One target row of the smooth stretch, pixels [from, to) of it: the two
+// source rows blended by the row's weight into 16-bit lanes over the texels
+// the pixels reach, then each pixel as its two texels blended by its weight,
+// all in one shift at the end, as the scaler rounds.
+void StretchRowLinear(const uint32_t* row0, const uint32_t* row1, int rowWeight, const LinearAxis::Tap* taps, int n,
+                      std::vector<uint64_t>& lanes, uint32_t* out) {
+    const int lo = taps[0].first, hi = taps[n - 1].second;
+    lanes.resize(static_cast<size_t>(hi - lo + 2));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i keep = _mm_set1_epi16(static_cast<int16_t>(128 - rowWeight));
+    const __m128i take = _mm_set1_epi16(static_cast<int16_t>(rowWeight));
+    uint64_t* v = lanes.data() - lo;
+    int k = lo;
+    for (; k + 2 <= hi + 1; k += 2) {
+        const __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0 + k)), zero);
+        const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row1 + k)), zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(v + k),
+                         _mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, take)));
+    }
+    if (k <= hi) {
+        const __m128i a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(row0[k])), zero);
+        const __m128i b = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(row1[k])), zero);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(v + k),
+                         _mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, take)));
+    }
+    for (int i = 0; i < n; ++i) {
+        const LinearAxis::Tap& t = taps[i];
+        const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + t.first));
+        const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + t.second));
+        const __m128i w = _mm_set1_epi32(static_cast<int>((static_cast<uint32_t>(t.weight) << 16) |
+                                                          static_cast<uint32_t>(128 - t.weight)));
+        const __m128i sum = _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(a, b), w), 14);
+        const __m128i bytes = _mm_packs_epi32(sum, sum);
+        out[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(bytes, bytes)));
+    }
+}
+
+// A rectangle of the texture smoothly scaled onto dst as SDL's software
+// renderer draws it: stretched (as a whole, then cut to the back buffer) and
+// blended on one to one, which is what SDL does through its intermediate
+// surface. Only the pixels that show are worked out.
+void BlitRectLinear(SDL_Surface* out, const uint32_t* pixels, size_t texWidth, const SDL_Rect& src, const SDL_Rect& dst,
+                    int mode, Formula f, SDL_Color c) {
+    const SDL_Rect& clip = out->clip_rect;
+    const int x0 = std::max(dst.x, clip.x), y0 = std::max(dst.y, clip.y);
+    const int x1 = std::min(dst.x + dst.w, clip.x + clip.w), y1 = std::min(dst.y + dst.h, clip.y + clip.h);
+    if (x1 <= x0 || y1 <= y0) return;
+    static thread_local std::vector<uint64_t> lanes;
+    LinearAxis across, down;
+    across.Set(src.w, dst.w);
+    down.Set(src.h, dst.h);
+    const int pitch = out->pitch / 4;
+    const uint32_t mod = Pack(c);
+    LinearAxis::Tap taps[kChunk];
+    uint32_t stretched[kChunk];
+    const uint32_t* base = pixels + static_cast<size_t>(src.y) * texWidth + src.x;
+    // Down the target in strips of kChunk columns, their taps worked out once.
+    for (int x = x0; x < x1;) {
+        const int n = std::min(kChunk, x1 - x);
+        for (int i = 0; i < n; ++i) taps[i] = across.At(x + i - dst.x);
+        for (int y = y0; y < y1; ++y) {
+            const LinearAxis::Tap r = down.At(y - dst.y);
+            const uint32_t* row0 = base + static_cast<size_t>(r.first) * texWidth;
+            const uint32_t* row1 = base + static_cast<size_t>(r.second) * texWidth;
+            uint32_t* o = static_cast<uint32_t*>(out->pixels) + static_cast<size_t>(y) * pitch + x;
+            StretchRowLinear(row0, row1, r.weight, taps, n, lanes, stretched);
+            if (f == Formula::Copy) CopySpan(o, stretched, n);
+            else if (f == Formula::ByShift) BlendSpanByShift(o, stretched, n);
+            else ShadeSpan(mode, o, stretched, nullptr, mod, n);
+        }
+        x += n;
+    }
+}
+
 // An untextured rectangle quad as SDL's software renderer fills it: whole
 // pixels (at least one each way), normal blending of the premultiplied
 // colour, dst = dst (255 - a) / 255 + colour. The pixels it covered.
@@ -784,17 +889,41 @@ bool DrawQuad(SDL_Surface* out, const Source& tex, const Quad& q, int mode, bool
     if (dst.w <= 0 || dst.h <= 0) return true;
     *pixels = static_cast<double>(dst.w) * dst.h;
     const bool white = q.colour.r == 255 && q.colour.g == 255 && q.colour.b == 255 && q.colour.a == 255;
-    if ((!unscaled && linear) || (mode == SDL_BLENDMODE_NONE && !white) ||
+    if ((mode == SDL_BLENDMODE_NONE && !white) ||
         (mode != SDL_BLENDMODE_NONE && mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_ADD))
         return false;
+    const bool crossing = dst.x < 0 || dst.y < 0 || dst.x + dst.w > out->w || dst.y + dst.h > out->h;
     Formula f = Formula::Exact;
+    if (!unscaled && linear) {
+        // SDL's scaler refuses sides past 65535; a rectangle reaching past
+        // the back buffer is stretched whole into a surface of its own first,
+        // which SDL cannot make past 2 GB. Either way SDL draws nothing.
+        constexpr int kMaxSide = 65535;
+        if (src.w > kMaxSide || src.h > kMaxSide || dst.w > kMaxSide || dst.h > kMaxSide) return true;
+        if (crossing && static_cast<int64_t>(dst.w) * 4 * dst.h > INT32_MAX) return true;
+        // Stretched, then blended one to one (through SDL's intermediate
+        // surface, or straight when there is no blend): the blend of an
+        // unscaled copy.
+        if (mode == SDL_BLENDMODE_NONE) f = Formula::Copy;
+        else if (mode == SDL_BLENDMODE_BLEND && white) f = Formula::ByShift;
+        // Opaque texels stretch to opaque pixels, which blend on as themselves
+        // (a background scaled to the screen: the clear under it is dropped).
+        if (mode == SDL_BLENDMODE_BLEND && white && tex.texture &&
+            RectOpaque(*tex.texture, src.x, src.y, src.x + src.w, src.y + src.h)) {
+            f = Formula::Copy;
+            *kind = DrawProfile::RectCopy;
+        }
+        beforeDrawing(f == Formula::Copy && dst.x <= 0 && dst.y <= 0 && dst.x + dst.w >= out->w &&
+                      dst.y + dst.h >= out->h);
+        BlitRectLinear(out, tex.pixels, tex.pitch, src, dst, mode, f, q.colour);
+        return true;
+    }
     if (mode == SDL_BLENDMODE_NONE) {
         f = Formula::Copy;
     } else if (mode == SDL_BLENDMODE_BLEND && white) {
         // One to one: SDL's per-pixel alpha blitter. Scaled inside the back
         // buffer: blended as it is scaled, by the generic blitter; reaching
         // past its edge: scaled apart first, then blended one to one.
-        const bool crossing = dst.x < 0 || dst.y < 0 || dst.x + dst.w > out->w || dst.y + dst.h > out->h;
         f = (unscaled || crossing) ? Formula::ByShift : Formula::Exact;
         // An opaque rectangle blended at full strength is a copy.
         if (unscaled && tex.texture && RectOpaque(*tex.texture, src.x, src.y, src.x + src.w, src.y + src.h)) {
@@ -825,7 +954,8 @@ bool DrawBlockSoftware(IDirect3DDevice9::Impl& d, const uint32_t* pixels, int w,
 HRESULT DrawSoftware(IDirect3DDevice9* device, IDirect3DTexture9* texture, const SDL_Vertex* vertices, int count,
                      const int* indices, int indexCount, int mode, bool linear) {
     IDirect3DDevice9::Impl& d = *device->m_Impl;
-    auto* native = texture ? static_cast<SDL_Texture*>(texture->m_Native) : nullptr;
+    // SDL's copy of the texture, made when SDL first has to draw from it.
+    SDL_Texture* native = nullptr;
     SDL_Surface* dst = d.surface;
     const int texW = texture ? static_cast<int>(texture->m_Width) : 0;
     const int texH = texture ? static_cast<int>(texture->m_Height) : 0;
@@ -845,6 +975,16 @@ HRESULT DrawSoftware(IDirect3DDevice9* device, IDirect3DTexture9* texture, const
         if (pi.empty()) return;
         ResolveClear(d);
         const double start = d.profile ? ProfileClock() : 0;
+        if (texture && !native) {
+            native = NativeTexture(texture);
+            if (!native) {
+                result = E_FAIL;
+                pv.clear();
+                pi.clear();
+                return;
+            }
+            SDL_SetTextureScaleMode(native, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        }
         if (native) SDL_SetTextureBlendMode(native, static_cast<SDL_BlendMode>(passMode));
         else SDL_SetRenderDrawBlendMode(d.renderer, static_cast<SDL_BlendMode>(passMode));
         if (SDL_RenderGeometry(d.renderer, native, pv.data(), static_cast<int>(pv.size()), pi.data(),

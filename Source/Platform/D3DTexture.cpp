@@ -44,7 +44,12 @@ namespace d3d {
 bool UploadTexture(IDirect3DTexture9* texture) {
     if (!texture->m_Device || !texture->m_Device->m_Impl) return false;
     texture->m_ClearCounts.clear();
-    SDL_Renderer* renderer = texture->m_Device->m_Impl->renderer;
+    const IDirect3DDevice9::Impl& d = *texture->m_Device->m_Impl;
+    // The software back buffer draws from the CPU pixels: SDL's own copy is
+    // made only once SDL has to draw the texture (NativeTexture), and kept
+    // up to date from then on.
+    if (d.surface && d.cpuRaster && !texture->m_Native) return true;
+    SDL_Renderer* renderer = d.renderer;
     auto* native = static_cast<SDL_Texture*>(texture->m_Native);
     if (!native) {
         native = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
@@ -53,6 +58,19 @@ bool UploadTexture(IDirect3DTexture9* texture) {
         texture->m_Native = native;
     }
     return SDL_UpdateTexture(native, nullptr, texture->m_Pixels.data(), static_cast<int>(texture->m_Width * 4)) == 0;
+}
+
+SDL_Texture* NativeTexture(IDirect3DTexture9* texture) {
+    if (!texture->m_Native) {
+        if (!texture->m_Device || !texture->m_Device->m_Impl) return nullptr;
+        SDL_Texture* native =
+            SDL_CreateTexture(texture->m_Device->m_Impl->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                              static_cast<int>(texture->m_Width), static_cast<int>(texture->m_Height));
+        if (!native) return nullptr;
+        texture->m_Native = native;
+        if (!UploadTexture(texture)) return nullptr;
+    }
+    return static_cast<SDL_Texture*>(texture->m_Native);
 }
 
 }  // namespace d3d
