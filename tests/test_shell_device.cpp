@@ -8,6 +8,7 @@
 
 #include "Engine/Framework.h"
 #include "Harness.h"
+#include "TestSupport.h"
 #include "Main/Device.h"
 #include "Main/Screens.h"
 #include "Main/UserFiles.h"
@@ -176,4 +177,28 @@ TEST(Framework, SoftwareRasterisersAreRecognised) {
         {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(IsSoftwareRasteriser(c.glRenderer), c.software) << c.glRenderer;
+}
+
+// Without a graphics device node OpenGL is not even asked (it could only be a
+// software rasteriser); DRM cards and render nodes and the NVIDIA driver's
+// nodes count, other entries of the folder do not.
+TEST(Framework, GraphicsDeviceNodesAreFound) {
+    const struct {
+        const char* name;
+        std::vector<std::string> files;
+        bool device;
+    } cases[] = {
+        {"no dri folder", {"null", "tty0"}, false},
+        {"dri folder without nodes", {"dri/by-path/readme"}, false},
+        {"card", {"dri/card0"}, true},
+        {"render node", {"dri/renderD128"}, true},
+        {"nvidia", {"nvidia0"}, true},
+        {"nvidia control", {"nvidiactl"}, true},
+    };
+    for (const auto& c : cases) {
+        test::TempFolder dev;
+        for (const std::string& f : c.files) dev.Write(f, "");
+        EXPECT_EQ(HasGraphicsDevice(dev.Native().c_str()), c.device) << c.name;
+    }
+    EXPECT_FALSE(HasGraphicsDevice("/no/such/folder"));
 }

@@ -106,4 +106,7 @@ void AppOnActivate(bool active);
 SDL_Renderer* CreateWindowRenderer(SDL_Window* window, std::string* description);
 // True for an OpenGL renderer string naming a software rasteriser.
 bool IsSoftwareRasteriser(const std::string& glRenderer);
+// Whether the device folder (/dev) holds a graphics device node: a DRM card
+// or render node, or the proprietary NVIDIA driver's.
+bool HasGraphicsDevice(const char* devFolder);
 void AppApplyCursorClip();

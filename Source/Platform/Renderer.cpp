@@ -6,7 +6,9 @@
 #include <SDL.h>
 
 #include <cctype>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "Platform/AppState.h"
 
@@ -40,9 +42,25 @@ bool IsSoftwareRasteriser(const std::string& glRenderer) {
            s.find("swrast") != std::string::npos;
 }
 
+bool HasGraphicsDevice(const char* devFolder) {
+    std::error_code ec;
+    const std::string root = devFolder;
+    for (const auto& entry : std::filesystem::directory_iterator(root + "/dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
+    }
+    // The proprietary driver's nodes, which live beside the others.
+    return std::filesystem::exists(root + "/nvidia0", ec) || std::filesystem::exists(root + "/nvidiactl", ec);
+}
+
 SDL_Renderer* CreateWindowRenderer(SDL_Window* window, std::string* description) {
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    std::string why = "no accelerated renderer";
+    // With no graphics device node at all, OpenGL could only be a software
+    // rasteriser: asking it which would load it (its libraries and threads
+    // take some 50 MB) for nothing.
+    const bool noDevice = !HasGraphicsDevice("/dev");
+    SDL_Renderer* renderer =
+        noDevice ? nullptr : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    std::string why = noDevice ? "no graphics device" : "no accelerated renderer";
     if (renderer) {
         SDL_RendererInfo info;
         SDL_GetRendererInfo(renderer, &info);
