@@ -667,15 +667,30 @@ bool RectangleQuad(const SDL_Vertex* v, const int* prev, const int* cur, int tex
 
 enum class Formula { Copy, ByShift, Exact };
 
+// The part of dst inside the back buffer's clip, false when none is.
+bool ClipToBuffer(const SDL_Surface* out, const SDL_Rect& dst, int* x0, int* y0, int* x1, int* y1) {
+    const SDL_Rect& clip = out->clip_rect;
+    *x0 = std::max(dst.x, clip.x);
+    *y0 = std::max(dst.y, clip.y);
+    *x1 = std::min(dst.x + dst.w, clip.x + clip.w);
+    *y1 = std::min(dst.y + dst.h, clip.y + clip.h);
+    return *x1 > *x0 && *y1 > *y0;
+}
+
+// n texels onto n pixels by the formula SDL's blitter would take.
+inline void PutSpan(Formula f, int mode, uint32_t* o, const uint32_t* texels, uint32_t mod, int n) {
+    if (f == Formula::Copy) CopySpan(o, texels, n);
+    else if (f == Formula::ByShift) BlendSpanByShift(o, texels, n);
+    else ShadeSpan(mode, o, texels, nullptr, mod, n);
+}
+
 // A rectangle of the texture onto dst (x, y, w, h: where SDL puts the whole
 // of it), scaled by SDL's nearest stepping (one to one when the sizes agree),
 // cut to the back buffer.
 void BlitRect(SDL_Surface* out, const uint32_t* pixels, size_t texWidth, const SDL_Rect& src, const SDL_Rect& dst,
               int mode, Formula f, SDL_Color c) {
-    const SDL_Rect& clip = out->clip_rect;
-    const int x0 = std::max(dst.x, clip.x), y0 = std::max(dst.y, clip.y);
-    const int x1 = std::min(dst.x + dst.w, clip.x + clip.w), y1 = std::min(dst.y + dst.h, clip.y + clip.h);
-    if (x1 <= x0 || y1 <= y0) return;
+    int x0, y0, x1, y1;
+    if (!ClipToBuffer(out, dst, &x0, &y0, &x1, &y1)) return;
     const bool scaled = src.w != dst.w || src.h != dst.h;
     const uint32_t incx = static_cast<uint32_t>((src.w << 16) / dst.w);
     const uint32_t incy = static_cast<uint32_t>((src.h << 16) / dst.h);
@@ -697,9 +712,7 @@ void BlitRect(SDL_Surface* out, const uint32_t* pixels, size_t texWidth, const S
             } else {
                 posx += static_cast<uint32_t>(n) << 16;
             }
-            if (f == Formula::Copy) CopySpan(o, texels, n);
-            else if (f == Formula::ByShift) BlendSpanByShift(o, texels, n);
-            else ShadeSpan(mode, o, texels, nullptr, mod, n);
+            PutSpan(f, mode, o, texels, mod, n);
             o += n;
             x += n;
         }
@@ -778,10 +791,8 @@ void StretchRowLinear(const uint32_t* row0, const uint32_t* row1, int rowWeight,
 // surface. Only the pixels that show are worked out.
 void BlitRectLinear(SDL_Surface* out, const uint32_t* pixels, size_t texWidth, const SDL_Rect& src, const SDL_Rect& dst,
                     int mode, Formula f, SDL_Color c) {
-    const SDL_Rect& clip = out->clip_rect;
-    const int x0 = std::max(dst.x, clip.x), y0 = std::max(dst.y, clip.y);
-    const int x1 = std::min(dst.x + dst.w, clip.x + clip.w), y1 = std::min(dst.y + dst.h, clip.y + clip.h);
-    if (x1 <= x0 || y1 <= y0) return;
+    int x0, y0, x1, y1;
+    if (!ClipToBuffer(out, dst, &x0, &y0, &x1, &y1)) return;
     static thread_local std::vector<uint64_t> lanes;
     LinearAxis across, down;
     across.Set(src.w, dst.w);
@@ -801,9 +812,7 @@ void BlitRectLinear(SDL_Surface* out, const uint32_t* pixels, size_t texWidth, c
             const uint32_t* row1 = base + static_cast<size_t>(r.second) * texWidth;
             uint32_t* o = static_cast<uint32_t*>(out->pixels) + static_cast<size_t>(y) * pitch + x;
             StretchRowLinear(row0, row1, r.weight, taps, n, lanes, stretched);
-            if (f == Formula::Copy) CopySpan(o, stretched, n);
-            else if (f == Formula::ByShift) BlendSpanByShift(o, stretched, n);
-            else ShadeSpan(mode, o, stretched, nullptr, mod, n);
+            PutSpan(f, mode, o, stretched, mod, n);
         }
         x += n;
     }
