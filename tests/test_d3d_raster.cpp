@@ -317,24 +317,38 @@ TEST_F(Raster, ClearUnderFullScreenDrawing) {
     struct Case {
         const char* name;
         int blend;
-        RECT src;  // stretched over the whole screen
+        RECT src;
+        bool linear;
+        float sx, sy, x, y;  // the scale and the place of the first draw
     };
+    constexpr float kFullX = 1024.0f / 128, kFullY = 768.0f / 128;
     const Case cases[] = {
-        {"opaque copy, blending off", 0, {0, 0, 128, 128}},
-        {"opaque block, normal blending", 1, {0, 0, 128, 128}},
-        {"see-through texels, normal blending", 1, {128, 128, 256, 256}},
-        {"additive", 2, {0, 0, 128, 128}},
+        {"opaque copy, blending off", 0, {0, 0, 128, 128}, false, kFullX, kFullY, 0, 0},
+        {"opaque block, normal blending", 1, {0, 0, 128, 128}, false, kFullX, kFullY, 0, 0},
+        {"see-through texels, normal blending", 1, {128, 128, 256, 256}, false, kFullX, kFullY, 0, 0},
+        {"additive", 2, {0, 0, 128, 128}, false, kFullX, kFullY, 0, 0},
+        {"opaque block smoothly scaled, normal blending", 1, {0, 0, 128, 128}, true, kFullX, kFullY, 0, 0},
+        // The clear stays where the first draw leaves the screen uncovered:
+        // a background zoomed from its middle, cut a column short on the right
+        // (as the board's), an opaque block inside the screen, one past its
+        // top left corner.
+        {"zoomed background a column short", 1, {0, 0, 128, 128}, true, 8.24f, 6.44f, -31.84f, -28.0f},
+        {"opaque block inside", 1, {0, 0, 128, 128}, false, 1, 1, 300, 200},
+        {"opaque block past the corner", 0, {0, 0, 128, 128}, false, 2, 2, -100, -60},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Both([&](Side& s) {
-            s.dev->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
-            s.dev->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+            const DWORD filter = c.linear ? D3DTEXF_LINEAR : D3DTEXF_POINT;
+            s.dev->SetSamplerState(0, D3DSAMP_MINFILTER, filter);
+            s.dev->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
             s.dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030u, 1.0f, 0);
             s.sprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_OBJECTSPACE);
             SetBlend(s, c.blend);
-            D3DXMATRIX m;
-            D3DXMatrixScaling(&m, 1024.0f / 128, 768.0f / 128, 1);
+            D3DXMATRIX m, scale, move;
+            D3DXMatrixScaling(&scale, c.sx, c.sy, 1);
+            D3DXMatrixTranslation(&move, c.x, c.y, 0);
+            m = scale * move;
             s.sprite->SetTransform(&m);
             s.sprite->Draw(s.tex[0], &c.src, nullptr, nullptr, 0xFFFFFFFFu);
             D3DXMatrixTranslation(&m, 300, 200, 0);

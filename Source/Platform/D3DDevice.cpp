@@ -92,26 +92,87 @@ void Profile(IDirect3DDevice9::Impl& d, DrawProfile::Kind kind, int sdlBlend, do
 bool PresentToWindowSurface(IDirect3DDevice9::Impl& d) {
     SDL_Window* window = SDL_RenderGetWindow(d.windowRenderer);
     SDL_Surface* out = window ? SDL_GetWindowSurface(window) : nullptr;
-    if (!out || out->w != d.width || out->h != d.height || !d.surface) return false;
+    if (!out || !d.surface || out->w < 1 || out->h < 1) return false;
     const Uint32 format = out->format->format;
     if (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888) return false;
+    // Letterboxed as the logical size puts it: the largest size of the back
+    // buffer's shape that fits, centred, black around it.
+    const float scale = std::min(static_cast<float>(out->w) / d.width, static_cast<float>(out->h) / d.height);
+    const int w = std::min(out->w, static_cast<int>(std::floor(d.width * scale)));
+    const int h = std::min(out->h, static_cast<int>(std::floor(d.height * scale)));
+    if (w < 1 || h < 1) return false;
+    const int x0 = (out->w - w) / 2, y0 = (out->h - h) / 2;
     if (SDL_MUSTLOCK(out) && SDL_LockSurface(out) != 0) return false;
-    const auto* in = static_cast<const uint8_t*>(d.surface->pixels);
     auto* to = static_cast<uint8_t*>(out->pixels);
-    const size_t row = static_cast<size_t>(d.width) * 4;
-    for (int y = 0; y < d.height; ++y)
-        std::memcpy(to + static_cast<size_t>(y) * out->pitch, in + static_cast<size_t>(y) * d.surface->pitch, row);
+    const auto* in = static_cast<const uint8_t*>(d.surface->pixels);
+    auto rowOut = [&](int y) { return reinterpret_cast<uint32_t*>(to + static_cast<size_t>(y) * out->pitch); };
+    auto rowIn = [&](int y) { return reinterpret_cast<const uint32_t*>(in + static_cast<size_t>(y) * d.surface->pitch); };
+    if (w == d.width && h == d.height) {
+        for (int y = 0; y < h; ++y) std::memcpy(rowOut(y0 + y) + x0, rowIn(y), static_cast<size_t>(w) * 4);
+    } else {
+        // Scaled by nearest texels, stepped as SDL's scaler steps them; a
+        // row that takes the same source row as the one before is copied.
+        std::vector<int>& columns = d.presentColumns;
+        const uint32_t incx = (static_cast<uint32_t>(d.width) << 16) / static_cast<uint32_t>(w);
+        const uint32_t incy = (static_cast<uint32_t>(d.height) << 16) / static_cast<uint32_t>(h);
+        columns.resize(static_cast<size_t>(w));
+        for (int x = 0; x < w; ++x) columns[x] = static_cast<int>((incx / 2 + static_cast<uint32_t>(x) * incx) >> 16);
+        int lastSource = -1;
+        for (int y = 0; y < h; ++y) {
+            const int source = static_cast<int>((incy / 2 + static_cast<uint32_t>(y) * incy) >> 16);
+            uint32_t* o = rowOut(y0 + y) + x0;
+            if (source == lastSource) {
+                std::memcpy(o, rowOut(y0 + y - 1) + x0, static_cast<size_t>(w) * 4);
+                continue;
+            }
+            const uint32_t* r = rowIn(source);
+            for (int x = 0; x < w; ++x) o[x] = r[columns[x]];
+            lastSource = source;
+        }
+    }
+    // The bars around it.
+    for (int y = 0; y < out->h; ++y) {
+        uint32_t* o = rowOut(y);
+        if (y < y0 || y >= y0 + h) {
+            std::fill(o, o + out->w, 0u);
+        } else {
+            std::fill(o, o + x0, 0u);
+            std::fill(o + x0 + w, o + out->w, 0u);
+        }
+    }
     if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
-    return SDL_UpdateWindowSurface(window) == 0;
+    // Shown by the renderer, which draws nothing of its own into the surface
+    // but paces the frames to the display when vsync was asked for.
+    SDL_RenderPresent(d.windowRenderer);
+    return true;
 }
 
-void ResolveClear(IDirect3DDevice9::Impl& d) {
+void ResolveClear(IDirect3DDevice9::Impl& d, const SDL_Rect* overwritten) {
     if (!d.clearPending) return;
     d.clearPending = false;
     const double start = d.profile ? ProfileClock() : 0;
     auto* px = static_cast<uint32_t*>(d.surface->pixels);
-    std::fill(px, px + static_cast<size_t>(d.surface->pitch / 4) * d.surface->h, d.clearColour);
-    Profile(d, DrawProfile::Clear, SDL_BLENDMODE_NONE, start, static_cast<double>(d.width) * d.height);
+    const int pitch = d.surface->pitch / 4, w = d.surface->w, h = d.surface->h;
+    // The part of the back buffer the drawing overwrites, cut to it.
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (overwritten) {
+        x0 = std::clamp(overwritten->x, 0, w);
+        y0 = std::clamp(overwritten->y, 0, h);
+        x1 = std::clamp(overwritten->x + overwritten->w, x0, w);
+        y1 = std::clamp(overwritten->y + overwritten->h, y0, h);
+    }
+    if (x1 <= x0 || y1 <= y0) x0 = x1 = y0 = y1 = 0;
+    auto fill = [&](int fx0, int fy0, int fx1, int fy1) {
+        for (int y = fy0; y < fy1; ++y)
+            std::fill(px + static_cast<size_t>(y) * pitch + fx0, px + static_cast<size_t>(y) * pitch + fx1,
+                      d.clearColour);
+    };
+    fill(0, 0, w, y0);         // above
+    fill(0, y0, x0, y1);       // left
+    fill(x1, y0, w, y1);       // right
+    fill(0, y1, w, h);         // below
+    const double filled = static_cast<double>(w) * h - static_cast<double>(x1 - x0) * (y1 - y0);
+    if (filled > 0) Profile(d, DrawProfile::Clear, SDL_BLENDMODE_NONE, start, filled);
 }
 
 void FlushSprites(IDirect3DDevice9* device) {

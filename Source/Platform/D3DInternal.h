@@ -18,6 +18,7 @@
 
 #include "Platform/D3D.h"
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -46,7 +47,8 @@ struct IDirect3DDevice9::Impl {
     // software renderer onto it) and Present copies it to the window.
     SDL_Surface* surface = nullptr;
     SDL_Renderer* windowRenderer = nullptr;  // not owned
-    SDL_Texture* presentTexture = nullptr;
+    SDL_Texture* presentTexture = nullptr;  // when the window's surface cannot be written
+    std::vector<int> presentColumns;        // a scaled present's source column per pixel
     int width = 1024, height = 768;
 
     D3DXMATRIX world, view, projection;
@@ -93,15 +95,16 @@ double ProfileClock();
 void Profile(IDirect3DDevice9::Impl& d, DrawProfile::Kind kind, int sdlBlend, double start, double pixels,
              uint64_t draws = 1);
 
-// Present on SDL's software renderer when the window's own surface is the
-// back buffer's size (a window, or full screen at 1024x768) and takes its
-// bytes as they are (XRGB or ARGB): the back buffer written into it once and
-// shown, with no texture and no second copy. False leaves it to the renderer
-// (a letterboxed full screen scales).
+// Present on SDL's software renderer: the back buffer written once into the
+// window's own surface (when that takes its bytes as they are, XRGB or ARGB)
+// and shown, with no texture and no second copy; in a larger full screen
+// scaled by nearest pixels and letterboxed as the logical size does. False
+// leaves it to the renderer.
 bool PresentToWindowSurface(IDirect3DDevice9::Impl& d);
 
-// Fills the back buffer with a waiting clear's colour (see clearPending).
-void ResolveClear(IDirect3DDevice9::Impl& d);
+// Fills the back buffer with a waiting clear's colour (see clearPending),
+// outside the rectangle the next drawing overwrites when it is given.
+void ResolveClear(IDirect3DDevice9::Impl& d, const SDL_Rect* overwritten = nullptr);
 
 // Flushes every sprite batch of the device that holds pending sprites.
 void FlushSprites(IDirect3DDevice9* device);

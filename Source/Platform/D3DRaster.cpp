@@ -830,7 +830,7 @@ double FillQuad(SDL_Surface* out, const Quad& q, BeforeDrawing beforeDrawing) {
     const int x0 = std::max(r.x, clip.x), y0 = std::max(r.y, clip.y);
     const int x1 = std::min(r.x + r.w, clip.x + clip.w), y1 = std::min(r.y + r.h, clip.y + clip.h);
     if (x1 <= x0 || y1 <= y0) return 0;
-    beforeDrawing(false);
+    beforeDrawing(nullptr);
     const uint32_t a = q.colour.a;
     const uint32_t colour = (a << 24) | ((q.colour.r * a / 255u) << 16) | ((q.colour.g * a / 255u) << 8) |
                             (q.colour.b * a / 255u);
@@ -870,8 +870,8 @@ Source SourceOf(IDirect3DTexture9& t) {
 
 // Draws a quad as SDL's software renderer copies it, when the layer can:
 // false leaves it to SDL. *kind says how it was drawn, *pixels the pixels it
-// covers. beforeDrawing(true) is called just before it overwrites the whole
-// back buffer, beforeDrawing(false) before any other drawing.
+// covers. Just before it draws it calls beforeDrawing(&rect) with the
+// rectangle it overwrites (an opaque copy), or beforeDrawing(nullptr).
 template <typename BeforeDrawing>
 bool DrawQuad(SDL_Surface* out, const Source& tex, const Quad& q, int mode, bool linear, DrawProfile::Kind* kind,
               double* pixels, BeforeDrawing beforeDrawing) {
@@ -922,8 +922,7 @@ bool DrawQuad(SDL_Surface* out, const Source& tex, const Quad& q, int mode, bool
             f = Formula::Copy;
             *kind = DrawProfile::RectCopy;
         }
-        beforeDrawing(f == Formula::Copy && dst.x <= 0 && dst.y <= 0 && dst.x + dst.w >= out->w &&
-                      dst.y + dst.h >= out->h);
+        beforeDrawing(f == Formula::Copy ? &dst : nullptr);
         BlitRectLinear(out, tex.pixels, tex.pitch, src, dst, mode, f, q.colour);
         return true;
     }
@@ -940,8 +939,7 @@ bool DrawQuad(SDL_Surface* out, const Source& tex, const Quad& q, int mode, bool
             *kind = DrawProfile::RectCopy;
         }
     }
-    beforeDrawing(f == Formula::Copy && dst.x <= 0 && dst.y <= 0 && dst.x + dst.w >= out->w &&
-                  dst.y + dst.h >= out->h);
+    beforeDrawing(f == Formula::Copy ? &dst : nullptr);
     BlitRect(out, tex.pixels, tex.pitch, src, dst, mode, f, q.colour);
     return true;
 }
@@ -957,7 +955,7 @@ bool DrawBlockSoftware(IDirect3DDevice9::Impl& d, const uint32_t* pixels, int w,
     DrawProfile::Kind kind;
     double covered;
     return DrawQuad(d.surface, Source{pixels, static_cast<size_t>(w), w, h, nullptr}, q, mode, false, &kind, &covered,
-                    [&](bool) { ResolveClear(d); });
+                    [&](const SDL_Rect*) { ResolveClear(d); });
 }
 
 HRESULT DrawSoftware(IDirect3DDevice9* device, IDirect3DTexture9* texture, const SDL_Vertex* vertices, int count,
@@ -1052,10 +1050,9 @@ HRESULT DrawSoftware(IDirect3DDevice9* device, IDirect3DTexture9* texture, const
             double pixels = 0;
             flush();
             const double start = d.profile ? ProfileClock() : 0;
-            auto beforeDrawing = [&](bool coversAll) {
-                if (coversAll) d.clearPending = false;  // the clear would be overwritten
-                else ResolveClear(d);
-            };
+            // A waiting clear is made only where an opaque copy leaves the
+            // back buffer uncovered (none at all under a full-screen one).
+            auto beforeDrawing = [&](const SDL_Rect* overwritten) { ResolveClear(d, overwritten); };
             if (!texture) {
                 // SDL fills an untextured rectangle with normal blending, whatever the blend.
                 pixels = FillQuad(dst, q, beforeDrawing);
