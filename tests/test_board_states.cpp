@@ -156,6 +156,31 @@ TEST_F(BoardStateTest, AMovesLevelWonWithMovesLeftShootsThemAndCountsItsStars) {
     EXPECT_EQ(board.m_Stars, 3) << "the shots' 400 points and more pass 97 % of 100";
 }
 
+TEST_F(BoardStateTest, ALevelEndShotWhoseBlastTakesNothingStillEndsTheLevel) {
+    // Most of the board is standing stones: many a level-end shot lands where
+    // its blast takes no piece at all, and nothing on the board changes. The
+    // last one must still lead to the results, whatever cell it picked.
+    const std::vector<std::string> map = {"010#####", "101#####", "232#####", "323#####", "232#####"};
+    std::vector<uint32_t> stuck;
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        ASSERT_TRUE(LoadBoard(board, BoardSpec{.map = map, .limit = 2, .scoreFactor = 100,
+                                               .thresholds = {10, 50, 97}, .seed = seed}));
+        BoardDriver d(board, {kDt});
+        ASSERT_TRUE(d.StartPlay()) << "seed " << seed;
+        d.ClickCell(2, 1);
+        d.ClickCell(2, 2);
+        std::vector<int32_t> banners;
+        if (!RunToResults(d, banners, 3000)) {
+            stuck.push_back(seed);
+        } else {
+            EXPECT_EQ(board.m_Result, 2) << "seed " << seed;
+            EXPECT_EQ(board.m_Limit, 0.0f) << "seed " << seed;
+        }
+        board.UnloadLevel();
+    }
+    EXPECT_TRUE(stuck.empty()) << stuck.size() << " of 40 seeds never reached the results, the first " << stuck[0];
+}
+
 TEST_F(BoardStateTest, ATimeLevelsClockWaitsForTheFirstSwapAndRunsOut) {
     ASSERT_TRUE(LoadBoard(board, BoardSpec{.map = kOneLine, .levelType = LEVEL_TIME, .limit = 3, .scoreFactor = 1000}));
     BoardDriver d(board, {kDt});

@@ -296,6 +296,10 @@ bool CPlayground::UpdateCollectActor(BoardActor& a, float dt) {
 
 void CPlayground::OnMoveShotArrived(BoardActor& a) {
     ExplodeBomb(a.cellX, a.cellY, 2, false, true);
+    // The blast may take nothing (a shot among standing stones): the arrival
+    // still counts as a change, so that the board settles once more after it
+    // and the end rules see the last shot gone.
+    m_CanPlay = 0;
     AddScore(200.0f);
     AddScoreText(a.cellX, a.cellY, FONT_INDEX_ORANGE, u"200");
 }

@@ -212,11 +212,14 @@ void CPlayground::UpdateLevelEndShots(float dt) {
     if (m_ShotTimer != 0.0f) return;
 
     int32_t x = 0, y = 0;
-    // A board with no piece to aim at lets the move go without its shot.
+    // A board with no piece to aim at lets the move go without its shot, and
+    // the board is looked at again as after a shot's arrival.
     if (DrawRandomPieceCell(x, y)) {
         PlaySound(34);
         SpawnActor(ACTOR_MOVESHOT, 135.0f, 30.0f, static_cast<float>(x * m_CellW + m_OriginX),
                    static_cast<float>(y * m_CellH + m_OriginY), x, y, 1);
+    } else {
+        m_CanPlay = 0;
     }
     m_Limit = std::max(0.0f, m_Limit - 1.0f);
     g_StringsManager.FormatString(195, u"%d", static_cast<int32_t>(m_Limit));
