@@ -119,6 +119,12 @@ TEST(MinigameFile, RefusesWhatWouldBreakTheWorld) {
         {"viewStart 600 beyond W", [](BoxLevelDesc& d) { d.viewStart = d.worldWidth + 600; }, false},
         {"viewStart 599 beyond W", [](BoxLevelDesc& d) { d.viewStart = d.worldWidth + 599; }, true},
         {"launcherX far beyond W", [](BoxLevelDesc& d) { d.launcherX = 60000; }, false},
+        // The view must find room, at the largest zoom, within 300 pixels of
+        // both the launcher and W: else the camera has nowhere to stand.
+        {"launcherX 423 short of W", [](BoxLevelDesc& d) { d.viewStart = d.launcherX = d.worldWidth - 423; }, false},
+        {"launcherX 424 short of W", [](BoxLevelDesc& d) { d.viewStart = d.launcherX = d.worldWidth - 424; }, true},
+        {"viewStart short of launcherX", [](BoxLevelDesc& d) { d.viewStart = d.launcherX - 1; }, false},
+        {"viewStart at launcherX", [](BoxLevelDesc& d) { d.viewStart = d.launcherX; }, true},
         {"no objects and no joints", [](BoxLevelDesc& d) { d.objects.clear(), d.joints.clear(); }, true},
         {"an empty queue", [](BoxLevelDesc& d) { std::fill(d.projectiles, d.projectiles + 5, 0); }, true},
     };

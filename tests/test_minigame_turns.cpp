@@ -143,6 +143,24 @@ TEST_F(MinigameTurns, ThePanCancelledAndNoLaunchTheBonusStillFindsTheLauncher) {
     EXPECT_EQ(g_Box.cameraX, g_Box.cameraMinX);
 }
 
+TEST_F(MinigameTurns, WithNoRoomForTheViewTheBonusStillFindsTheCamera) {
+    // The launcher so near the far end that the view, even at the largest
+    // zoom, cannot keep within 300 pixels of both: the camera's range is
+    // empty. Level files like that are refused; the camera meets its target
+    // all the same.
+    Open({4, 4}, 1);
+    BoxRun(3.0f);
+    g_Box.launcherXInt = g_Box.worldWidth - 100;
+    g_Box.launcherX = static_cast<float>(g_Box.launcherXInt);
+    BoxRun(0.5f);
+    ASSERT_GT(g_Box.cameraMinX, g_Box.cameraMaxX);
+    DestroyTargets();
+    RunUntilResults();
+    EXPECT_EQ(g_Box.result, 1);
+    EXPECT_EQ(g_Box.score, 2500) << "the target and both projectiles left";
+    EXPECT_EQ(g_Box.cameraX, g_Box.cameraTargetX);
+}
+
 TEST_F(MinigameTurns, AShotThatComesToRestDownTheFieldSendsTheCameraBackToTheLauncher) {
     Open({4, 4}, 1);
     BoxRun(3.0f);

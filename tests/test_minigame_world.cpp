@@ -29,7 +29,7 @@ TEST(MinigameWorld, ZoomsFromTheFieldAndTheOpeningView) {
     const Case cases[] = {
         {2000, 900, 300, 0.6023529f, 0.4452174f},
         {1000, 800, 300, 1.0f, 0.7876923f},  // 1024 / 800 lowered to 1
-        {1500, 1500, 1400, 1.0f, 1.4628571f},  // minZoom is never lowered
+        {1500, 1500, 1076, 1.0f, 1.0f},  // the launcher as near W as the camera allows: minZoom 1
     };
     MinigameFixture fx;
     for (const Case& c : cases) {
@@ -309,6 +309,9 @@ TEST(MinigameWorld, LevelsThatCannotBeBuiltAreRefused) {
         {"the splitter's pieces of no size", none, [](std::vector<test::FixtureAnim>& a) { a[4].bbox.width = 0; },
          "projectile type 4"},
         {"a set of 60 animations", none, [](std::vector<test::FixtureAnim>& a) { a.resize(60); }, "fewer than 61"},
+        {"the launcher too near W for the view",
+         [](BoxLevelDesc& d) { d.worldWidth = 1500, d.viewStart = 1500, d.launcherX = 1400; }, same,
+         "W - launcherX is below 424"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

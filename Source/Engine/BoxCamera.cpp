@@ -39,8 +39,10 @@ void CBox::UpdateCamera(float dt) {
     if (cameraTargetX < low) cameraTargetX = low;
     if (cameraTargetX > high) cameraTargetX = high;
     cameraX = Approach(cameraX, cameraTargetX, static_cast<float>(cameraSpeed) * dt);
+    // Clamped as the target is, the far end last: should the range ever be
+    // empty, both come to rest at the same place.
     if (cameraX < cameraMinX) cameraX = cameraMinX;
-    else if (cameraX > cameraMaxX) cameraX = cameraMaxX;
+    if (cameraX > cameraMaxX) cameraX = cameraMaxX;
 }
 
 void CBox::UpdateHint(float dt) {

@@ -60,8 +60,10 @@ struct BoxLevelDesc {
 // Reads and checks a whole file: refused (false, with the reason in *error
 // when given) when it ends early, a projectile number is above 4, a joint
 // names an object index at or beyond the count or the same object twice,
-// scoreScale is not positive, or W - viewStart + 600 or W - launcherX + 600
-// is not positive. What the sprite set must provide is checked at load.
+// scoreScale is not positive, W - viewStart + 600 or W - launcherX + 600
+// is not positive, or the camera's range at the largest zoom is empty
+// (W - launcherX below 424, or viewStart left of launcherX). What the sprite
+// set must provide is checked at load.
 bool ParseBoxLevel(const uint8_t* data, size_t size, BoxLevelDesc* out, std::string* error);
 // The file's bytes for a description (the name is cut to 127 bytes).
 std::vector<uint8_t> WriteBoxLevel(const BoxLevelDesc& level);

@@ -119,6 +119,13 @@ bool ParseBoxLevel(const uint8_t* data, size_t size, BoxLevelDesc* out, std::str
     if (level.scoreScale <= 0) return Refuse(error, "scoreScale is not positive");
     if (level.worldWidth - level.viewStart + 600 <= 0) return Refuse(error, "viewStart lies 600 or more beyond W");
     if (level.worldWidth - level.launcherX + 600 <= 0) return Refuse(error, "launcherX lies 600 or more beyond W");
+    // At the largest zoom the view must find room within 300 pixels of both
+    // the launcher and W, or the camera has nowhere to stand (and the bonus
+    // count, which waits for it, would wait for ever).
+    if (level.worldWidth - level.launcherX < 424)
+        return Refuse(error, "W - launcherX is below 424: the camera's range is empty");
+    if (level.viewStart < level.launcherX)
+        return Refuse(error, "viewStart lies left of launcherX: the camera's range is empty");
     if (out) *out = std::move(level);
     return true;
 }
