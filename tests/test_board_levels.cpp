@@ -76,10 +76,18 @@ TEST_F(BoardLevelsTest, TheGeneratedSpriteSetsLoadAndSizeTheGoalIcons) {
     ASSERT_EQ(board.LoadLevel(6), S_OK);
     const IntRect icon = board.m_Interface.GetFrameRect(1, 0);
     ASSERT_GT(icon.width, 0);
-    for (size_t i = 0; i < board.m_Goals.size(); ++i) {
-        EXPECT_EQ(board.m_Goals[i]->w, icon.width);
-        EXPECT_EQ(board.m_Goals[i]->x, 40 + static_cast<int>(i) * (icon.width + 5));
+    // Level 7 has no special tiles: the row holds its two colour goals.
+    int shown = 0;
+    for (const LevelGoal* g : board.m_Goals) {
+        EXPECT_EQ(g->w, icon.width);
+        if (g->type == 6 && g->target == 0) {
+            EXPECT_EQ(g->done, 2) << "the tiles' goal is met from the start";
+            continue;
+        }
+        EXPECT_EQ(g->x, 40 + shown * (icon.width + 5));
+        ++shown;
     }
+    EXPECT_EQ(shown, 2);
     board.UnloadLevel();
     EXPECT_EQ(board.m_Tiles.GetAnimCount(), 0) << "unloading clears both sets; the screen loads them again";
 }

@@ -249,6 +249,35 @@ TEST_F(BoardMatchTest, GoalsCountUpToTheirTargetsAndTheirIconsMove) {
     EXPECT_EQ(board.m_WaveTimer, 20.0f);
 }
 
+TEST_F(BoardMatchTest, GoalIconsMoveAtOneSpeedWhateverTheFrameRate) {
+    // A met goal's icon leaves the row upward, past the top of the screen,
+    // and the next icon closes the gap, at 100 pixels a second.
+    for (const int rate : {25, 60, 100, 144, 200, 1000}) {
+        SCOPED_TRACE(std::to_string(rate) + " frames a second");
+        ASSERT_TRUE(LoadBoard(board, BoardSpec{.map = {"0123", "1230"}, .tiles = {"2111", "1111"},
+                                               .goals = {{1, 1}, {9, 1}}}));
+        for (LevelGoal* g : board.m_Goals) g->w = g->h = 40;
+        LevelGoal& met = *board.m_Goals[1];
+        LevelGoal& next = *board.m_Goals[2];
+        const int32_t startY = met.y, startX = next.x;
+        board.OnPieceCollected(1, 1);
+        ASSERT_EQ(met.done, 1);
+        ASSERT_EQ(met.targetY, startY - 60);
+        ASSERT_EQ(next.targetX, startX - 45);
+        const float dt = 1.0f / static_cast<float>(rate);
+        const int frames = rate * 3 / 10;
+        for (int i = 0; i < frames; ++i) board.UpdateGoalIcons(dt);
+        const float moved = 100.0f * dt * static_cast<float>(frames);
+        EXPECT_NEAR(static_cast<float>(met.y), static_cast<float>(startY) - moved, 1.0f);
+        EXPECT_NEAR(static_cast<float>(next.x), static_cast<float>(startX) - moved, 1.0f);
+        for (int i = 0; i < rate; ++i) board.UpdateGoalIcons(dt);
+        EXPECT_EQ(met.y, met.targetY) << "the met goal's icon has left";
+        EXPECT_EQ(met.done, 2);
+        EXPECT_EQ(next.x, next.targetX) << "the gap is closed";
+        board.UnloadLevel();
+    }
+}
+
 TEST_F(BoardMatchTest, ACompletionThatDoesNotWinReleasesTheBoard) {
     const struct {
         const char* name;

@@ -86,6 +86,68 @@ TEST_F(BoardModelTest, NoSpecialTilesMeansTheTilesGoalIsMetAtOnce) {
     EXPECT_EQ(board.m_Goals[0]->target, 0);
     EXPECT_EQ(Text(185), "0");
     EXPECT_TRUE(board.AreGoalsMet());
+    EXPECT_EQ(board.m_Goals[0]->done, 2) << "done from the start: its icon is neither drawn nor pulsing";
+
+    // The goal row then starts with the level's own goals; with special
+    // tiles the tiles' goal keeps the first place.
+    const struct {
+        const char* name;
+        std::vector<std::string> tiles;
+        int32_t tilesDone, firstX;
+    } cases[] = {{"no special tiles", {}, 2, 40}, {"a special tile", {"2111", "1111", "1111", "1111"}, 0, -1}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(LoadBoard(board, BoardSpec{.map = kSquare, .tiles = c.tiles, .goals = {{1, 5}, {9, 2}}}));
+        ASSERT_EQ(board.m_Goals.size(), 3u) << c.name;
+        const LevelGoal& tiles = *board.m_Goals[0];
+        const LevelGoal& first = *board.m_Goals[1];
+        const LevelGoal& second = *board.m_Goals[2];
+        EXPECT_EQ(tiles.done, c.tilesDone) << c.name;
+        const int32_t firstX = c.firstX >= 0 ? c.firstX : 40 + tiles.w + 5;
+        EXPECT_EQ(first.x, firstX) << c.name;
+        EXPECT_EQ(first.targetX, firstX) << c.name;
+        EXPECT_EQ(second.x, firstX + first.w + 5) << c.name;
+        EXPECT_EQ(first.done, 0) << c.name;
+        EXPECT_EQ(first.textSlot, 186) << c.name;
+        EXPECT_EQ(Text(186), "5") << c.name;
+    }
+}
+
+TEST_F(BoardModelTest, TheTargetShownIsTheSmallestWholeScoreThatWins) {
+    const struct {
+        int threshold, factor, levelType;
+        const char* shown;
+    } cases[] = {
+        {30, 2000, LEVEL_MOVES, "600"},  // a whole threshold
+        {50, 1491, LEVEL_MOVES, "746"},  // 745.5: 745 would not win
+        {50, 1491, LEVEL_TIME, "746"},
+        {9, 300, LEVEL_MOVES, "27"},     // exactly 27, however the percent is taken
+        {9, 300, LEVEL_TIME, "27"},
+        {1, 1, LEVEL_MOVES, "1"},        // 0.01
+        {0, 500, LEVEL_MOVES, "0"},
+    };
+    for (const auto& c : cases) {
+        const std::string name = std::to_string(c.threshold) + "% of " + std::to_string(c.factor) +
+                                 (c.levelType == LEVEL_TIME ? ", time" : ", moves");
+        ASSERT_TRUE(LoadBoard(board, BoardSpec{.map = kSquare, .levelType = c.levelType, .scoreFactor = c.factor,
+                                               .thresholds = {c.threshold, 98, 99}}))
+            << name;
+        ASSERT_EQ(Text(194), c.shown) << name;
+        const float shown = std::stof(c.shown);
+        // The level's own end decides with the score shown, and not one less.
+        for (const float score : {shown, shown - 1.0f}) {
+            if (score < 0.0f) continue;
+            board.m_Score = score;
+            const bool won = score >= shown;
+            if (c.levelType == LEVEL_MOVES) {
+                EXPECT_EQ(board.AreGoalsMet(), won) << name << ", score " << score;
+            } else {
+                board.m_State = 1;
+                board.EndTimeLevel();
+                EXPECT_EQ(board.m_Result, won ? 2 : 1) << name << ", score " << score;
+            }
+        }
+        board.UnloadLevel();
+    }
 }
 
 TEST_F(BoardModelTest, LimitsThresholdsAndPowerUps) {
@@ -289,6 +351,27 @@ TEST_F(BoardModelTest, DamagedFilesAreRefusedWithAReport) {
     EXPECT_EQ(LoadBytes(5, longer), S_OK);
 }
 
+TEST_F(BoardModelTest, TheLargestBoardIsTheOneTheScreenCanPlay) {
+    // Column 19 would lie under the power-up buttons (x 950 and beyond goes
+    // to the interface strip), row 15 below the screen.
+    const struct {
+        int width, height;
+        bool loads;
+    } cases[] = {{18, 14, true}, {19, 14, false}, {19, 1, false}, {18, 15, false}};
+    for (const auto& c : cases) {
+        const std::vector<std::string> map(static_cast<size_t>(c.height), std::string(static_cast<size_t>(c.width), 'o'));
+        CPlayground fresh;
+        const std::vector<uint8_t> bytes = test::LevelBytes(BoardSpec{.map = map});
+        const size_t logged = ErrorLog().size();
+        EXPECT_EQ(fresh.LoadLevelFromBytes(5, bytes.data(), bytes.size(), u"big.vbl"), c.loads ? S_OK : E_FAIL)
+            << c.width << " x " << c.height;
+        if (!c.loads) {
+            EXPECT_NE(ErrorLog().find("larger than the screen", logged), std::string::npos)
+                << c.width << " x " << c.height;
+        }
+    }
+}
+
 TEST_F(BoardModelTest, NewColourNeverRepeatsThePieceBelow) {
     ASSERT_TRUE(LoadBoard(board, BoardSpec{.map = {"ooo", "ooo", "ooo"}}));
     for (uint32_t seed = 1; seed <= 60; ++seed) {
@@ -381,7 +464,9 @@ TEST_F(BoardModelTest, IconsAreLaidOutByTheInterfaceSetsIconSize) {
     EXPECT_EQ(board.LoadSprites(igm.c_str(), igm.c_str()), S_OK);
     ASSERT_EQ(board.m_Interface.GetAnimCount(), 2);
 
-    ASSERT_TRUE(LoadBoard(board, BoardSpec{.map = kSquare, .goals = {{1, 5}, {2, 5}, {9, 1}, {10, 1}}}));
+    // A special tile keeps the tiles' goal in the row: five icons.
+    ASSERT_TRUE(LoadBoard(board, BoardSpec{.map = kSquare, .tiles = {"2111", "1111", "1111", "1111"},
+                                           .goals = {{1, 5}, {2, 5}, {9, 1}, {10, 1}}}));
     ASSERT_EQ(board.m_Goals.size(), 5u);
     for (size_t i = 0; i < 5; ++i) {
         const LevelGoal* g = board.m_Goals[i];

@@ -17,9 +17,10 @@
 #include "Platform/Types.h"
 
 constexpr size_t LEVEL_HEADER_SIZE = 39;
-// The largest board that fits the screen: cell (x, y) is drawn at (50x, 50y)
-// with the ring around it.
-constexpr int32_t LEVEL_MAX_WIDTH = 19;
+// The largest board the screen can play: cell (x, y) is drawn at (50x, 50y)
+// with the ring around it, and a click beyond x 950 goes to the power-up
+// buttons, so column 19 could never be clicked.
+constexpr int32_t LEVEL_MAX_WIDTH = 18;
 constexpr int32_t LEVEL_MAX_HEIGHT = 14;
 constexpr int32_t LEVEL_MAX_TILE_KIND = 4;  // 2-4: special tiles of 1-3 layers
 

@@ -5,6 +5,7 @@
 #include "Engine/Playground.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Engine/Back.h"
 #include "Engine/Common.h"
@@ -145,7 +146,8 @@ HRESULT CPlayground::LoadLevelFromBytes(int32_t level, const uint8_t* data, size
         g_StringsManager.FormatString(195, u"%d", static_cast<int32_t>(m_Limit));
     }
     m_ScoreFactor = static_cast<float>(file.scoreFactor);
-    g_StringsManager.FormatString(194, u"%d", static_cast<int32_t>(m_ScoreFactor * m_Thresholds[0] / 100.0f));
+    // The target shown: the smallest whole score that wins.
+    g_StringsManager.FormatString(194, u"%d", static_cast<int32_t>(std::ceil(WinningScore())));
 
     m_Cols = W + 2;
     m_Rows = H + 2;
@@ -200,6 +202,9 @@ HRESULT CPlayground::LoadLevelFromBytes(int32_t level, const uint8_t* data, size
     LevelGoal* tiles = new LevelGoal();
     tiles->type = 6;
     tiles->target = m_SpecialTiles;
+    // Without special tiles the tiles' goal is met from the start: its icon
+    // has left the row already, and the row begins with the level's own goals.
+    if (m_SpecialTiles == 0) tiles->done = 2;
     m_Goals.insert(m_Goals.begin(), tiles);
 
     const IntRect icon = m_Interface.GetFrameRect(1, 0);
@@ -212,7 +217,7 @@ HRESULT CPlayground::LoadLevelFromBytes(int32_t level, const uint8_t* data, size
         g->h = icon.height;
         g->textSlot = 185 + static_cast<int32_t>(i);
         g_StringsManager.FormatString(g->textSlot, u"%d", g->target);
-        runX += g->w + 5;
+        if (g->done == 0) runX += g->w + 5;
     }
 
     // The third level's tutorial points at two bonus pieces; a board too small

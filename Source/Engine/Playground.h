@@ -158,6 +158,7 @@ struct LevelGoal {
     int32_t textSlot = 0;  // strings entry showing how many are still needed: 185 + index
     int32_t done = 0;      // 1 once complete; 2 once its icon has left the row
     float flash = 0.0f;    // 1.0 when the goal counts one more; fades out
+    float slide = 0.0f;    // the part of a pixel the icon has moved but not yet shown
 };
 
 // One short-lived animated event of the board. The text kinds keep their
@@ -244,6 +245,9 @@ public:
     void UpdateTilesPercent();
     // Every tile cleared, every goal reached and the winning score reached.
     bool AreGoalsMet();
+    // The score a win needs (it may have a fraction; the target shown is
+    // rounded up).
+    float WinningScore() const;
 
     // ---- Hints, reshuffle, bombs, power-ups (PlaygroundHints.cpp) ----
     // Looks for a move: 1 (m_HintPath filled), min(n, unlocked) - 5 when

@@ -241,5 +241,9 @@ bool CPlayground::AreGoalsMet() {
     if (m_TilesCleared != m_SpecialTiles) return false;
     for (const LevelGoal* g : m_Goals)
         if (g->count != g->target) return false;
-    return m_Score >= m_Thresholds[0] / 100.0f * m_ScoreFactor;
+    return m_Score >= WinningScore();
 }
+
+// The threshold's percent of the factor, taken so that a whole value comes
+// out whole: a score equal to it wins.
+float CPlayground::WinningScore() const { return m_Thresholds[0] * m_ScoreFactor / 100.0f; }

@@ -209,7 +209,7 @@ void CPlayground::UpdateClock(float dt) {
 // A time level's end decided by the score once the bonuses are through.
 namespace {
 int32_t ResultByScore(const CPlayground& b) {
-    return b.m_Score >= b.m_Thresholds[0] * b.m_ScoreFactor / 100.0f ? 2 : 1;
+    return b.m_Score >= b.WinningScore() ? 2 : 1;
 }
 }  // namespace
 
@@ -452,14 +452,26 @@ void CPlayground::UpdateResults(float dt) {
     }
 }
 
+namespace {
+// An icon's coordinate moving down to its target at 100 pixels a second in
+// whole pixels; the fraction left over carries into the next frame, so the
+// speed is the same at every frame rate.
+void SlideIcon(int32_t& v, int32_t target, float& slide, float dt) {
+    slide += 100.0f * dt;
+    const float whole = std::floor(slide);
+    slide -= whole;
+    v = std::max(v - static_cast<int32_t>(whole), target);
+    if (v == target) slide = 0.0f;
+}
+}  // namespace
+
 void CPlayground::UpdateGoalIcons(float dt) {
     for (LevelGoal* g : m_Goals) {
         if (g->done == 1 && g->y > g->targetY) {
-            g->y = std::max(static_cast<int32_t>(static_cast<float>(g->y) - 100.0f * dt), g->targetY);
+            SlideIcon(g->y, g->targetY, g->slide, dt);
             if (g->y == g->targetY) g->done = 2;
         } else if (g->done == 0) {
-            if (g->x > g->targetX)
-                g->x = std::max(static_cast<int32_t>(static_cast<float>(g->x) - 100.0f * dt), g->targetX);
+            if (g->x > g->targetX) SlideIcon(g->x, g->targetX, g->slide, dt);
             if (g->flash > 0.0f) g->flash = std::max(g->flash - 2.0f * dt, 0.0f);
         }
     }
