@@ -69,6 +69,8 @@ TEST_F(BoardPieceTest, NewPiecesStackAboveTheBoardAndFallNoFasterThanTheCap) {
         EXPECT_EQ(p->targetY, static_cast<float>((y + 1) * 50));
         EXPECT_EQ(p->flags & PF_CHECK, PF_CHECK);
         EXPECT_FLOAT_EQ(p->scale, std::min(-0.5f * static_cast<float>(n) + p->vy * 0.0003f, 1.0f));
+        // One above the other from the ring row up, and one frame's fall on.
+        EXPECT_FLOAT_EQ(p->py, -50.0f * static_cast<float>(n) + p->vy * kDt) << "row " << y;
     }
     // A board is at most 14 rows tall, too short to reach the cap: the lowest
     // piece starts from farther up.
@@ -90,6 +92,35 @@ TEST_F(BoardPieceTest, NewPiecesStackAboveTheBoardAndFallNoFasterThanTheCap) {
     EXPECT_EQ(fastest, 2000.0f) << "a long fall reaches the cap and stays at it";
     EXPECT_TRUE(landedWithCheck) << "a landed piece waits for its line check";
     for (int y = 0; y < 14; ++y) EXPECT_EQ(At(0, y)->py, static_cast<float>((y + 1) * 50));
+}
+
+TEST_F(BoardPieceTest, NewPiecesStackUpFromTheRowWhereTheLookStopped) {
+    // The lower stretch of a column: its new pieces start one above the
+    // other from the row that ended the look upward (a cell without a tile,
+    // a frozen piece), whatever stands above that row.
+    const struct {
+        const char* name;
+        std::vector<std::string> map;
+        int stopRow;  // the board row that ends the look
+    } cases[] = {
+        {"below a cell without a tile", {"1", "2", ".", "3", "4", "0"}, 3},
+        {"below a frozen piece", {"1", "2", "A", "3", "4", "0"}, 3},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Load(BoardSpec{.map = c.map})) << c.name;
+        for (int row = 4; row <= 6; ++row) board.DeletePieceAt(1, row);
+        board.UpdatePieces(kDt);
+        for (int row = 4; row <= 6; ++row) {
+            const BoardPiece* p = board.PieceAt(1, row);
+            ASSERT_NE(p, nullptr) << c.name << ", row " << row;
+            const int n = 6 - row;  // the lowest cell is filled first
+            EXPECT_EQ(p->state, PIECE_FALLING) << c.name << ", row " << row;
+            EXPECT_FLOAT_EQ(p->py, 50.0f * static_cast<float>(c.stopRow - n) + p->vy * kDt)
+                << c.name << ", row " << row;
+        }
+        EXPECT_EQ(board.PieceAt(1, 2)->py, 100.0f) << c.name << ": the upper stretch stays";
+        board.UnloadLevel();
+    }
 }
 
 TEST_F(BoardPieceTest, WhatStopsAFallAndAHeldColumn) {
