@@ -5,7 +5,10 @@
 // in between), CPU time per frame and as a share of one core, and frames a
 // second. Resident memory must stay flat.
 //
-//   build/release/bench/bench_memory [seconds per stretch] [--window]
+//   build/release/bench/bench_memory [seconds per stretch] [--window] [--profile]
+//
+// --profile also breaks each stretch's drawing down by kind of draw and blend
+// (its clock readings cost some CPU of their own).
 //
 // Headless by default (virtual clock at 60 frames a second, software
 // renderer, as fast as the CPU goes); --window opens the real window on the
@@ -26,6 +29,7 @@
 #include "Engine/Interlevel.h"
 #include "Engine/Playground.h"
 #include "BenchGame.h"
+#include "DrawReport.h"
 #include "Main/Screens.h"
 #include "Main/Startup.h"
 #include "Main/UserFiles.h"
@@ -64,7 +68,10 @@ bool StepUntil(Pred pred, int maxFrames) {
     return false;
 }
 
+bool g_Profile = false;
+
 struct Stretch {
+    DrawProfile profile;
     int frames = 0;
     double wall = 0.0, cpu = 0.0;
     double rssStart = 0.0, rssEnd = 0.0, rssHigh = 0.0;
@@ -75,6 +82,8 @@ struct Stretch {
 bool Run(double seconds, bool window, Stretch& out, bool idle = false) {
     const double frameStep = 1.0 / 60.0;
     out.rssStart = out.rssHigh = ResidentMiB();
+    IDirect3DDevice9* device = DXUTGetD3D9Device();
+    if (g_Profile && device) device->SetDrawProfile(&out.profile);
     const double w0 = Now(CLOCK_MONOTONIC), c0 = Now(CLOCK_PROCESS_CPUTIME_ID);
     double elapsed = 0.0;
     while (elapsed < seconds) {
@@ -88,6 +97,7 @@ bool Run(double seconds, bool window, Stretch& out, bool idle = false) {
     }
     out.wall = Now(CLOCK_MONOTONIC) - w0;
     out.cpu = Now(CLOCK_PROCESS_CPUTIME_ID) - c0;
+    if (device) device->SetDrawProfile(nullptr);
     out.rssEnd = ResidentMiB();
     out.rssHigh = std::max(out.rssHigh, out.rssEnd);
     return true;
@@ -98,6 +108,7 @@ void Report(const char* name, const Stretch& s) {
            "%7.3f ms CPU per frame, %5.1f %% of a core, %5.1f frames/s\n",
            name, s.frames, s.wall, s.rssStart, s.rssEnd, s.rssHigh, s.frames ? 1000.0 * s.cpu / s.frames : 0.0,
            s.wall > 0 ? 100.0 * s.cpu / s.wall : 0.0, s.wall > 0 ? s.frames / s.wall : 0.0);
+    if (g_Profile && s.frames) bench::Report(name, s.frames, s.cpu, s.profile);
 }
 
 // Level 1 opened from the map, its one-time popups already seen, left idle
@@ -133,6 +144,7 @@ int main(int argc, char** argv) {
     bool window = false;
     for (int i = 1; i < argc; ++i) {
         if (strcmp(argv[i], "--window") == 0) window = true;
+        else if (strcmp(argv[i], "--profile") == 0) g_Profile = true;
         else seconds = atof(argv[i]);
     }
     if (seconds <= 0.0) seconds = 120.0;

@@ -177,6 +177,10 @@ public:
     // Counts of transparent texels over every top-left rectangle, built when
     // first needed after an upload (the software renderer's opaque test).
     std::vector<uint32_t> m_ClearCounts;
+    // One byte per block of 16 x 16 texels, 1 where all of them are wholly
+    // transparent; built when first needed after an upload (the software
+    // renderer skips what such blocks would blend).
+    std::vector<uint8_t> m_ClearBlocks;
 };
 
 // One recorded draw call, for tests that check what was drawn rather than

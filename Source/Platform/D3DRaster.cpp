@@ -615,6 +615,39 @@ bool RectOpaque(IDirect3DTexture9& tex, int x0, int y0, int x1, int y1) {
     return at(x1, y1) - at(x0, y1) - at(x1, y0) + at(x0, y0) == 0;
 }
 
+// The texture's wholly transparent 16 x 16 blocks (see m_ClearBlocks).
+constexpr int kBlockShift = 4;
+
+struct ClearBlocks {
+    const uint8_t* blocks = nullptr;
+    int across = 0;
+    // True when every texel of columns x0..x1 and rows y0..y1 (inclusive,
+    // inside the texture) lies in a transparent block.
+    bool Clear(int x0, int y0, int x1, int y1) const {
+        if (!blocks) return false;
+        for (int by = y0 >> kBlockShift; by <= y1 >> kBlockShift; ++by)
+            for (int bx = x0 >> kBlockShift; bx <= x1 >> kBlockShift; ++bx)
+                if (!blocks[static_cast<size_t>(by) * across + bx]) return false;
+        return true;
+    }
+};
+
+ClearBlocks ClearBlocksOf(IDirect3DTexture9& tex) {
+    const int w = static_cast<int>(tex.m_Width), h = static_cast<int>(tex.m_Height);
+    const int across = (w + (1 << kBlockShift) - 1) >> kBlockShift, down = (h + (1 << kBlockShift) - 1) >> kBlockShift;
+    std::vector<uint8_t>& blocks = tex.m_ClearBlocks;
+    if (blocks.empty()) {
+        blocks.assign(static_cast<size_t>(across) * down, 1u);
+        for (int y = 0; y < h; ++y) {
+            const uint32_t* px = &tex.m_Pixels[static_cast<size_t>(y) * w];
+            uint8_t* row = &blocks[static_cast<size_t>(y >> kBlockShift) * across];
+            for (int x = 0; x < w; ++x)
+                if (px[x] >> 24) row[x >> kBlockShift] = 0;
+        }
+    }
+    return ClearBlocks{blocks.data(), across};
+}
+
 // An axis-aligned sprite quad as SDL's software renderer takes it: the
 // texture rectangle it reads, where it lands, its one colour.
 struct Quad {
@@ -773,15 +806,22 @@ void StretchRowLinear(const uint32_t* row0, const uint32_t* row1, int rowWeight,
         _mm_storel_epi64(reinterpret_cast<__m128i*>(v + k),
                          _mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, take)));
     }
-    for (int i = 0; i < n; ++i) {
-        const LinearAxis::Tap& t = taps[i];
+    // A pixel's four channels in 32-bit lanes: its two texels' lanes weighed.
+    auto weigh = [&](const LinearAxis::Tap& t) {
         const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + t.first));
         const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + t.second));
         const __m128i w = _mm_set1_epi32(static_cast<int>((static_cast<uint32_t>(t.weight) << 16) |
                                                           static_cast<uint32_t>(128 - t.weight)));
-        const __m128i sum = _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(a, b), w), 14);
-        const __m128i bytes = _mm_packs_epi32(sum, sum);
-        out[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(bytes, bytes)));
+        return _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(a, b), w), 14);
+    };
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        const __m128i both = _mm_packs_epi32(weigh(taps[i]), weigh(taps[i + 1]));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(both, both));
+    }
+    if (i < n) {
+        const __m128i one = _mm_packs_epi32(weigh(taps[i]), weigh(taps[i]));
+        out[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(one, one)));
     }
 }
 
@@ -790,7 +830,7 @@ void StretchRowLinear(const uint32_t* row0, const uint32_t* row1, int rowWeight,
 // blended on one to one, which is what SDL does through its intermediate
 // surface. Only the pixels that show are worked out.
 void BlitRectLinear(SDL_Surface* out, const uint32_t* pixels, size_t texWidth, const SDL_Rect& src, const SDL_Rect& dst,
-                    int mode, Formula f, SDL_Color c) {
+                    int mode, Formula f, SDL_Color c, const ClearBlocks& clear) {
     int x0, y0, x1, y1;
     if (!ClipToBuffer(out, dst, &x0, &y0, &x1, &y1)) return;
     static thread_local std::vector<uint64_t> lanes;
@@ -802,6 +842,11 @@ void BlitRectLinear(SDL_Surface* out, const uint32_t* pixels, size_t texWidth, c
     LinearAxis::Tap taps[kChunk];
     uint32_t stretched[kChunk];
     const uint32_t* base = pixels + static_cast<size_t>(src.y) * texWidth + src.x;
+    // Under a blend, texels that are all transparent leave the pixels as
+    // they are: runs of kSkip pixels reading only transparent blocks are
+    // skipped.
+    constexpr int kSkip = 32;
+    const bool skipClear = f != Formula::Copy && clear.blocks;
     // Down the target in strips of kChunk columns, their taps worked out once.
     for (int x = x0; x < x1;) {
         const int n = std::min(kChunk, x1 - x);
@@ -811,8 +856,25 @@ void BlitRectLinear(SDL_Surface* out, const uint32_t* pixels, size_t texWidth, c
             const uint32_t* row0 = base + static_cast<size_t>(r.first) * texWidth;
             const uint32_t* row1 = base + static_cast<size_t>(r.second) * texWidth;
             uint32_t* o = static_cast<uint32_t*>(out->pixels) + static_cast<size_t>(y) * pitch + x;
-            StretchRowLinear(row0, row1, r.weight, taps, n, lanes, stretched);
-            PutSpan(f, mode, o, stretched, mod, n);
+            for (int i = 0; i < n;) {
+                int end = n;
+                if (skipClear) {
+                    // The next run that reads something, up to the next one that does not.
+                    auto clearRun = [&](int at) {
+                        const int last = std::min(at + kSkip, n) - 1;
+                        return clear.Clear(src.x + taps[at].first, src.y + r.first, src.x + taps[last].second,
+                                           src.y + r.second);
+                    };
+                    while (i < n && clearRun(i)) i += kSkip;
+                    if (i >= n) break;
+                    end = i + kSkip;
+                    while (end < n && !clearRun(end)) end += kSkip;
+                    end = std::min(end, n);
+                }
+                StretchRowLinear(row0, row1, r.weight, taps + i, end - i, lanes, stretched);
+                PutSpan(f, mode, o + i, stretched, mod, end - i);
+                i = end;
+            }
         }
         x += n;
     }
@@ -896,7 +958,10 @@ bool DrawQuad(SDL_Surface* out, const Source& tex, const Quad& q, int mode, bool
     const bool unscaled = src.w == dst.w && src.h == dst.h;
     if (!unscaled) *kind = DrawProfile::RectScaled;
     if (dst.w <= 0 || dst.h <= 0) return true;
-    *pixels = static_cast<double>(dst.w) * dst.h;
+    {
+        int cx0, cy0, cx1, cy1;  // what shows of it
+        if (ClipToBuffer(out, dst, &cx0, &cy0, &cx1, &cy1)) *pixels = static_cast<double>(cx1 - cx0) * (cy1 - cy0);
+    }
     const bool white = q.colour.r == 255 && q.colour.g == 255 && q.colour.b == 255 && q.colour.a == 255;
     if ((mode == SDL_BLENDMODE_NONE && !white) ||
         (mode != SDL_BLENDMODE_NONE && mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_ADD))
@@ -923,7 +988,8 @@ bool DrawQuad(SDL_Surface* out, const Source& tex, const Quad& q, int mode, bool
             *kind = DrawProfile::RectCopy;
         }
         beforeDrawing(f == Formula::Copy ? &dst : nullptr);
-        BlitRectLinear(out, tex.pixels, tex.pitch, src, dst, mode, f, q.colour);
+        BlitRectLinear(out, tex.pixels, tex.pitch, src, dst, mode, f, q.colour,
+                       tex.texture && f != Formula::Copy ? ClearBlocksOf(*tex.texture) : ClearBlocks{});
         return true;
     }
     if (mode == SDL_BLENDMODE_NONE) {

@@ -44,6 +44,7 @@ namespace d3d {
 bool UploadTexture(IDirect3DTexture9* texture) {
     if (!texture->m_Device || !texture->m_Device->m_Impl) return false;
     texture->m_ClearCounts.clear();
+    texture->m_ClearBlocks.clear();
     const IDirect3DDevice9::Impl& d = *texture->m_Device->m_Impl;
     // The software back buffer draws from the CPU pixels: SDL's own copy is
     // made only once SDL has to draw the texture (NativeTexture), and kept
