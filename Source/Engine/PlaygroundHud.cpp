@@ -17,7 +17,7 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 
 // Where the display's boxes are drawn (the interface set centres them).
-constexpr float kMovesBoxX = 133.0f, kMovesBoxY = 26.0f;
+constexpr float kMovesBoxX = 133.0f, kMovesBoxY = 20.0f;  // hangs from the screen's top edge
 constexpr float kClockBoxX = 46.0f, kClockBoxY = 29.0f;  // left of the clock's text
 // The power-up buttons' centres, for power-ups 0 to 3.
 constexpr float kButtonX = 990.0f;
@@ -129,16 +129,17 @@ void CPlayground::RenderGoals(float alpha) {
     const float pulse = std::fabs(std::sin((1.0f - m_ClockPulse) * 3.0f * kPi / 2.0f + kPi / 2.0f));
     if (m_LevelType == LEVEL_MOVES) {
         DrawSpriteFrame(m_Interface, kMovesBoxX, kMovesBoxY, 0, 5, white);
-        Text(g_pFontSmall, 183, 133.0f, 9.0f, kCentre, white);
+        // The caption is centred on its row's point, which lifts it clear of the number.
+        Text(g_pFontSmall, 183, 133.0f, 9.0f, kCentreBoth, white);
         Text(g_pFontMed, 195, 133.0f, 20.0f, kCentre, white);
         if (m_Limit <= 5.0f && m_ClockPulse > 0.0f) Text(g_pFontMed, 195, 133.0f, 20.0f, kCentre, Red(alpha * pulse));
     } else {
         DrawSpriteFrame(m_Interface, kClockBoxX, kClockBoxY, 0, 6, white);
-        Text(g_pFontSmall, 182, 118.0f, 9.0f, kCentre, white);
+        Text(g_pFontSmall, 182, 118.0f, 9.0f, kCentreBoth, white);
         Text(g_pFontMed, 195, 118.0f, 20.0f, kCentre, white);
         if (m_Limit < 10.0f && m_ClockPulse > 0.0f) Text(g_pFontMed, 195, 118.0f, 20.0f, kCentre, Red(alpha * pulse));
     }
-    Text(g_pFontSmall, 193, 280.0f, 9.0f, kCentre, white);
+    Text(g_pFontSmall, 193, 280.0f, 9.0f, kCentreBoth, white);
     Text(g_pFontMed, 194, 280.0f, 20.0f, kCentre, white);
 
     // The tutorial animation with its caption in the box its frame names.

@@ -42,8 +42,8 @@ using namespace board;
 constexpr int kBarH = 48;                                   // the top bar, its hem below
 constexpr Box kMenuHole = {870, 6, 146, 38};                // the menu button's click area
 constexpr Box kMedallion = {418, 26, 188, 82};              // under the level and the score
-constexpr Box kTargetInset = {226, 5, 108, 40};             // "Target" and its score
-constexpr Box kClockInset = {78, 5, 82, 40};                // "Time" and the clock
+constexpr Box kTargetInset = {226, -8, 108, 52};            // "Target" and its score, open at the top
+constexpr Box kClockInset = {78, -8, 82, 52};               // "Time" and the clock, open at the top
 constexpr Box kMeter = {635, 0, 220, 50};                   // the power meter (its tooltip area)
 constexpr Box kTube = {648, 25, 194, 16};                   // the meter's tube
 constexpr Box kScoreTab = {640, 44, 210, 32};               // the score bar's tab
@@ -224,8 +224,10 @@ Image MeterGlass() {
     return c.ToImage();
 }
 
+// Drawn centred at (133, 20): it hangs from above the screen's top edge, so
+// the caption (rows 4-13) and the number (rows 20-33) both sit in its body.
 Image MovesBox() {
-    const int w = 112, h = 50, pad = 6;
+    const int w = 112, h = 56, pad = 6;
     Canvas c(w + 2 * pad, h + 2 * pad);
     const double x = pad, y = pad;
     RimmedPlate(c, x, y, w, h, 14, 6, Paint::Vertical(y, y + h, kGoldLight, kGoldDeep),

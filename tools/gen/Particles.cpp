@@ -214,14 +214,26 @@ Image Debris(const std::vector<Point>& shape, int size, double angle) {
     return c.ToImage();
 }
 
-Image Ray(int length, int height) {
-    Canvas c(length, height);
-    const double h = height / 2.0;
-    c.Polygon({{0, h - 1.5}, {static_cast<double>(length), 0}, {static_cast<double>(length), static_cast<double>(height)},
-               {0, h + 1.5}})
-        .Fill(Paint::Linear(0, 0, length, 0, {{0, 0xFFFFFFFF}, {0.3, 0xA0FFFFFF}, {1, 0x00FFFFFF}}));
-    c.Rect(0, h - 1, length * 0.7, 2).Fill(Paint::Linear(0, 0, length * 0.7, 0, {{0, 0xFFFFFFFF}, {1, 0x00FFFFFF}}));
-    return c.ToImage();
+// A ray of light along +x from the origin (the middle of the left edge): it
+// widens along its length, fades in over its first few pixels and out toward
+// its end, and across its width from the middle to nothing well inside the
+// picture's edges, so a scaled ray never shows a straight cut.
+Image Ray(int length, int height, double peak) {
+    Image img(length, height);
+    const double mid = height / 2.0;
+    for (int x = 0; x < length; ++x) {
+        const double t = (x + 0.5) / length;
+        const double along = std::min(1.0, t / 0.06) * std::pow(1.0 - t, 1.6);
+        const double half = 1.0 + (mid - 2.0) * t;
+        for (int y = 0; y < height; ++y) {
+            const double d = std::fabs(y + 0.5 - mid) / half;
+            if (d >= 1.0) continue;
+            const double across = (1.0 - d * d) * (1.0 - d * d);
+            const int a = static_cast<int>(std::lround(255.0 * peak * along * across));
+            if (a > 0) img.At(x, y) = MakeArgb(a, 255, 255, 255);
+        }
+    }
+    return img;
 }
 
 Image Arrow(int w, int h, double angle) {
@@ -440,7 +452,7 @@ GEN_STAGE(50, "particles") {
     still(11, "PART_RING", {centred(Ring(64, 0.72, 0.16))});
     // 14 light rays along +x from the origin: 0 short, 1 long.
     {
-        const int shortRay = set.AddPicture(Ray(96, 14)), longRay = set.AddPicture(Ray(256, 24));
+        const int shortRay = set.AddPicture(Ray(96, 14, 1.0)), longRay = set.AddPicture(Ray(256, 24, 0.7));
         still(14, "PART_RAYS", {set.FramePicture(shortRay, 0, -7), set.FramePicture(longRay, 0, -12)});
     }
     // 15 ice shards.

@@ -332,6 +332,13 @@ Image PaintLoading() {
     for (int x = 60; x < 1000; x += 80) c.Star(x, 729, 7, 3, 5).Fill(0x90FFFFFF);
     TextPath(c, "DejaVuSerif-BoldItalic.ttf", 30, 512, 696, "Loading the valley...", 1);
     c.Shadow(0, 2, 3, 0xC0000000).Stroke(0xFF3A2150, 4).Fill(0xFFFFFFFF);
+    // The loading screen brightens only columns 15 to 1000; the columns
+    // outside stay dimmed, so the picture is framed there by a dark border
+    // that looks the same dimmed or not, its golden lip inside the bright part.
+    c.Rect(0, 0, 15, 768).Fill(0xFF0A0614);
+    c.Rect(1000, 0, 24, 768).Fill(0xFF0A0614);
+    c.Rect(15, 0, 3, 768).Fill(Paint::Linear(15, 0, 18, 0, {{0, 0xFF8A5A10}, {1, 0xFFFFE7A0}}));
+    c.Rect(997, 0, 3, 768).Fill(Paint::Linear(997, 0, 1000, 0, {{0, 0xFFFFE7A0}, {1, 0xFF8A5A10}}));
     return c.ToImage();
 }
 

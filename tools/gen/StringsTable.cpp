@@ -48,19 +48,22 @@ const std::vector<PlacedString>& PlacedStrings() {
         {202, "STR_INTRO_MOVES", "Make every move count!"},
         {203, "STR_INTRO_TIME", "Beat the clock!"},
 
-        // Players.
+        // Players. The dialogs' wrapped labels justify every line that the
+        // box width breaks; a short message reads better as centred lines, so
+        // its texts break their own lines (a line ended by a newline is never
+        // stretched), each narrower than its label.
         {27, "STR_SLOT_PLAYERLIST", "No players yet"},
         {28, "STR_LBL_ENTERNAME", "Enter your name:"},
         {30, "STR_LBL_NEWPLAYER_TITLE", "Welcome to Velmora!"},
-        {31, "STR_LBL_NEWPLAYER_INFO", "Type a name of 3 to 10 letters or digits, then press Create."},
+        {31, "STR_LBL_NEWPLAYER_INFO", "Type a name of 3 to 10 letters\nor digits, then press Create."},
         {32, "STR_LBL_PLAYERS_TITLE", "Choose a player"},
         {33, "STR_LBL_PLAYERS_INFO", "Click a name, then OK to play as that player."},
         {34, "STR_LBL_DELETEPLAYER", "Delete this player?"},
-        {35, "STR_LBL_DELETEPLAYER_INFO", "All of this player's progress and stars will be lost."},
+        {35, "STR_LBL_DELETEPLAYER_INFO", "All of this player's progress\nand stars will be lost."},
         {36, "STR_MSG_NAMESHORT", "Name too short"},
-        {37, "STR_MSG_NAMESHORT_INFO", "A name needs at least 3 letters or digits."},
+        {37, "STR_MSG_NAMESHORT_INFO", "A name needs at least\n3 letters or digits."},
         {39, "STR_MSG_NAMEEXISTS", "Name already taken"},
-        {40, "STR_MSG_NAMEEXISTS_INFO", "Another player already uses this name. Please choose a different one."},
+        {40, "STR_MSG_NAMEEXISTS_INFO", "This name is already taken.\nPlease choose a different one."},
         {100, "STR_LBL_CURRENTPLAYER", "Current player:"},
         {82, "STR_GREETING_PREFIX", "Welcome"},
         {83, "STR_SLOT_GREETING", "Welcome to Velmora!"},
@@ -77,10 +80,10 @@ const std::vector<PlacedString>& PlacedStrings() {
 
         // Quitting and the in-game menu.
         {51, "STR_LBL_QUIT_TITLE", "Leaving so soon?"},
-        {52, "STR_LBL_QUIT_ASK", "Do you really want to quit Velmora? Your progress is saved."},
+        {52, "STR_LBL_QUIT_ASK", "Do you really want to quit Velmora?\nYour progress is saved."},
         {53, "STR_LBL_IGM_TITLE", "Game menu"},
-        {54, "STR_LBL_EXITLEVEL_ASK", "Leave this level? The moves you made in it will be lost."},
-        {55, "STR_LBL_RESTART_ASK", "Start this level again from the beginning?"},
+        {54, "STR_LBL_EXITLEVEL_ASK", "Leave this level?\nThe moves you made in it will be lost."},
+        {55, "STR_LBL_RESTART_ASK", "Start this level again\nfrom the beginning?"},
         {80, "STR_LBL_MAINMENU", "Main menu"},
 
         // High scores.
@@ -153,8 +156,10 @@ const std::vector<PlacedString>& PlacedStrings() {
         // The board's and the mini-game's HUD.
         {61, "STR_SCORE", "Score"},
         {88, "STR_SLOT_HUD_LEVEL", "Level"},
-        {89, "STR_HUD_POWER", "Power"},
-        {90, "STR_SLOT_HUD_POWER", "Power"},
+        // 89 labels the board's power meter and, in the mini-game, its score
+        // bar toward the stars: one word for both gauges.
+        {89, "STR_HUD_POWER", "Meter"},
+        {90, "STR_SLOT_HUD_POWER", "Meter"},
         {91, "STR_LBL_GOALS", "Goals"},
         {92, "STR_LBL_SHOTS", "Shots left"},
         {93, "STR_SLOT_SCORE", "0"},
@@ -239,8 +244,8 @@ const std::vector<PlacedString>& PlacedStrings() {
          "Swap two neighbouring pieces to line up three or more of the same kind. The line vanishes, new "
          "pieces tumble down, and you score!"},
         {171, "STR_TUT_MOVES",
-         "Keep an eye on this box: it shows the moves you have left, or the time on a timed level. A swap "
-         "that makes no line costs nothing."},
+         "Your goals stand here: each plaque shows what to clear and how many are still needed. The box "
+         "above them counts your moves left, or the time on a timed level."},
         {172, "STR_TUT_TARGET",
          "This is your target score. Reach it before your moves run out to win the level - score higher "
          "still to earn up to three stars!"},

@@ -101,6 +101,24 @@ Image SideBar(int h) {
     return m.Crop(0, kPanelRim + kPanelTop + 4, 2 * kPanelRim, h);
 }
 
+// The plain strip's top piece with the plate its title stands on: the
+// results panels and the ending write their title centred 3 to 5 px below
+// the strip's top edge, so the plate rises above the rim to hold it.
+Image TitledTop(const Image& top) {
+    const int r = kPanelRim;
+    Canvas c(top.w, top.h + kPanelPlateRise);
+    c.DrawImage(top, 0, kPanelPlateRise);
+    const double cx = top.w / 2.0, w = kPanelPlateW, h = kPanelPlateRise + r + kPanelPlateDrop;
+    const double x = cx - w / 2.0, y = 0;
+    c.RoundRect(x, y, w, h, 14).Shadow(0, 3, 4, 0xA0000000).Fill(kRimDark);
+    c.RoundRect(x + 2, y + 2, w - 4, h - 4, 12).Fill(Paint::Vertical(y, y + h, kRimGoldLight, kRimGold));
+    c.RoundRect(x + 6, y + 6, w - 12, h - 12, 8)
+        .Fill(Paint::Vertical(y + 6, y + h - 6, 0xFF6B44B0, 0xFF3E2575))
+        .Stroke(kRimDark, 1.2)
+        .Highlight(0.3);
+    return c.ToImage();
+}
+
 // Animation frames of a strip: 0 top, 1 side, 2 (unused), 3 bottom, 4 body.
 std::vector<int> Strip(SpriteSet& set, bool window) {
     const int r = kPanelRim, w = kPanelWidth;
@@ -108,7 +126,13 @@ std::vector<int> Strip(SpriteSet& set, bool window) {
     const int bodyH = 32;
     Image m = PanelMaster(topH, bodyH + 16, window);
     int topBoxY = window ? kWindowBoxY : 0;
-    int top = Part(set, m.Crop(0, 0, w + 2 * r, r + topH), -r, -r, {0, topBoxY, w, topH - topBoxY});
+    Image topPicture = m.Crop(0, 0, w + 2 * r, r + topH);
+    int rise = 0;
+    if (!window) {
+        topPicture = TitledTop(topPicture);
+        rise = kPanelPlateRise;
+    }
+    int top = Part(set, topPicture, -r, -r - rise, {0, topBoxY, w, topH - topBoxY});
     int side = Part(set, SideBar(bodyH), -r, 0, {-r, 0, 2 * r, bodyH}, true);
     int spare = set.FrameBox({0, 0, w, 1});
     int bottomRows = kPanelBottom + r;
@@ -360,8 +384,12 @@ GEN_STAGE(45, "ui set") {
     set.SetAnimation(1, "UI_CURSOR", Steps({Placed(set, Cursor(), -2, -2)}));
     set.SetAnimation(6, "UI_TOOLTIP",
                      Steps(NinePiece(set, BoxMaster(10, 16, 9, 0xFFE9B949, 0x60FFFFFF, 0xF2201538, 2.5), 10, 16)));
+    // The results frame reaches kResultsFrameOut px beyond its box on every
+    // side: the score lines start 8 px left of the box and end 8 px right of it.
     set.SetAnimation(7, "UI_RESULTSFRAME",
-                     Steps(NinePiece(set, BoxMaster(12, 16, 11, 0xFFB89A50, 0x50FFFFFF, 0xC81A1040, 3), 12, 16)));
+                     Steps(NinePiece(set,
+                                     BoxMaster(kResultsFrameOut, 16, 12, 0xFFB89A50, 0x50FFFFFF, 0xC81A1040, 3),
+                                     kResultsFrameOut, 16)));
     Image veil(128, 100, MakeArgb(160, 8, 5, 22));
     set.SetAnimation(9, "UI_VEIL", Steps({Placed(set, veil, 0, 0, true)}));
     set.SetAnimation(11, "UI_STARS",

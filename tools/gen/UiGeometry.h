@@ -34,6 +34,13 @@ constexpr int kWindowTitleBand = 40;  // the title band's height
 constexpr int kWindowBoxY = 14;
 constexpr int kPanelTop = 28;         // top piece of the plain panel strip
 constexpr int kPanelBottom = 24;      // bottom piece of both
+// The plain strip's title plate: how far it rises above the strip's top
+// edge, how far it reaches below the rim, and its width.
+constexpr int kPanelPlateRise = 16;
+constexpr int kPanelPlateDrop = 18;
+constexpr int kPanelPlateW = 280;
+// How far the results frame's border reaches outside its box.
+constexpr int kResultsFrameOut = 22;
 
 constexpr int kButtonHeight = 50;
 constexpr int kButtonCap = 22;
