@@ -173,6 +173,19 @@ TEST_F(BoardContent, DisplayKeepsTheBoardsClickAreasAndDrawPoints) {
 
 // A little board drawn from the sets as the board draws them: tiles and the
 // frame around them by the border rule, pieces, a few specials, the display.
+// The results panels write their title 3 to 5 px below the strip's top edge
+// and their score lines from 8 px left of the results frame's box to 8 px
+// right of it: the strip's top piece rises above the edge with a plate for
+// the title, and the frame's border lies far enough outside its box.
+TEST_F(BoardContent, ResultsArtHoldsTheTitleAndTheScoreLines) {
+    const IntRect top = Modules(ui, 0, 0);
+    EXPECT_LE(top.y, -14) << "the title plate rises above the strip";
+    EXPECT_NEAR(top.x + top.width / 2.0, 220, 1) << "and is centred on it";
+    const IntRect topLeft = Modules(ui, 7, 0), bottomRight = Modules(ui, 7, 8);
+    EXPECT_LE(topLeft.x, -8 - 10) << "room left of the lines' start";
+    EXPECT_GE(bottomRight.x + bottomRight.width, 8 + 10) << "room right of the lines' end";
+}
+
 TEST_F(BoardContent, MockBoardFrame) {
     SpriteCollection back;
     Load(back, "backgrounds/back1.bsx");
