@@ -250,8 +250,8 @@ const std::vector<PlacedString>& PlacedStrings() {
          "This is your target score. Reach it before your moves run out to win the level - score higher "
          "still to earn up to three stars!"},
         {173, "STR_TUT_POWERUP",
-         "Your power meter is charged! Click a power-up button, then click the board to use it. Stronger "
-         "power-ups need a fuller meter."},
+         "Your power meter is charged! Click this button for a power swap, then swap any two neighbouring "
+         "pieces, even without a line. More power-ups unlock as you win levels."},
         {174, "STR_TUT_BLOCKER",
          "A blocker! It can't be moved or matched. Clear the pieces right next to it to break it apart."},
         {175, "STR_TUT_LOCK",
@@ -266,8 +266,8 @@ const std::vector<PlacedString>& PlacedStrings() {
          "Bonus pieces! A bomb blasts everything around it and a line piece sweeps its whole row. Swap two "
          "bonus pieces together for an even bigger effect!"},
         {179, "STR_TUT_MINIGAME",
-         "Slingshot time! Grab the stone on the sling, pull back and let go to launch it. Click while a "
-         "special stone flies to use its power. Topple every target to win!"},
+         "Slingshot time! Grab the stone, pull back and let go to launch it. Click while a special stone "
+         "flies to use its power. Topple every target to win!"},
     };
     return table;
 }
