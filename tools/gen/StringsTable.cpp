@@ -244,8 +244,8 @@ const std::vector<PlacedString>& PlacedStrings() {
          "Swap two neighbouring pieces to line up three or more of the same kind. The line vanishes, new "
          "pieces tumble down, and you score!"},
         {171, "STR_TUT_MOVES",
-         "Your goals stand here: each plaque shows what to clear and how many are still needed. The box "
-         "above them counts your moves left, or the time on a timed level."},
+         "Keep an eye on the box above: it counts the moves you have left, or the time on a timed level. "
+         "A level's goals, when it sets any, line up just below it."},
         {172, "STR_TUT_TARGET",
          "This is your target score. Reach it before your moves run out to win the level - score higher "
          "still to earn up to three stars!"},
