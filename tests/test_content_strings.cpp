@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "Engine/Common.h"
 #include "Engine/ErrorLog.h"
@@ -134,10 +135,17 @@ std::map<std::string, std::string> ReadTree(const std::string& root) {
 
 TEST(Generator, WritesTheSameBytesOnEveryRun) {
     test::TempFolder a, b;
-    for (const auto* dir : {&a, &b}) {
-        std::string cmd = std::string("'") + VELMORA_GEN_EXE + "' '" + dir->Native() + "game' > /dev/null";
-        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    // The two runs side by side, each into a folder of its own.
+    const test::TempFolder* dirs[2] = {&a, &b};
+    std::string cmds[2];
+    int codes[2] = {-1, -1};
+    std::thread runs[2];
+    for (int i = 0; i < 2; ++i) {
+        cmds[i] = std::string("'") + VELMORA_GEN_EXE + "' '" + dirs[i]->Native() + "game' > /dev/null";
+        runs[i] = std::thread([&, i] { codes[i] = std::system(cmds[i].c_str()); });
     }
+    for (std::thread& t : runs) t.join();
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(codes[i], 0) << cmds[i];
     auto first = ReadTree(a.Path("game")), second = ReadTree(b.Path("game"));
     ASSERT_FALSE(first.empty());
     EXPECT_TRUE(first.count("Data/strings.xml"));
