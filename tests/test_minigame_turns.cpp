@@ -61,13 +61,17 @@ struct MinigameTurns : ::testing::Test {
 };
 
 TEST_F(MinigameTurns, TheLevelIsDecidedWhenTheTargetsOrTheProjectilesAreGone) {
+    // A load does not reset the result: it holds whatever the level before
+    // left there. Each case starts from a value no decision gives, which an
+    // undecided turn must leave alone.
+    constexpr int32_t kLeftOver = 7;
     struct Case {
         const char* what;
         int queued, next, targets;
         bool decided;
         int32_t result, subState;
     } cases[] = {
-        {"targets and projectiles left", 2, 1, 1, false, 0, 0},
+        {"targets and projectiles left", 2, 1, 1, false, kLeftOver, 0},
         {"targets left, none to launch", 2, 2, 1, true, -1, 2},
         {"an empty queue", 0, 0, 1, true, -1, 2},
         {"every target gone, one launched of two", 2, 1, 0, true, 1, 0},
@@ -77,9 +81,11 @@ TEST_F(MinigameTurns, TheLevelIsDecidedWhenTheTargetsOrTheProjectilesAreGone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Open(std::vector<int>(static_cast<size_t>(c.queued), 4), c.targets);
+        g_Box.result = kLeftOver;
         g_Box.nextProjectile = c.next;
         g_Box.EndTurn();
         EXPECT_EQ(g_Box.gameState, BOX_GAME_PLAYING) << "nothing is decided while the start delay runs";
+        EXPECT_EQ(g_Box.result, kLeftOver);
         g_Box.startDelay = 0.0f;
         g_Box.settling = false;
         g_Box.zoomTarget = g_Box.minZoom;
