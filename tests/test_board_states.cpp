@@ -128,6 +128,62 @@ TEST_F(BoardStateTest, TheLastMoveIsDecidedOnlyOnceItsSweepIsDone) {
     }
 }
 
+// The pieces the last move sends to their goal decide a moves level whose
+// moves are used up: while one of them is still in the air nothing is
+// decided; the last to land loses the level when the goal is still open;
+// one that completes the goal wins it by the completion, and that win stands
+// even when the score is still short of the winning one.
+TEST_F(BoardStateTest, TheLastCollectedPieceDecidesTheLastMove) {
+    const struct {
+        const char* what;
+        float movesLeft;
+        int32_t open;  // pieces the goal still wants once both have landed
+        float score;
+        int32_t state, subState, result;
+    } cases[] = {
+        {"moves left, the goal still open", 1.0f, 1, 0.0f, 1, 0, 0},
+        {"no moves left, the goal still open", 0.0f, 1, 0.0f, 2, 0, 1},
+        {"no moves left, the goal met, the score short", 0.0f, 0, 0.0f, 1, 1, 2},
+        {"no moves left, the goal met with the score", 0.0f, 0, 900.0f, 1, 1, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(LoadBoard(board, BoardSpec{.map = kOneLine, .limit = 1, .goals = {{1, 6}}}));
+        BoardDriver d(board, {kDt});
+        ASSERT_TRUE(d.StartPlay());
+        LevelGoal* colour = nullptr;
+        for (LevelGoal* g : board.m_Goals)
+            if (g->type == 1) colour = g;
+        ASSERT_NE(colour, nullptr);
+        LevelGoal& goal = *colour;
+        goal.count = goal.target - 2 - c.open;
+        board.m_Limit = c.movesLeft;
+        board.m_Score = c.score;
+        // Two pieces of the goal's colour on their way, a short flight and a
+        // long one.
+        const int32_t kind = board.m_ColourOffset + goal.type - 1;
+        const float toX = static_cast<float>(goal.targetX), toY = static_cast<float>(goal.y);
+        board.SpawnActor(ACTOR_COLLECT, toX, toY + 50.0f, toX, toY, kind, 0, 0);
+        board.SpawnActor(ACTOR_COLLECT, toX, toY + 400.0f, toX, toY, kind, 0, 0);
+        const int32_t busy = board.m_BusyCount;
+        const auto flying = [&] {
+            int n = 0;
+            for (const BoardActor* a : board.m_Actors) n += a->kind == ACTOR_COLLECT;
+            return n;
+        };
+        while (flying() == 2) board.UpdateActors(kDt, 0.0f);
+        EXPECT_EQ(board.m_State, 1) << "one piece still in the air";
+        EXPECT_EQ(board.m_Result, 0);
+        while (flying() == 1) board.UpdateActors(kDt, 0.0f);
+        EXPECT_EQ(goal.count, goal.target - c.open);
+        EXPECT_EQ(board.m_State, c.state);
+        EXPECT_EQ(board.m_SubState, c.subState);
+        EXPECT_EQ(board.m_Result, c.result);
+        EXPECT_EQ(board.m_BusyCount, busy + (c.result != 0 ? 1 : 0)) << "a decided level holds the board";
+        board.UnloadLevel();
+    }
+}
+
 TEST_F(BoardStateTest, AMovesLevelWonWithMovesLeftShootsThemAndCountsItsStars) {
     // 45 points for the swap pass the winning 10 % of 100 at once.
     ASSERT_TRUE(LoadBoard(board, BoardSpec{.map = kOneLine, .limit = 3, .scoreFactor = 100,
