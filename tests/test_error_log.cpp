@@ -1,10 +1,16 @@
 // The error log and ReportError: entries with their time stamps, the warning
 // and critical additions, the cut at 2047 characters, the critical message box
-// and the quit request; the log's mode, and a log that is no file.
+// and the quit request; the log's mode, a log that is no file, and a log
+// that cannot be written, told once on the error stream.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 
 #include "Engine/Common.h"
 #include "Engine/ErrorLog.h"
@@ -145,4 +151,91 @@ TEST_F(ErrorLogTest, CriticalWithoutALogStillShowsAndQuits) {
     EXPECT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(IsQuitPosted());
     EXPECT_EQ(Log(), "");
+}
+
+namespace {
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+}  // namespace
+
+// A log the game cannot open (a link in its place, which it will not follow;
+// a folder; no user folder at all) is told once on the error stream, whatever
+// is reported after it, and told again by the next run's reset; a writable
+// log is never told.
+TEST_F(ErrorLogTest, ALogThatCannotBeOpenedIsToldOnceARun) {
+    const std::string path = folders.user.Path("error.log");
+    const std::string aside = folders.user.Path("elsewhere.txt");
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* told;  // what the line names
+    } cases[] = {
+        {"a link in its place", [&] { ASSERT_EQ(symlink(aside.c_str(), path.c_str()), 0); }, "error.log"},
+        {"a folder in its place", [&] { ASSERT_EQ(mkdir(path.c_str(), 0700), 0); }, "error.log"},
+        {"no user folder", [&] { g_UserFolder[0] = 0; }, "no user folder"},
+        {"a writable log", [] {}, nullptr},
+    };
+    const std::u16string folder = g_UserFolder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(path.c_str());
+        rmdir(path.c_str());
+        c.make();
+        ::testing::internal::CaptureStderr();
+        for (int run = 0; run < 2; ++run) {
+            ResetErrorLog();
+            WriteErrorLogA("narrow\n");
+            WriteErrorLogW(u"wide\n");
+            ReportError(REPORT_WARNING, "F", 1, u"warning\n");
+        }
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        if (c.told) {
+            EXPECT_EQ(Count(err, "error log: "), 2u) << "once in each run:\n" << err;
+            EXPECT_EQ(Count(err, c.told), 2u) << err;
+        } else {
+            EXPECT_EQ(err, "");
+            EXPECT_EQ(Count(Log(), "narrow\n"), 1u);
+        }
+        EXPECT_FALSE(folders.user.Exists("elsewhere.txt")) << "nothing written through the link";
+        StringCchCopyW(g_UserFolder, MAX_PATH, folder.c_str());
+    }
+    std::remove(path.c_str());
+    rmdir(path.c_str());
+}
+
+// A disk that takes no more bytes (here the file size limit of a child
+// process, which fails the writes as a full disk does): the log opens, its
+// writes fail, and that is told once.
+TEST_F(ErrorLogTest, ALogWhoseWritesFailIsToldOnce) {
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // The error stream goes to a pipe, which the size limit leaves alone.
+        close(pipeFds[0]);
+        if (dup2(pipeFds[1], 2) < 0) _exit(2);
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit none{0, 0};
+        if (setrlimit(RLIMIT_FSIZE, &none) != 0) _exit(3);
+        ResetErrorLog();
+        WriteErrorLogA("first\n");
+        ReportError(REPORT_WARNING, "F", 1, u"second\n");
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    std::string err;
+    char buf[512];
+    for (ssize_t n; (n = read(pipeFds[0], buf, sizeof buf)) > 0;) err.append(buf, static_cast<size_t>(n));
+    close(pipeFds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Count(err, "error log: cannot write "), 1u) << err;
+    EXPECT_NE(err.find("error.log"), std::string::npos) << err;
+    EXPECT_EQ(Log(), "") << "nothing reached the log";
 }

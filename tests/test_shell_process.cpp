@@ -1,7 +1,9 @@
 // The real game binary in a process of its own: a second start in the same
 // user folder exits 0 and touches nothing (with the same runtime folder or
 // another), closing the game exits 0, no display exits 1 with a clear
-// message; and in-process, a missing strings file ends before the window.
+// message, a damaged data file ends with its critical report and a failing
+// exit code; and in-process, a missing strings file ends before the window,
+// and a critical report in the loop ends the run as a failure.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -14,8 +16,10 @@
 #include <map>
 #include <thread>
 
+#include "Engine/ErrorLog.h"
 #include "Harness.h"
 #include "Main/Screens.h"
+#include "MinigamePlay.h"
 
 namespace fs = std::filesystem;
 
@@ -26,9 +30,10 @@ struct Child {
 };
 
 // Starts the game with a clean environment of its own folders (the runtime
-// folder is root/run unless another is given).
+// folder is root/run unless another is given; the game is the built one
+// unless another binary is given).
 Child Spawn(const std::string& root, const std::vector<std::string>& extraEnv, bool display,
-            const std::string& runtime = "") {
+            const std::string& runtime = "", const std::string& binary = VELMORA_GAME_BINARY) {
     Child c;
     c.errPath = root + "/stderr-" + std::to_string(rand()) + ".txt";
     c.pid = fork();
@@ -46,8 +51,8 @@ Child Spawn(const std::string& root, const std::vector<std::string>& extraEnv, b
         std::vector<char*> envp;
         for (auto& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
-        char* argv[] = {const_cast<char*>(VELMORA_GAME_BINARY), nullptr};
-        execve(VELMORA_GAME_BINARY, argv, envp.data());
+        char* argv[] = {const_cast<char*>(binary.c_str()), nullptr};
+        execve(binary.c_str(), argv, envp.data());
         _exit(127);
     }
     return c;
@@ -132,6 +137,25 @@ TEST(Process, WithoutADisplayTheGameSaysSoAndExitsOne) {
     }
 }
 
+// The game finds its data beside its binary: a copy of the binary in a game
+// folder whose main-menu sprite set is damaged reaches the loading screen,
+// fails at the main menu with the critical report (its box goes to the error
+// stream where no box can be shown) and ends with a failing exit code.
+TEST(Process, ADamagedDataFileEndsWithItsReportAndAFailingExitCode) {
+    GameHarness h;  // only for its temporary folders
+    const std::string game = h.MakeFolder("game");
+    test::MirrorGameData(game + "/Data", {{"interfaces/main_menu.bsx", {'n', 'o', 't', ' ', 'x', 'm', 'l'}}});
+    fs::create_directories(game + "/Splashes");
+    const std::string binary = game + "/Velmora";
+    fs::copy_file(VELMORA_GAME_BINARY, binary);
+    Child c = Spawn(h.Root(), {}, true, "", binary);
+    ASSERT_GT(c.pid, 0);
+    EXPECT_EQ(Wait(c.pid, 60), EXIT_CODE_CRITICAL_ERROR);
+    const std::string err = ReadTextFile(c.errPath);
+    EXPECT_NE(err.find("[Critical Error!]"), std::string::npos) << err;
+    EXPECT_NE(ReadTextFile(h.Root() + "/data/Quillfen/Velmora/error.log").find("CRITICAL ERROR in"), std::string::npos);
+}
+
 TEST(Process, OnlyDriversThatShowAWindowAreTaken) {
     struct Case {
         const char* driver;
@@ -148,15 +172,40 @@ TEST(Process, OnlyDriversThatShowAWindowAreTaken) {
         EXPECT_EQ(VideoDriverShowsAWindow(c.driver, c.forced), c.taken) << c.driver << " forced '" << c.forced << "'";
 }
 
-TEST(Startup, AMissingStringsFileEndsBeforeTheWindowWithZero) {
+TEST(Startup, AMissingStringsFileEndsBeforeTheWindowAsAFailure) {
     GameHarness h;
     std::string game = h.MakeGameFolder(false);  // an empty Data folder
     EXPECT_FALSE(h.Start());
-    EXPECT_EQ(h.ExitCode(), 0);
+    EXPECT_EQ(h.ExitCode(), EXIT_CODE_CRITICAL_ERROR);
     ASSERT_EQ(h.Boxes().size(), 2u);
     for (const auto& box : h.Boxes()) EXPECT_EQ(box.caption, "Critical Error!");
     EXPECT_NE(h.Boxes()[0].text.find("Failed loading strings XML"), std::string::npos);
     EXPECT_NE(h.Boxes()[1].text.find("CRITICAL - FAILED(hr)"), std::string::npos);
     EXPECT_EQ(DXUTGetHWND(), nullptr);
     EXPECT_EQ(g_Screen, 0);
+}
+
+// A critical report in the loop (the main menu's sprite set is damaged): its
+// box, the end of the loop, and a failing exit code once the clean-up ran;
+// the same game with its data whole ends with 0.
+TEST(Startup, ACriticalReportInTheLoopEndsTheRunAsAFailure) {
+    for (bool damaged : {true, false}) {
+        SCOPED_TRACE(damaged ? "a damaged main menu" : "whole data");
+        GameHarness h;
+        std::string game = h.MakeGameFolder(false);
+        std::map<std::string, std::vector<uint8_t>> replaced;
+        if (damaged) replaced["interfaces/main_menu.bsx"] = {'n', 'o', 't', ' ', 'x', 'm', 'l'};
+        test::MirrorGameData(game + "/Data", replaced);
+        ASSERT_TRUE(h.Start());
+        if (damaged) {
+            EXPECT_LT(h.Run(3000), 3000) << "the loop ended";
+            // The sprite set's report, and the screen switcher's after it.
+            ASSERT_EQ(h.Boxes().size(), 2u);
+            for (const auto& box : h.Boxes()) EXPECT_EQ(box.caption, "Critical Error!");
+        } else {
+            EXPECT_GT(h.RunUntil([] { return g_Screen == SCREEN_MAINMENU; }, 3000), 0);
+            EXPECT_TRUE(h.Boxes().empty());
+        }
+        EXPECT_EQ(h.Finish(), damaged ? EXIT_CODE_CRITICAL_ERROR : 0);
+    }
 }

@@ -1,7 +1,9 @@
 #include "Engine/ErrorLog.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "Engine/Common.h"
 #include "Platform/Files.h"
@@ -10,28 +12,73 @@
 
 namespace {
 
-FILE* OpenLog(const char* mode) {
-    WCHAR path[MAX_PATH];
-    if (FAILED(StringCchPrintfW(path, MAX_PATH, u"%serror.log", g_UserFolder))) return nullptr;
-    if (!g_UserFolder[0]) return nullptr;
-    return OpenFileW(path, mode);
+bool g_CriticalReported = false;
+// A log that cannot be written is told once per run on the error stream:
+// the run's reports then reach nobody else.
+bool g_LogFailureTold = false;
+
+void TellLogFailure(const WCHAR* path, const char* what, int error) {
+    if (g_LogFailureTold) return;
+    g_LogFailureTold = true;
+    if (!path) {
+        fprintf(stderr, "error log: no user folder; this run keeps no error log\n");
+        return;
+    }
+    fprintf(stderr, "error log: cannot %s %s: %s; this run keeps no error log\n", what, NativePath(path).c_str(),
+            strerror(error));
+}
+
+// The log's path, false when there is none (no user folder, or a folder
+// whose path leaves no room for the name).
+bool LogPath(WCHAR (&path)[MAX_PATH]) {
+    return g_UserFolder[0] && SUCCEEDED(StringCchPrintfW(path, MAX_PATH, u"%serror.log", g_UserFolder));
+}
+
+// Opens the log, or tells why it cannot be had.
+FILE* OpenLog(const char* mode, WCHAR (&path)[MAX_PATH]) {
+    if (!LogPath(path)) {
+        TellLogFailure(nullptr, "open", 0);
+        return nullptr;
+    }
+    errno = 0;
+    FILE* f = OpenFileW(path, mode);
+    if (!f) TellLogFailure(path, "open", errno);
+    return f;
+}
+
+// Closes the log after writing (errno cleared before the writes): a write
+// that failed on its way is told; a full disk shows only here, when the
+// buffered bytes go out.
+void CloseLog(FILE* f, const WCHAR* path, bool written) {
+    written = written && !ferror(f);
+    int error = written ? 0 : errno;
+    if (fclose(f) != 0) {
+        if (written) error = errno;
+        written = false;
+    }
+    if (!written) TellLogFailure(path, "write", error ? error : EIO);
 }
 
 void WriteEntry(const std::string& text) {
-    FILE* f = OpenLog("at");
+    WCHAR path[MAX_PATH];
+    FILE* f = OpenLog("at", path);
     if (!f) return;
     char stamp[9];
     GetLocalTimeText(stamp);
-    fprintf(f, "%s\t", stamp);
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
+    errno = 0;
+    bool written = fprintf(f, "%s\t", stamp) >= 0;
+    written = fwrite(text.data(), 1, text.size(), f) == text.size() && written;
+    CloseLog(f, path, written);
 }
 
 }  // namespace
 
 void ResetErrorLog() {
-    FILE* f = OpenLog("wt");
-    if (f) fclose(f);
+    // A new run: a log that still cannot be had is told again.
+    g_LogFailureTold = false;
+    WCHAR path[MAX_PATH];
+    FILE* f = OpenLog("wt", path);
+    if (f) CloseLog(f, path, true);
 }
 
 void WriteErrorLogA(const char* format, ...) {
@@ -70,10 +117,21 @@ void ReportError(int32_t level, const char* sourceFile, int32_t line, const WCHA
         WriteErrorLogW(u"%s", message);
         StringCchCatW(message, kMessage, u"\nThe Application will now exit!\n");
         ShowMessageBox(message, u"Critical Error!", MB_OK | MB_ICONERROR);
+        g_CriticalReported = true;
         PostQuitMessage(-3);
     } else {
         StringCchPrintfW(addition, MAX_PATH, u"\nWARNING in %s line %d\n", file, line);
         StringCchCatW(message, kMessage, addition);
         WriteErrorLogW(u"%s", message);
     }
+}
+
+bool CriticalErrorReported() { return g_CriticalReported; }
+
+void ClearCriticalErrorFlag() { g_CriticalReported = false; }
+
+int ExitCodeAfterReports(int code) {
+    // Only an ordinary end becomes a failure: a code that tells of a failure
+    // of its own (no device) stays as it is.
+    return code == 0 && g_CriticalReported ? EXIT_CODE_CRITICAL_ERROR : code;
 }

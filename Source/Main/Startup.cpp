@@ -146,6 +146,7 @@ void CleanupApp() {
 
 bool StartGame(HINSTANCE instance, int* exitCode) {
     *exitCode = 0;
+    ClearCriticalErrorFlag();
     CrtSRand(GetTickCount());
     g_Random.Seed(GetTickCount());
     g_hInstance = instance;
@@ -175,8 +176,8 @@ bool StartGame(HINSTANCE instance, int* exitCode) {
     if (FAILED(hr)) {
         ReportError(REPORT_CRITICAL, kSource, __LINE__, u"CRITICAL - FAILED(hr) HR=%x", hr);
         CleanupApp();
-        *exitCode = DXUTGetExitCode();
         DXUTShutdown(0);
+        *exitCode = ExitCodeAfterReports(DXUTGetExitCode());
         return false;
     }
 
@@ -212,7 +213,8 @@ int EndGame() {
     // The framework goes before the global objects: lost and destroyed
     // device events reach managers that are still alive.
     DXUTShutdown(code);
-    return code;
+    // A run ended by a critical report fails, after its box was shown.
+    return ExitCodeAfterReports(DXUTGetExitCode());
 }
 
 int WinMain(HINSTANCE instance, HINSTANCE, char*, int) {
