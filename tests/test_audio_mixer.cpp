@@ -1,5 +1,6 @@
 // The software mixer and the audio output device: gain and pan, resampling,
-// looping, the end of a one-shot, duplicates, clipping, and a device that
+// looping, the end of a one-shot, duplicates, clipping, the pacing of an
+// output by the output rate on a clock of the test's own, and a device that
 // cannot be opened.
 #include <gtest/gtest.h>
 
@@ -236,6 +237,68 @@ TEST(AudioMixer, RejectsOutOfRangeSettingsAndFormats) {
     AudioFormat mono;
     mono.channels = 1;
     EXPECT_EQ(mixer.CreateBuffer(mono, s.data(), 0, &none), E_INVALIDARG);
+}
+
+// An output on a clock of the test's own: each call of the callback mixes
+// a block, which takes the thread mixNs, and then waits as the pacer says.
+struct SimulatedOutput {
+    CAudioPacer pacer;
+    int64_t now = 0;
+    int64_t busy = 0;   // the thread's time spent mixing
+    double frames = 0;  // frames handed to the output
+    int64_t Call(size_t block, int64_t mixNs) {
+        now += mixNs;
+        busy += mixNs;
+        const int64_t wait = pacer.Pace(now, block);
+        now += wait;
+        frames += static_cast<double>(block);
+        return wait;
+    }
+};
+
+constexpr int64_t kSecond = 1000000000;
+
+// An output that takes every block at once (a null device): the audio is
+// handed out at about the output rate, and the thread mixes for a small
+// share of the time instead of all of it.
+TEST(AudioPacer, AnOutputThatNeverBlocksIsHeldToTheOutputRate) {
+    SimulatedOutput o;
+    while (o.now < 60 * kSecond) o.Call(1024, 20000);
+    const double seconds = static_cast<double>(o.now) / 1e9;
+    EXPECT_GE(o.frames, 44100.0 * seconds) << "never short of the output rate";
+    EXPECT_LE(o.frames, 44100.0 * seconds * CAudioPacer::kRateMargin + CAudioPacer::kLeadFrames + 1024.0);
+    EXPECT_LT(o.busy * 20, o.now) << "under 5 % of the thread's time mixing";
+}
+
+// A device that takes its buffer's blocks at once and then one block each
+// time one has played is never made to wait, whether its clock runs a
+// little slow or fast against ours, and whatever its buffer holds.
+TEST(AudioPacer, ADeviceThatTakesBlocksAsItPlaysThemIsNeverHeldBack) {
+    for (double drift : {-0.02, 0.0, 0.01, 0.04}) {
+        for (int buffered : {2, 8}) {
+            SCOPED_TRACE(testing::Message() << "clock " << drift << ", " << buffered << " blocks of buffer");
+            CAudioPacer pacer;
+            int64_t waited = 0;
+            for (int i = 0; i < buffered; ++i) waited += pacer.Pace(0, 1024);
+            const double block = 1024.0 / (44100.0 * (1.0 + drift)) * 1e9;
+            for (int i = 1; i <= 10 * 60 * 44100 / 1024; ++i)
+                waited += pacer.Pace(static_cast<int64_t>(i * block), 1024);
+            EXPECT_EQ(waited, 0);
+        }
+    }
+}
+
+// An output that stalls for seconds and then takes blocks at once again
+// makes up at most the lead before it is paced again.
+TEST(AudioPacer, AfterAStallTheOutputCatchesUpByTheLeadAtMost) {
+    SimulatedOutput o;
+    while (o.now < kSecond) o.Call(1024, 20000);
+    o.now += 5 * kSecond;
+    const double before = o.frames;
+    while (o.Call(1024, 20000) == 0) {
+    }
+    EXPECT_LE(o.frames - before, 2.0 * CAudioPacer::kLeadFrames + 4 * 1024.0) << "the lead behind and ahead, and a few blocks";
+    EXPECT_GE(o.frames - before, CAudioPacer::kLeadFrames) << "it may catch up";
 }
 
 TEST(AudioDevice, MissingDeviceFailsCleanly) {

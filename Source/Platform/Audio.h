@@ -8,6 +8,7 @@
 // directly by tests, sample by sample.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -110,6 +111,32 @@ private:
     std::vector<float> m_Scratch;
 };
 
+// Paces an output by the output rate. SDL asks for the next block as soon
+// as the device has taken the last one: a real device takes blocks only as
+// fast as it plays them, but an output that never blocks (a null device)
+// would have the audio thread mix without a pause. The pacer counts the
+// frames handed to the output against those its clock allows since the
+// first block: the output rate with a margin (a device whose clock runs a
+// little fast is never held back) and a lead (the device's own buffering);
+// when more have gone, the audio thread waits for the clock to catch up.
+// An output that falls behind (a stall) makes up at most the lead at once.
+class CAudioPacer {
+public:
+    // The frames the output may run ahead of (or behind) the clock.
+    static constexpr double kLeadFrames = 8192.0;
+    // The rate the clock allows, a little above the output rate.
+    static constexpr double kRateMargin = 1.05;
+
+    // `frames` were just mixed at nowNs (a monotonic clock, in nanoseconds):
+    // how long to wait, in nanoseconds, before handing them over.
+    int64_t Pace(int64_t nowNs, size_t frames);
+
+private:
+    bool m_Started = false;
+    int64_t m_OriginNs = 0;  // the clock's start, moved on after a stall
+    double m_Frames = 0.0;   // frames handed out since then
+};
+
 // The output device: SDL audio on the default device, pulling from a mixer.
 class CAudioDevice {
 public:
@@ -131,9 +158,14 @@ public:
     CAudioMixer& Mixer() { return m_Mixer; }
     bool IsManual() const { return m_DeviceId == 0; }
 
+    // The output's callback on the audio thread: mixes the block, then waits
+    // as the pacer says before the output takes it.
+    void Fill(int16_t* out, size_t frames);
+
 private:
     CAudioDevice() = default;
     CAudioMixer m_Mixer;
+    CAudioPacer m_Pacer;
     uint32_t m_DeviceId = 0;
     bool m_SubsystemStarted = false;
 };

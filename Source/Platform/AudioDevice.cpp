@@ -1,8 +1,12 @@
 // The audio output device: SDL audio at 44100 Hz, 16-bit stereo, whose
-// callback runs the mixer. SDL converts to the hardware's own format.
+// callback runs the mixer, paced by the output rate. SDL converts to the
+// hardware's own format.
 #include <SDL.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <thread>
 
 #include "Platform/Audio.h"
 
@@ -11,14 +15,45 @@ namespace {
 AudioDeviceMode g_Mode = AudioDeviceMode::Output;
 
 void SDLCALL FillAudio(void* user, Uint8* stream, int len) {
-    // SDL holds the device's lock around this call; the mixer takes its own.
-    auto* mixer = static_cast<CAudioMixer*>(user);
-    mixer->Mix(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(len) / (2 * sizeof(int16_t)));
+    static_cast<CAudioDevice*>(user)->Fill(reinterpret_cast<int16_t*>(stream),
+                                           static_cast<size_t>(len) / (2 * sizeof(int16_t)));
+}
+
+int64_t MonotonicNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 }  // namespace
 
 void SetAudioDeviceMode(AudioDeviceMode mode) { g_Mode = mode; }
+
+int64_t CAudioPacer::Pace(int64_t nowNs, size_t frames) {
+    const double perNs = static_cast<double>(AUDIO_OUTPUT_RATE) * kRateMargin / 1e9;
+    if (!m_Started) {
+        m_Started = true;
+        m_OriginNs = nowNs;
+        m_Frames = 0.0;
+    }
+    m_Frames += static_cast<double>(frames);
+    const double ahead = m_Frames - static_cast<double>(nowNs - m_OriginNs) * perNs;
+    if (ahead < -kLeadFrames) {
+        // Behind by more than the lead: the clock starts again from here,
+        // the lead ahead of the output.
+        m_OriginNs = nowNs - static_cast<int64_t>((m_Frames + kLeadFrames) / perNs);
+        return 0;
+    }
+    if (ahead <= kLeadFrames) return 0;
+    return static_cast<int64_t>(std::ceil((ahead - kLeadFrames) / perNs));
+}
+
+void CAudioDevice::Fill(int16_t* out, size_t frames) {
+    // SDL holds the device's lock around this call; the mixer takes its own,
+    // and is done with it before the wait.
+    m_Mixer.Mix(out, frames);
+    const int64_t wait = m_Pacer.Pace(MonotonicNs(), frames);
+    if (wait > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
+}
 
 CAudioDevice* CAudioDevice::CreateManual() { return new CAudioDevice(); }
 
@@ -42,7 +77,7 @@ HRESULT CAudioDevice::Create(CAudioDevice** out) {
     want.channels = 2;
     want.samples = 1024;
     want.callback = FillAudio;
-    want.userdata = &device->m_Mixer;
+    want.userdata = device;
     SDL_AudioSpec have{};
     SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (id == 0) {
