@@ -254,6 +254,45 @@ TEST_F(BoardSoakTest, AReplayEndsInTheSameBoard) {
     }
 }
 
+// A fixed game over three levels of different chapters (power-ups
+// unlocked as a player who won the levels before has them): the seeded test
+// player plays each level for 1500 frames of varying times, and the board
+// each one ends in is folded into one number, which must equal the number
+// stored here. The game's own randomness comes only from its seeded
+// generators, and the board's arithmetic is exact (no fast-math, no FMA
+// contraction, SSE floats), so the value is the same in every run, in the
+// sanitized Debug build and an optimised one alike, on every machine of
+// this kind. A value that differs means that something made the game depend
+// on the run (the process, the time, memory addresses, uninitialised
+// memory) or that a rule changed.
+//
+// When a change of the board's rules, of the generated levels or of the
+// test player changes this game on purpose, the failure prints the new
+// value: first check why it moved (the replays above, which compare two
+// runs in one process, still agree; the change is the intended one), then
+// store the printed value here in the same commit, and say in the commit
+// message that the stored board changed and why.
+constexpr uint64_t kStoredBoardGame = 0xc554a7596e54bb68ull;
+
+TEST_F(BoardSoakTest, AFixedGameOverThreeLevelsEndsInTheStoredBoard) {
+    const std::vector<float> dts = {0.04f, 0.016f, 0.033f, 0.025f, 0.04f, 0.011f};
+    const struct {
+        int index;
+        uint32_t seed;
+    } levels[] = {{0, 31}, {26, 32}, {61, 33}};
+    uint64_t game = 0;
+    for (const auto& l : levels) {
+        ASSERT_TRUE(Load(l.index, l.seed)) << "level " << l.index + 1;
+        BoardDriver d(board, dts);
+        RandomPlayer player(l.seed);
+        while (d.frame < 1500) player.Act(d);
+        ASSERT_GT(d.record.size(), 20u) << "level " << l.index + 1 << " was played";
+        game = (game ^ test::BoardHash(board)) * 1099511628211ull;
+    }
+    EXPECT_EQ(game, kStoredBoardGame) << "the game now ends in 0x" << std::hex << game
+                                      << "ull: see above before storing it";
+}
+
 // A session that opens with a bomb and a row piece swapped at the bottom and
 // two wildcards swapped at the top (a storm of meteors), then plays at
 // random, replayed on the same board with the same frame times.

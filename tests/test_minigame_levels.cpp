@@ -15,6 +15,7 @@
 #include "Main/UserFiles.h"
 #include "MinigameSolutions.h"
 #include "MinigameWorld.h"
+#include "Platform/CrtRand.h"
 
 namespace {
 
@@ -95,6 +96,46 @@ TEST_P(MinigameLevelWin, TheStoredLaunchListWinsItWithTheBestScore) {
     EXPECT_EQ(g_Box.gameState, BOX_GAME_RESULTS);
     EXPECT_EQ(out.score, s->best) << "the bonus for the " << g_Box.queueCount - out.shots << " projectiles left included";
     EXPECT_EQ(out.stars, 3);
+}
+
+// A fixed list of launches on three of the generated levels, played through
+// the mouse as a player plays them; the world each level ends in (every
+// body's position, angle and speeds, the objects' states and hit points, the
+// score) is folded into one number, which must equal the number stored
+// here. The physics is Debian's Box2D library and the game's arithmetic is
+// exact (no fast-math, no FMA contraction, SSE floats), so the value is the
+// same in every run and on every machine of this kind, in the sanitized
+// Debug build and an optimised one alike. A value that differs means that the
+// world came to depend on the run (the time, memory addresses, uninitialised
+// memory, the order of a container of pointers) or that a rule changed.
+//
+// When a change of the mini-game's rules, of the generated levels or of the
+// physics library changes this world on purpose, the failure prints the new
+// value: first check why it moved (the determinism tests that compare two
+// runs in one process still agree; the change is the intended one), then
+// store the printed value here in the same commit, and say in the commit
+// message that the stored world changed and why.
+constexpr uint64_t kStoredMinigameWorld = 0x54c23eefda01d42eull;
+
+struct MinigameReplay : MinigameLevelWin {};
+
+TEST_F(MinigameReplay, AFixedListOfLaunchesEndsInTheStoredWorld) {
+    const BoxShot shots[] = {{300, 125, -1}, {150, 110, 25}, {450, 125, 40}};
+    uint64_t world = 0;
+    for (int n : {1, 8, 17}) {
+        SCOPED_TRACE("level file test" + std::to_string(n) + ".spl");
+        // The sparks and debris of a blow draw from the runtime's generator.
+        CrtSRand(static_cast<uint32_t>(n));
+        ASSERT_EQ(g_Box.LoadLevel(6 * n - 1), S_OK);
+        const test::BoxPlayOutcome out = test::PlayBoxShots(shots, 3, false);
+        EXPECT_GT(out.shots, 0) << "launched";
+        world = (world ^ test::WorldHash(g_Box)) * 1099511628211ull;
+        world = (world ^ static_cast<uint32_t>(out.frames)) * 1099511628211ull;
+        g_Box.Unload();
+        g_ParticlesManager.Clear();
+    }
+    EXPECT_EQ(world, kStoredMinigameWorld) << "the world now ends in 0x" << std::hex << world
+                                           << "ull: see above before storing it";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, MinigameLevelWin, ::testing::Range(1, 21),
