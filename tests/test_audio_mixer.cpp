@@ -295,7 +295,7 @@ TEST(AudioPacer, AfterAStallTheOutputCatchesUpByTheLeadAtMost) {
     while (o.now < kSecond) o.Call(1024, 20000);
     o.now += 5 * kSecond;
     const double before = o.frames;
-    while (o.Call(1024, 20000) == 0) {
+    for (int i = 0; i < 1000 && o.Call(1024, 20000) == 0; ++i) {
     }
     EXPECT_LE(o.frames - before, 2.0 * CAudioPacer::kLeadFrames + 4 * 1024.0) << "the lead behind and ahead, and a few blocks";
     EXPECT_GE(o.frames - before, CAudioPacer::kLeadFrames) << "it may catch up";
