@@ -126,8 +126,6 @@ void ReportError(int32_t level, const char* sourceFile, int32_t line, const WCHA
     }
 }
 
-bool CriticalErrorReported() { return g_CriticalReported; }
-
 void ClearCriticalErrorFlag() { g_CriticalReported = false; }
 
 int ExitCodeAfterReports(int code) {

@@ -16,8 +16,7 @@ void WriteErrorLogA(const char* format, ...);
 void WriteErrorLogW(const WCHAR* format, ...);
 void ReportError(int32_t level, const char* sourceFile, int32_t line, const WCHAR* format, ...);
 
-// Whether a critical report was made since the start (ClearCriticalErrorFlag),
-// and the exit code a run ends with that would otherwise end with code.
-bool CriticalErrorReported();
+// The start of a run forgets the critical reports made before it; the exit
+// code a run ends with that would otherwise end with code.
 void ClearCriticalErrorFlag();
 int ExitCodeAfterReports(int code);
