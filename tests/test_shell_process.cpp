@@ -186,26 +186,16 @@ TEST(Startup, AMissingStringsFileEndsBeforeTheWindowAsAFailure) {
 }
 
 // A critical report in the loop (the main menu's sprite set is damaged): its
-// box, the end of the loop, and a failing exit code once the clean-up ran;
-// the same game with its data whole ends with 0.
+// boxes, the end of the loop, and a failing exit code once the clean-up ran.
+// (An ordinary end's 0 is checked where the menus quit the game.)
 TEST(Startup, ACriticalReportInTheLoopEndsTheRunAsAFailure) {
-    for (bool damaged : {true, false}) {
-        SCOPED_TRACE(damaged ? "a damaged main menu" : "whole data");
-        GameHarness h;
-        std::string game = h.MakeGameFolder(false);
-        std::map<std::string, std::vector<uint8_t>> replaced;
-        if (damaged) replaced["interfaces/main_menu.bsx"] = {'n', 'o', 't', ' ', 'x', 'm', 'l'};
-        test::MirrorGameData(game + "/Data", replaced);
-        ASSERT_TRUE(h.Start());
-        if (damaged) {
-            EXPECT_LT(h.Run(3000), 3000) << "the loop ended";
-            // The sprite set's report, and the screen switcher's after it.
-            ASSERT_EQ(h.Boxes().size(), 2u);
-            for (const auto& box : h.Boxes()) EXPECT_EQ(box.caption, "Critical Error!");
-        } else {
-            EXPECT_GT(h.RunUntil([] { return g_Screen == SCREEN_MAINMENU; }, 3000), 0);
-            EXPECT_TRUE(h.Boxes().empty());
-        }
-        EXPECT_EQ(h.Finish(), damaged ? EXIT_CODE_CRITICAL_ERROR : 0);
-    }
+    GameHarness h;
+    std::string game = h.MakeGameFolder(false);
+    test::MirrorGameData(game + "/Data", {{"interfaces/main_menu.bsx", {'n', 'o', 't', ' ', 'x', 'm', 'l'}}});
+    ASSERT_TRUE(h.Start());
+    EXPECT_LT(h.Run(3000), 3000) << "the loop ended";
+    // The sprite set's report, and the screen switcher's after it.
+    ASSERT_EQ(h.Boxes().size(), 2u);
+    for (const auto& box : h.Boxes()) EXPECT_EQ(box.caption, "Critical Error!");
+    EXPECT_EQ(h.Finish(), EXIT_CODE_CRITICAL_ERROR);
 }
