@@ -248,17 +248,13 @@ HRESULT DrawTwoTextureTriangles(IDirect3DDevice9* device, const D3DTLVERTEX2* co
         }
     }
 
-    if (!d.composeTexture) {
-        d.composeTexture =
-            SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, d.width, d.height);
-        if (!d.composeTexture) return E_OUTOFMEMORY;
-        d.composeW = d.width;
-        d.composeH = d.height;
-    }
-    // The composed block, texel for pixel.
+    // The composed block, texel for pixel: drawn by the layer on the software
+    // back buffer, else through a streaming texture (made when first needed)
+    // of the screen's size.
+    const int composeW = d.composeTexture ? d.composeW : d.width, composeH = d.composeTexture ? d.composeH : d.height;
     const float x0 = static_cast<float>(bx0), y0 = static_cast<float>(by0);
     const float x1 = static_cast<float>(bx1 + 1), y1 = static_cast<float>(by1 + 1);
-    const float u1 = static_cast<float>(bw) / d.composeW, v1 = static_cast<float>(bh) / d.composeH;
+    const float u1 = static_cast<float>(bw) / composeW, v1 = static_cast<float>(bh) / composeH;
     const SDL_Color white{255, 255, 255, 255};
     SDL_Vertex quad[4] = {{{x0, y0}, white, {0, 0}}, {{x1, y0}, white, {u1, 0}},
                           {{x0, y1}, white, {0, v1}}, {{x1, y1}, white, {u1, v1}}};
@@ -266,9 +262,16 @@ HRESULT DrawTwoTextureTriangles(IDirect3DDevice9* device, const D3DTLVERTEX2* co
     const size_t before = d.records.size();
     HRESULT hr = S_OK;
     if (d.surface && d.cpuRaster &&
-        DrawBlockSoftware(d, buf.data(), bw, bh, d.composeW, d.composeH, quad, kQuad, mode)) {
+        DrawBlockSoftware(d, buf.data(), bw, bh, composeW, composeH, quad, kQuad, mode)) {
         RecordGeometry(d, d.texture[0], quad, 4, 6, DrawRecord::Triangles, triangles[0][0].color);
     } else {
+        if (!d.composeTexture) {
+            d.composeTexture = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                                 d.width, d.height);
+            if (!d.composeTexture) return E_OUTOFMEMORY;
+            d.composeW = d.width;
+            d.composeH = d.height;
+        }
         const SDL_Rect area{0, 0, bw, bh};
         if (SDL_UpdateTexture(d.composeTexture, &area, buf.data(), bw * 4) != 0) return E_FAIL;
         hr = DrawGeometryNative(device, d.composeTexture, d.texture[0], quad, 4, kQuad, 6, DrawRecord::Triangles,
