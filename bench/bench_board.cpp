@@ -44,7 +44,7 @@ public:
             return;
         }
         CPlayground& b = m_Board;
-        const bool ready = b.m_State == 1 && b.m_SubState == 0 && b.m_BusyCount == 0 && b.m_CanPlay &&
+        const bool ready = b.m_State == BOARD_STATE_PLAYING && b.m_SubState == 0 && b.m_BusyCount == 0 && b.m_CanPlay &&
                            !b.FindActor(ACTOR_SWAP) && !b.FindActor(ACTOR_POWERSWAP);
         if (!ready || b.FindHint(0) != 1) return;
         const BoardPiece* first = b.m_HintPath[0];
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
         HintPlayer player(board);
         Stats level;
         float time = 0.0f;
-        for (int f = 0; f < maxFrames && !(board.m_State == 3 && board.m_SubState == 4); ++f) {
+        for (int f = 0; f < maxFrames && !(board.m_State == BOARD_STATE_RESULTS && board.m_SubState == 4); ++f) {
             player.Act();
             g_Ticker.Update(0.04f);
             const double start = CpuNow();

@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     // The first level, with its one-time popups already seen.
     for (int32_t& seen : g_UserProgress.HintShown) seen = 1;
     RequestScreen(SCREEN_LEVEL, 0, 0, 0);
-    if (!BenchGame::RunUntil([] { return g_Screen == SCREEN_LEVEL && !g_TransitionActive && g_Playground.m_State == 1 &&
+    if (!BenchGame::RunUntil([] { return g_Screen == SCREEN_LEVEL && !g_TransitionActive && g_Playground.m_State == BOARD_STATE_PLAYING &&
                               g_Playground.m_BusyCount == 0; },
                   60 * 10)) {
         fprintf(stderr, "level 1 did not open for play\n");

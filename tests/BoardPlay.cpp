@@ -49,7 +49,7 @@ void BoardDriver::Report(bool left, bool right, int32_t x, int32_t y) {
 
 ::testing::AssertionResult BoardDriver::StartPlay() {
     const int frames =
-        RunUntil([&] { return board.m_State == 1 && board.m_StateTime == 0.0f && board.m_BusyCount == 0; }, 400);
+        RunUntil([&] { return board.m_State == BOARD_STATE_PLAYING && board.m_StateTime == 0.0f && board.m_BusyCount == 0; }, 400);
     if (frames < 0)
         return ::testing::AssertionFailure() << "play never opened: state " << board.m_State << ", busy "
                                              << board.m_BusyCount;
@@ -144,10 +144,10 @@ SwapCombination CombinationOf(const BoardPiece& a, const BoardPiece& b) {
     const bool wa = a.kind == PIECE_WILDCARD, wb = b.kind == PIECE_WILDCARD;
     if (wa && wb) return SwapCombination::TwoWildcards;
     if ((wa && b.kind != PIECE_DROPITEM) || (wb && a.kind != PIECE_DROPITEM)) return SwapCombination::Wildcard;
-    auto line = [](int32_t bonus) { return bonus == 3 || bonus == 4; };
+    auto line = [](int32_t bonus) { return bonus == BONUS_ROW || bonus == BONUS_COLUMN; };
     if (line(a.bonus) && line(b.bonus)) return SwapCombination::TwoLines;
-    if (a.bonus == 1 && b.bonus == 1) return SwapCombination::TwoBombs;
-    if ((a.bonus == 1 && line(b.bonus)) || (line(a.bonus) && b.bonus == 1)) return SwapCombination::BombAndLine;
+    if (a.bonus == BONUS_BOMB && b.bonus == BONUS_BOMB) return SwapCombination::TwoBombs;
+    if ((a.bonus == BONUS_BOMB && line(b.bonus)) || (line(a.bonus) && b.bonus == BONUS_BOMB)) return SwapCombination::BombAndLine;
     return SwapCombination::None;
 }
 
@@ -158,7 +158,7 @@ void PlantSpecials(CPlayground& b, uint32_t seed) {
     std::set<std::pair<int32_t, int32_t>> used;
     auto plain = [&](int32_t x, int32_t y) {
         const BoardPiece* p = b.PieceAt(x, y);
-        return Selectable(b, x, y) && p->kind < PIECE_DROPITEM && p->bonus == 0 && !used.count({x, y});
+        return Selectable(b, x, y) && p->kind < PIECE_DROPITEM && p->bonus == BONUS_NONE && !used.count({x, y});
     };
     for (int tries = 0; tries < 400 && pairs.size() < 8; ++tries) {
         const int32_t x = 1 + static_cast<int32_t>(rng() % static_cast<uint32_t>(std::max(1, b.m_Cols - 3)));
@@ -203,7 +203,7 @@ std::vector<CellPair> LineSwaps(const CPlayground& b) {
                 const BoardPiece& p = *b.PieceAt(x, y);
                 const BoardPiece& q = *b.PieceAt(n[0], n[1]);
                 // A click on a neighbour of the same colour moves the selection.
-                if (p.kind == q.kind && p.kind != PIECE_WILDCARD && (p.bonus == 0 || q.bonus == 0)) continue;
+                if (p.kind == q.kind && p.kind != PIECE_WILDCARD && (p.bonus == BONUS_NONE || q.bonus == BONUS_NONE)) continue;
                 const CellPair s{x, y, n[0], n[1]};
                 if (CombinationOf(p, q) != SwapCombination::None || MakesLine(b, s, x, y, q.kind) || MakesLine(b, s, n[0], n[1], p.kind))
                     swaps.push_back(s);
@@ -271,8 +271,8 @@ std::vector<CellPair> LineSwaps(const CPlayground& b) {
             holding = true;
     const bool lastMove = b.m_LevelType == LEVEL_MOVES && b.m_Limit == 0.0f;
     const bool timeOut = b.m_LevelType == LEVEL_TIME && b.m_Limit <= 0.99f;
-    if (b.m_State == 1 && b.m_SubState == 0 && b.m_StateTime == 0.0f && b.m_CanPlay && allIdle && !holding &&
-        b.m_RunningPowerUp == -1 && !b.m_WildcardActive && b.m_Result == 0 && b.m_GateState != 1 && !lastMove &&
+    if (b.m_State == BOARD_STATE_PLAYING && b.m_SubState == 0 && b.m_StateTime == 0.0f && b.m_CanPlay && allIdle && !holding &&
+        b.m_RunningPowerUp == -1 && !b.m_WildcardActive && b.m_Result == BOARD_RESULT_NONE && b.m_GateState != 1 && !lastMove &&
         !timeOut && b.m_BusyCount != 0)
         return ::testing::AssertionFailure() << "at rest with the busy count at " << b.m_BusyCount;
     return ::testing::AssertionSuccess();

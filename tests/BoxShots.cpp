@@ -112,7 +112,7 @@ BoxPlayOutcome PlayBoxShots(const BoxShot* shots, int32_t count, bool toResults)
     p.out.targetsLeft = g_Box.CountTargets();
     p.out.stars = g_Box.stars;
     p.out.finalScore = g_Box.score;
-    if (p.out.decided && g_Box.result == 1 && g_Box.gameState == BOX_GAME_BONUS)
+    if (p.out.decided && g_Box.result == BOX_RESULT_WON && g_Box.gameState == BOX_GAME_BONUS)
         p.out.finalScore += 1000 * (g_Box.queueCount - g_Box.bonusIndex);
     return p.out;
 }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "Engine/Maths.h"
 #include "Engine/Playground.h"
 #include "Main/Input.h"
 
@@ -145,7 +146,7 @@ TEST(BoardActors, SpawnSetUpPerKind) {
     EXPECT_NEAR(std::sin(strike.span), 1.0f, 1e-6f) << "heading straight down to its target";
     EXPECT_EQ(strike.param, 2);
     EXPECT_EQ(strike.param2, 6);
-    EXPECT_NEAR(b.m_Actors[2]->span, 3.14159265f / 2.0f, 1e-6f);
+    EXPECT_NEAR(b.m_Actors[2]->span, kPi / 2.0f, 1e-6f);
     const BoardActor& combo = *b.m_Actors[3];
     EXPECT_EQ(combo.cellX, 4);
     EXPECT_EQ(combo.cellY, 3);

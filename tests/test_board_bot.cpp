@@ -72,7 +72,7 @@ TEST_F(BoardBotTest, PlaysASmallLevelThroughTheInputToAWin) {
                                            .seed = 3}));
     const bot::Game g = bot::Play(board, bot::StyleFor(LEVEL_MOVES));
     ASSERT_TRUE(g.finished) << g.problem;
-    EXPECT_EQ(board.m_State, 3) << "the results are up";
+    EXPECT_EQ(board.m_State, BOARD_STATE_RESULTS) << "the results are up";
     EXPECT_EQ(g.result, 2);
     EXPECT_GE(g.stars, 1);
     EXPECT_GT(g.swaps, 0);

@@ -59,9 +59,9 @@ bool WaitForMove(GameHarness& h) {
     for (int frame = 0; frame < 25 * 60; ++frame) {
         if (g_ControlsManager.m_PopupState == 2 && !DismissPopup(h)) return false;
         const CPlayground& b = g_Playground;
-        if (b.m_State >= 2 || (b.m_State == 1 && b.m_SubState != 0)) return false;
+        if (b.m_State >= BOARD_STATE_LEVEL_OVER || (b.m_State == BOARD_STATE_PLAYING && b.m_SubState != 0)) return false;
         if (b.m_SelectionCount > 0 && b.m_BusyCount == 0) RightClick(h, 512, 384);
-        if (b.m_State == 1 && b.m_BusyCount == 0 && b.m_CanPlay && b.m_Zoom >= 1.0f && !g_ControlsManager.m_InputBlocked &&
+        if (b.m_State == BOARD_STATE_PLAYING && b.m_BusyCount == 0 && b.m_CanPlay && b.m_Zoom >= 1.0f && !g_ControlsManager.m_InputBlocked &&
             g_ControlsManager.m_PopupState == 0 && b.m_SelectionCount == 0)
             return true;
         h.Step();
@@ -87,7 +87,7 @@ bool PlayTheHint(GameHarness& h) {
     const float limit = g_Playground.m_Limit;
     h.Click(ax, ay);
     h.Click(bx, by);
-    h.RunUntil([&] { return g_Playground.m_Limit < limit || g_Playground.m_Result != 0; }, 100);
+    h.RunUntil([&] { return g_Playground.m_Limit < limit || g_Playground.m_Result != BOARD_RESULT_NONE; }, 100);
     return g_Playground.m_Limit == limit - 1;
 }
 
@@ -104,11 +104,11 @@ TEST(BoardFlow, ANewPlayerWinsTheFirstLevelWithTheMouse) {
     ASSERT_TRUE(WaitScreen(h, SCREEN_LEVEL));
     EXPECT_TRUE(g_Playground.m_Tiles.m_Loaded && g_Playground.m_Interface.m_Loaded) << "both sprite sets";
     EXPECT_EQ(g_Playground.m_LevelType, LEVEL_MOVES);
-    EXPECT_NE(g_Playground.m_State, 1) << "the intro comes first";
+    EXPECT_NE(g_Playground.m_State, BOARD_STATE_PLAYING) << "the intro comes first";
 
     int moves = 0, tries = 0;
     bool firstFrame = true;
-    while (g_Playground.m_Result == 0 && tries < 60) {
+    while (g_Playground.m_Result == BOARD_RESULT_NONE && tries < 60) {
         ++tries;
         if (!WaitForMove(h)) break;
         if (firstFrame) {
@@ -150,7 +150,7 @@ TEST(BoardFlow, ANewPlayerWinsTheFirstLevelWithTheMouse) {
         ASSERT_EQ(g_Playground.FindHint(0), 1) << "a move is left after " << moves << " moves";
         if (PlayTheHint(h)) ++moves;
     }
-    ASSERT_EQ(g_Playground.m_Result, 2) << "won after " << moves << " moves in " << tries << " tries";
+    ASSERT_EQ(g_Playground.m_Result, BOARD_RESULT_WON) << "won after " << moves << " moves in " << tries << " tries";
     EXPECT_LE(tries - moves, 4) << "clicks that took no move";
 
     // The level-end sequence runs to the results and the level-end layer.
@@ -159,7 +159,7 @@ TEST(BoardFlow, ANewPlayerWinsTheFirstLevelWithTheMouse) {
     // With one star the layer comes up while the star's burst still blazes
     // over it: let it fade.
     h.Run(50);
-    EXPECT_EQ(g_Playground.m_State, 3);
+    EXPECT_EQ(g_Playground.m_State, BOARD_STATE_RESULTS);
     const int32_t stars = g_Playground.m_Stars;
     const int32_t score = static_cast<int32_t>(std::floor(g_Playground.m_Score));
     EXPECT_GE(stars, 1);
@@ -209,7 +209,7 @@ TEST(BoardFlow, ANewPlayerWinsTheFirstLevelWithTheMouse) {
     ASSERT_TRUE(ClickControl(h, "LAYER_ID_INGAME", "CTRL_BUT_RESTARTLEVEL"));
     ASSERT_TRUE(WaitShown(h, "LAYER_ID_IGM_RESTART"));
     ASSERT_TRUE(ClickControl(h, "LAYER_ID_IGM_RESTART", "CTRL_BUT_IGM_RESTARTOK"));
-    ASSERT_GE(h.RunUntil([] { return g_Screen == SCREEN_LEVEL && !g_TransitionActive && g_Playground.m_State == 0; }, 25 * 5), 0);
+    ASSERT_GE(h.RunUntil([] { return g_Screen == SCREEN_LEVEL && !g_TransitionActive && g_Playground.m_State == BOARD_STATE_INTRO; }, 25 * 5), 0);
     EXPECT_EQ(g_Playground.m_Score, 0.0f);
     EXPECT_EQ(g_Playground.m_Limit, startMoves) << "every move back";
     EXPECT_EQ(g_UserProgress.LevelResult[0], 1 + 2 * stars) << "the won result stays";

@@ -71,10 +71,10 @@ TEST_F(BoardHintsTest, WithoutALineAWildcardOrABonusPairIsTheHint) {
     EXPECT_EQ(HintCells(), (std::vector<std::pair<int, int>>{{3, 2}}));
 
     ASSERT_TRUE(LoadBoard(board, BoardSpec{.map = {"01234", "12340", "23401", "34012"}}));
-    board.PieceAt(1, 1)->bonus = 1;
-    board.PieceAt(2, 1)->bonus = 3;
-    board.PieceAt(4, 3)->bonus = 4;
-    board.PieceAt(4, 4)->bonus = 2;
+    board.PieceAt(1, 1)->bonus = BONUS_BOMB;
+    board.PieceAt(2, 1)->bonus = BONUS_ROW;
+    board.PieceAt(4, 3)->bonus = BONUS_COLUMN;
+    board.PieceAt(4, 4)->bonus = BONUS_SHOTS;
     EXPECT_EQ(board.FindHint(0), 1);
     EXPECT_EQ(HintCells(), (std::vector<std::pair<int, int>>{{4, 4}, {4, 3}})) << "the last pair found";
 }
@@ -205,7 +205,7 @@ TEST_F(BoardHintsTest, BlastsMarkTheirShapeClippedAtTheEdges) {
 TEST_F(BoardHintsTest, BlastsSpareWhatTheyMustAndFlagWhatTheyTake) {
     ASSERT_TRUE(LoadBoard(board, BoardSpec{.map = {"00v00", "0#x*0", "0A0a0", "00000", "00000"}}));
     board.PieceAt(1, 3)->state = PIECE_FALLING;
-    board.PieceAt(5, 3)->bonus = 3;
+    board.PieceAt(5, 3)->bonus = BONUS_ROW;
     board.PieceAt(3, 4)->kind = 18;
     const int n = board.ExplodeBomb(3, 3, 4, false, false);
     EXPECT_EQ(board.m_ShakeAmplitude, 0.0f) << "no shake asked";

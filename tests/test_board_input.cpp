@@ -224,7 +224,7 @@ TEST_F(BoardInputTest, ABoardWithoutAMoveIsReshuffledAndPlayOpensAfterIt) {
     }
     EXPECT_TRUE(shuffled);
     EXPECT_TRUE(banner);
-    EXPECT_EQ(board.m_State, 1);
+    EXPECT_EQ(board.m_State, BOARD_STATE_PLAYING);
     EXPECT_EQ(board.m_BusyCount, 0) << "input opens once the reshuffle is over";
 }
 

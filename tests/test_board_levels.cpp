@@ -50,7 +50,7 @@ TEST_F(BoardLevelsTest, EveryLevelLoadsInsideTheBoardArea) {
                 open += c->covered == 0;
             }
         EXPECT_GE(open, 30) << "level " << index + 1;
-        for (const LevelGoal* g : board.m_Goals) EXPECT_GT(g->target, g->type == 6 ? -1 : 0) << "level " << index + 1;
+        for (const LevelGoal* g : board.m_Goals) EXPECT_GT(g->target, g->type == GOAL_SPECIAL_TILES ? -1 : 0) << "level " << index + 1;
         if (board.m_LevelType == LEVEL_TIME) {
             EXPECT_EQ(board.m_Goals.size(), 1u) << "a time level counts no goals: level " << index + 1;
             EXPECT_EQ(g_PowerUpsUnlocked, 0);
@@ -140,10 +140,10 @@ TEST_F(BoardLevelsTest, TheFirstLevelsShowTheirTutorialsToANewPlayerWhenPlayOpen
         test::BoardDriver d(board);
         ASSERT_TRUE(d.StartPlay()) << "level " << c.index + 1;
         EXPECT_EQ(c.popup >= 0 ? g_ControlsManager.m_PopupString : -1, c.popup) << "level " << c.index + 1;
-        if (c.popup >= 0) EXPECT_NE(g_ControlsManager.m_PopupState, 0) << "level " << c.index + 1;
+        if (c.popup >= 0) { EXPECT_NE(g_ControlsManager.m_PopupState, 0) << "level " << c.index + 1; }
         EXPECT_EQ(board.m_TutorialState, c.tutorial) << "level " << c.index + 1;
-        if (c.tutorial == 0) EXPECT_EQ(board.m_TutorialSprite.animation, 19);
-        if (c.index == 0) EXPECT_NE(g_ControlsManager.m_PopupArrow[0], 0.0f) << "the arrow shows the hinted move";
+        if (c.tutorial == 0) { EXPECT_EQ(board.m_TutorialSprite.animation, 19); }
+        if (c.index == 0) { EXPECT_NE(g_ControlsManager.m_PopupArrow[0], 0.0f) << "the arrow shows the hinted move"; }
         if (c.index == 3) {
             // The arrow starts at the right edge of the tutorial cell.
             EXPECT_EQ(g_ControlsManager.m_PopupArrow[0], static_cast<float>((board.m_TutorialCellX + 2) * 50));

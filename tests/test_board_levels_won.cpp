@@ -34,7 +34,7 @@ struct BoardLevelsWonTest : test::BoardTest, ::testing::WithParamInterface<int> 
         const int type = board.m_LevelType;
         game = bot::Play(board, bot::StyleFor(type));
         if (!game.finished) return ::testing::AssertionFailure() << game.problem;
-        if (board.m_State != 3) return ::testing::AssertionFailure() << "not at the results";
+        if (board.m_State != BOARD_STATE_RESULTS) return ::testing::AssertionFailure() << "not at the results";
         if (type == LEVEL_MOVES && game.result == 2 && game.decidedMoves > static_cast<int>(limit))
             return ::testing::AssertionFailure() << "won after " << game.decidedMoves << " of " << limit << " moves";
         return ::testing::AssertionSuccess();

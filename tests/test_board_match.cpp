@@ -222,26 +222,26 @@ TEST_F(BoardMatchTest, GoalsCountUpToTheirTargetsAndTheirIconsMove) {
                                            .goals = {{1, 2}, {9, 1}}}));
     for (LevelGoal* g : board.m_Goals) g->w = g->h = 40;
     board.m_Goals[2]->targetX = 130;
-    board.OnPieceCollected(1, 1);
+    board.OnPieceCollected(GOAL_COLOUR_FIRST, 1);
     EXPECT_EQ(board.m_Goals[1]->count, 1);
     EXPECT_EQ(board.m_Goals[1]->flash, 1.0f);
     EXPECT_EQ(Text(186), "1");
-    board.OnPieceCollected(1, 1);
+    board.OnPieceCollected(GOAL_COLOUR_FIRST, 1);
     EXPECT_EQ(board.m_Goals[1]->done, 1);
     EXPECT_EQ(board.m_Goals[1]->targetY, 50 - 60) << "a met goal's icon leaves the row upward";
     EXPECT_EQ(board.m_Goals[2]->targetX, 130 - 45) << "later icons close the gap";
     EXPECT_EQ(board.m_Goals[0]->targetX, 40);
-    board.OnPieceCollected(1, 1);
+    board.OnPieceCollected(GOAL_COLOUR_FIRST, 1);
     EXPECT_EQ(board.m_Goals[1]->count, 2) << "never past the target";
     EXPECT_EQ(Text(186), "0");
-    EXPECT_EQ(board.m_Result, 0) << "the tile and the ice are still to go";
-    board.OnPieceCollected(6, 1);
+    EXPECT_EQ(board.m_Result, BOARD_RESULT_NONE) << "the tile and the ice are still to go";
+    board.OnPieceCollected(GOAL_SPECIAL_TILES, 1);
     EXPECT_EQ(board.m_TilesCleared, 1);
     EXPECT_EQ(Text(196), "x 0");
-    EXPECT_EQ(board.m_Result, 0);
+    EXPECT_EQ(board.m_Result, BOARD_RESULT_NONE);
     const int busy = board.m_BusyCount;
-    board.OnPieceCollected(9, 1);
-    EXPECT_EQ(board.m_Result, 2) << "the last goal wins at once, without the score";
+    board.OnPieceCollected(GOAL_ICE, 1);
+    EXPECT_EQ(board.m_Result, BOARD_RESULT_WON) << "the last goal wins at once, without the score";
     EXPECT_EQ(board.m_SubState, 1);
     EXPECT_EQ(board.m_BusyCount, busy + 1);
     ASSERT_NE(board.FindActor(ACTOR_BANNER), nullptr);
@@ -289,9 +289,9 @@ TEST_F(BoardMatchTest, ACompletionThatDoesNotWinReleasesTheBoard) {
         ASSERT_TRUE(LoadBoard(board, BoardSpec{.map = {"0001", "1234"}, .goals = {{2, 1}}}));
         board.m_CanPlay = c.settled ? 1 : 0;
         if (c.cascade) board.PieceAt(1, 1)->flags |= PF_CHECK;
-        if (c.decided) board.m_Result = 1;
+        if (c.decided) board.m_Result = BOARD_RESULT_FAILED;
         const int busy = board.m_BusyCount;
-        board.OnPieceCollected(2, 1);
+        board.OnPieceCollected(GOAL_COLOUR_FIRST + 1, 1);
         EXPECT_EQ(board.m_BusyCount, busy) << c.name << ": the player is not locked out";
         EXPECT_EQ(board.m_Result, c.decided ? 1 : 0) << c.name;
         EXPECT_EQ(board.FindActor(ACTOR_BANNER), nullptr) << c.name;
@@ -305,11 +305,11 @@ TEST_F(BoardMatchTest, ACompletionThatDoesNotWinReleasesTheBoard) {
 TEST_F(BoardMatchTest, TimeLevelsCountNoGoals) {
     ASSERT_TRUE(LoadBoard(board, BoardSpec{.map = {"0123", "1230"}, .tiles = {"2111", "1111"},
                                            .levelType = LEVEL_TIME, .goals = {{1, 2}}}));
-    board.OnPieceCollected(1, 1);
-    board.OnPieceCollected(6, 1);
+    board.OnPieceCollected(GOAL_COLOUR_FIRST, 1);
+    board.OnPieceCollected(GOAL_SPECIAL_TILES, 1);
     EXPECT_EQ(board.m_Goals[1]->count, 0);
     EXPECT_EQ(board.m_TilesCleared, 0);
-    EXPECT_EQ(board.m_Result, 0);
+    EXPECT_EQ(board.m_Result, BOARD_RESULT_NONE);
 }
 
 TEST_F(BoardMatchTest, GoalsMetNeedsEveryGoalEveryTileAndTheWinningScore) {

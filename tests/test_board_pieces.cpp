@@ -23,7 +23,7 @@ struct BoardPieceTest : test::BoardTest {
     ::testing::AssertionResult Load(const BoardSpec& spec) {
         for (int32_t& w : g_UserProgress.HintShown) w = 1;
         const ::testing::AssertionResult ok = LoadBoard(board, spec);
-        board.m_State = 1;
+        board.m_State = BOARD_STATE_PLAYING;
         board.m_SubState = 0;
         board.m_StateTime = 0.0f;
         board.m_BusyCount = 0;
@@ -250,7 +250,7 @@ TEST_F(BoardPieceTest, TimeLevelsHandOutBonusFivePiecesWithinTheirBudget) {
             board.DeletePieceAt(1, 1);
             board.m_ColumnFlags[1] |= COLUMN_REFILL;
             board.UpdateColumnFalls(1);
-            bonus += At(0, 0)->bonus == 5;
+            bonus += At(0, 0)->bonus == BONUS_TIME;
         }
         // 60.99 s of budget, 5 s a piece: thirteen pieces, at 2 % of 2000.
         EXPECT_EQ(bonus, c.pieces) << "level type " << c.type;
@@ -264,7 +264,7 @@ TEST_F(BoardPieceTest, TimeLevelsHandOutBonusFivePiecesWithinTheirBudget) {
 TEST_F(BoardPieceTest, RemovedPiecesLeaveTheListsAndTheSelection) {
     ASSERT_TRUE(Load(BoardSpec{.map = {"0*12", "1230", "2301"}, .levelType = LEVEL_TIME, .limit = 30}));
     BoardPiece* timed = At(3, 0);
-    timed->bonus = 5;
+    timed->bonus = BONUS_TIME;
     board.m_TimeBonus.push_back(timed);
     board.m_Limit = 0.99f;  // the clock has run out: it sends no seconds
     timed->state = PIECE_MARKED;

@@ -28,7 +28,7 @@ void ClickCell(GameHarness& h, int32_t x, int32_t y) {
 
 bool TakesInput() {
     CPlayground& b = g_Playground;
-    return b.m_State == 1 && b.m_SubState == 0 && b.m_BusyCount == 0 && b.m_CanPlay && !b.FindActor(ACTOR_SWAP) &&
+    return b.m_State == BOARD_STATE_PLAYING && b.m_SubState == 0 && b.m_BusyCount == 0 && b.m_CanPlay && !b.FindActor(ACTOR_SWAP) &&
            !g_ControlsManager.m_InputBlocked;
 }
 
@@ -47,7 +47,7 @@ TEST(BoardPlay, TheFirstLevelWonByFollowingTheHintsStoresItsStars) {
     ASSERT_TRUE(WaitScreen(h, SCREEN_LEVEL));
 
     int swaps = 0;
-    for (int frame = 0; frame < 6000 && !(g_Playground.m_State == 3 && g_Playground.m_SubState == 4); ++frame) {
+    for (int frame = 0; frame < 6000 && !(g_Playground.m_State == BOARD_STATE_RESULTS && g_Playground.m_SubState == 4); ++frame) {
         if (g_ControlsManager.m_InputBlocked && g_ControlsManager.m_PopupState != 0) {
             ASSERT_TRUE(DismissPopup(h)) << "a tutorial's popup";
             continue;
@@ -63,8 +63,8 @@ TEST(BoardPlay, TheFirstLevelWonByFollowingTheHintsStoresItsStars) {
         }
         h.Step();
     }
-    ASSERT_EQ(g_Playground.m_State, 3) << "the results after " << swaps << " swaps";
-    ASSERT_EQ(g_Playground.m_Result, 2) << "won with " << g_Playground.m_Score << " points";
+    ASSERT_EQ(g_Playground.m_State, BOARD_STATE_RESULTS) << "the results after " << swaps << " swaps";
+    ASSERT_EQ(g_Playground.m_Result, BOARD_RESULT_WON) << "won with " << g_Playground.m_Score << " points";
     const int32_t stars = g_Playground.m_Stars;
     const int32_t score = static_cast<int32_t>(std::floor(g_Playground.m_Score));
     EXPECT_GE(stars, 1);

@@ -16,6 +16,7 @@
 #include "Engine/Common.h"
 #include "Engine/ControlsManager.h"
 #include "Engine/Framework.h"
+#include "Engine/Maths.h"
 #include "Engine/Playground.h"
 #include "Engine/SpriteCollection.h"
 #include "Platform/D3D.h"
@@ -26,8 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string DataFile(const std::string& rel) { return std::string(VELMORA_GAME_DIR) + "/Data/" + rel; }
-
-constexpr float kPi = 3.14159265358979f;
 
 int Brightness(const std::vector<uint32_t>& px, int x0, int y0, int w, int h) {
     int sum = 0;
@@ -92,7 +91,7 @@ struct BoardRender : ::testing::Test {
                                                     (open(x - 1, y - 1) && !up && !left) << 3);
             }
         b.m_Loaded = 1;
-        b.m_State = 1;
+        b.m_State = BOARD_STATE_PLAYING;
         b.m_LevelType = LEVEL_MOVES;
         b.m_Thresholds[0] = 30;
         b.m_Thresholds[1] = 60;
@@ -159,11 +158,11 @@ TEST_F(BoardRender, BoardShowsTilesFramePiecesAndDisplay) {
     Put(4, 6, PIECE_BLOCKER1 + 2);
     Put(2, 5, 1)->locked = 2;
     Put(3, 5, 2)->frozen = 1;
-    Put(5, 5, 3)->bonus = 1;
-    Put(6, 5, 4)->bonus = 2;
-    Put(7, 5, 0)->bonus = 3;
-    Put(8, 5, 1)->bonus = 4;
-    Put(9, 5, 2)->bonus = 5;
+    Put(5, 5, 3)->bonus = BONUS_BOMB;
+    Put(6, 5, 4)->bonus = BONUS_SHOTS;
+    Put(7, 5, 0)->bonus = BONUS_ROW;
+    Put(8, 5, 1)->bonus = BONUS_COLUMN;
+    Put(9, 5, 2)->bonus = BONUS_TIME;
     Put(2, 3, 0);  // a red piece to look for
     b.m_Time = 1.0f;
     b.m_PowerMeter = 250.0f;
@@ -323,7 +322,7 @@ TEST_F(BoardRender, TheTutorialShowsOverTheBoardAndGoesWithItsAlpha) {
 
 TEST_F(BoardRender, TheLevelOverBandSlidesAcrossTheMiddle) {
     Grid(kBoard);
-    b.m_State = 2;
+    b.m_State = BOARD_STATE_LEVEL_OVER;
     b.m_LevelEndSlide = -1024;  // still off the screen
     const std::vector<uint32_t> before = Frame();
     b.m_LevelEndSlide = -512;  // half way in: the left half is covered
@@ -359,9 +358,9 @@ TEST(BoardQuads, QuadsMapTexelsAndStopAtTheBatchSize) {
 
 TEST_F(BoardRender, ResultsShowTheEarnedStars) {
     Grid(kBoard);
-    b.m_State = 3;
+    b.m_State = BOARD_STATE_RESULTS;
     b.m_SubState = 4;
-    b.m_Result = 2;
+    b.m_Result = BOARD_RESULT_WON;
     b.m_Stars = 2;
     const std::vector<uint32_t> px = Frame();
     Save(px, "board_results.png");

@@ -45,7 +45,7 @@ void NoteActors(const CPlayground& b, std::set<int32_t>& seen) {
 }
 
 bool ReadyForInput(CPlayground& b) {
-    return b.m_State == 1 && b.m_SubState == 0 && b.m_BusyCount == 0 && b.m_CanPlay && !b.FindActor(ACTOR_SWAP) &&
+    return b.m_State == BOARD_STATE_PLAYING && b.m_SubState == 0 && b.m_BusyCount == 0 && b.m_CanPlay && !b.FindActor(ACTOR_SWAP) &&
            !b.FindActor(ACTOR_POWERSWAP) && b.m_RunningPowerUp == -1;
 }
 
@@ -180,7 +180,7 @@ struct BoardSoakTest : test::BoardTest {
     }
 };
 
-bool AtResults(const CPlayground& b) { return b.m_State == 3 && b.m_SubState == 4; }
+bool AtResults(const CPlayground& b) { return b.m_State == BOARD_STATE_RESULTS && b.m_SubState == 4; }
 
 TEST_F(BoardSoakTest, RandomPlayReachesTheResultsOfEveryLevel) {
     const int seeds = EnvInt("VELMORA_SOAK_SEEDS", 1);
@@ -220,7 +220,7 @@ TEST_F(BoardSoakTest, RandomPlayReachesTheResultsOfEveryLevel) {
                        board.m_Result, board.m_Stars, board.m_Score);
             EXPECT_GE(board.m_Stars, 1);
             EXPECT_LE(board.m_Stars, 3);
-            EXPECT_NE(board.m_Result, 0);
+            EXPECT_NE(board.m_Result, BOARD_RESULT_NONE);
             combinations.insert(player.combinations.begin(), player.combinations.end());
         }
     }
@@ -309,8 +309,8 @@ TEST_F(BoardSoakTest, AReplayWithACombinationAndAStormEndsInTheSameBoard) {
         g_ParticlesManager.Clear();
         g_Ticker.Reset();
         if (!test::LoadBoard(board, spec)) return false;
-        board.PieceAt(2, 8)->bonus = 1;
-        board.PieceAt(3, 8)->bonus = 3;
+        board.PieceAt(2, 8)->bonus = BONUS_BOMB;
+        board.PieceAt(3, 8)->bonus = BONUS_ROW;
         for (int32_t x : {7, 8}) {
             board.PieceAt(x, 2)->kind = PIECE_WILDCARD;
             board.PieceAt(x, 2)->colour = 10;

@@ -13,6 +13,7 @@
 
 #include "BoardFixture.h"
 #include "Engine/Common.h"
+#include "Engine/Maths.h"
 #include "Engine/Playground.h"
 
 namespace {
@@ -255,7 +256,7 @@ TEST_F(BoardSpecials, APointerArrivesFromAnyHeading) {
     const float tx = CentreX(board, 4), ty = CentreY(board, 4);
     for (float dt : {0.04f, 0.025f, 0.01f}) {
         for (int degrees = 0; degrees < 360; degrees += 15) {
-            const float r = 180.0f, a = static_cast<float>(degrees) * 3.14159265f / 180.0f;
+            const float r = 180.0f, a = static_cast<float>(degrees) * kPi / 180.0f;
             BoardPiece& p = Piece(4, 4);
             p.state = PIECE_IDLE;
             board.SpawnActor(ACTOR_STRIKE, tx + r * std::cos(a), ty + r * std::sin(a), tx, ty, 4, 4, 0);
@@ -302,7 +303,7 @@ TEST_F(BoardSpecials, AChargeMakesALinePieceFreedOfIceAndLocksForTheLevelsEnd) {
     EXPECT_FALSE(AnyColumnHeld(board));
     for (int x : {1, 2, 4}) {
         const BoardPiece& p = Piece(x, 2);
-        EXPECT_TRUE(p.bonus == 3 || p.bonus == 4) << x;
+        EXPECT_TRUE(p.bonus == BONUS_ROW || p.bonus == BONUS_COLUMN) << x;
         EXPECT_EQ(p.state, PIECE_IDLE) << x;
         EXPECT_EQ(p.frozen, 0) << x;
         EXPECT_EQ(p.locked, 0) << x;
@@ -310,7 +311,7 @@ TEST_F(BoardSpecials, AChargeMakesALinePieceFreedOfIceAndLocksForTheLevelsEnd) {
     EXPECT_EQ(board.m_LevelEndBonus.size(), 3u);
     const LevelGoal* ice = nullptr;
     for (const LevelGoal* g : board.m_Goals)
-        if (g->type == 9) ice = g;
+        if (g->type == GOAL_ICE) ice = g;
     ASSERT_NE(ice, nullptr);
     EXPECT_EQ(ice->count, 1) << "the thawed piece counts";
     EXPECT_EQ(board.PieceAt(4, 3), nullptr) << "the fillers under the lock go";
@@ -344,7 +345,7 @@ TEST_F(BoardSpecials, TheCombinationClearsAroundItsCellThenSweepsThreeLines) {
         map[5][3] = 'v';  // a drop item at (4, 6): never cleared
         if (c.lineX == 1) map[5] = "0v23401";
         Load(map);
-        Piece(c.bombX, 4).bonus = 1;
+        Piece(c.bombX, 4).bonus = BONUS_BOMB;
         Piece(c.lineX, 4).bonus = c.lineBonus;
         ASSERT_TRUE(board.ApplySwapCombination(c.bombX, 4, c.lineX, 4)) << c.name;
         EXPECT_EQ(Piece(c.bombX, 4).bonus, 0);
@@ -402,8 +403,8 @@ TEST_F(BoardSpecials, TwoLinePiecesSweepACrossOrEachTheirOwnLine) {
 
 TEST_F(BoardSpecials, TwoBombsBlowTheBigBlastAtTheTarget) {
     Load(kPlain);
-    Piece(3, 4).bonus = 1;
-    Piece(4, 4).bonus = 1;
+    Piece(3, 4).bonus = BONUS_BOMB;
+    Piece(4, 4).bonus = BONUS_BOMB;
     const float score = board.m_Score;
     ASSERT_TRUE(board.ApplySwapCombination(3, 4, 4, 4));
     EXPECT_FLOAT_EQ(board.m_Score - score, 250.0f);
@@ -516,7 +517,7 @@ TEST_F(BoardSpecials, AWildcardGoesOffOnItsPartnersColour) {
             if (c.actorKind == ACTOR_STRIKE) {
                 EXPECT_EQ(t->state, PIECE_MARKED) << c.name;
             } else {
-                EXPECT_TRUE(t->bonus == 3 || t->bonus == 4) << c.name;
+                EXPECT_TRUE(t->bonus == BONUS_ROW || t->bonus == BONUS_COLUMN) << c.name;
             }
         }
         board.m_WildcardActive = 0;
@@ -533,7 +534,7 @@ TEST_F(BoardSpecials, TwoWildcardsBecomeACometStormOfFifteenMeteors) {
     EXPECT_EQ(Piece(4, 4).state, PIECE_VANISHING);
     ASSERT_EQ(CountActors(board, ACTOR_COMET), 20);
     for (const BoardActor* a : board.m_Actors) {
-        const float degrees = a->span * 180.0f / 3.14159265f;
+        const float degrees = a->span * 180.0f / kPi;
         EXPECT_GE(degrees, 59.99f);
         EXPECT_LE(degrees, 120.01f);
     }
@@ -652,7 +653,7 @@ TEST_F(BoardSpecials, RemovedBonusPiecesGoOff) {
         EXPECT_EQ(Marks(board) == Rows({"ooooooo", "ooooooo", "ooXXXoo", "ooXXXoo", "ooXXXoo", "ooooooo", "ooooooo"}),
                   c.blast)
             << c.name;
-        if (c.bonus == 2) {
+        if (c.bonus == BONUS_SHOTS) {
             // Ten different free pieces, each reserved for its shot.
             std::vector<const BoardPiece*> targets;
             for (const BoardActor* a : board.m_Actors) {
@@ -664,12 +665,12 @@ TEST_F(BoardSpecials, RemovedBonusPiecesGoOff) {
                 targets.push_back(t);
             }
         }
-        if (c.bonus == 3 || c.bonus == 4) {
+        if (c.bonus == BONUS_ROW || c.bonus == BONUS_COLUMN) {
             for (const BoardActor* a : board.m_Actors) {
-                EXPECT_EQ(a->param % 2, c.bonus == 3 ? 0 : 1) << c.name << ": along its line";
+                EXPECT_EQ(a->param % 2, c.bonus == BONUS_ROW ? 0 : 1) << c.name << ": along its line";
                 EXPECT_FLOAT_EQ(a->startX, CentreX(board, 4));
             }
-            EXPECT_EQ((board.m_ColumnFlags[4] & COLUMN_HOLD) != 0, c.bonus == 4 && !c.reserved) << c.name;
+            EXPECT_EQ((board.m_ColumnFlags[4] & COLUMN_HOLD) != 0, c.bonus == BONUS_COLUMN && !c.reserved) << c.name;
         }
         board.UnloadLevel();
     }
@@ -681,7 +682,7 @@ TEST_F(BoardSpecials, ShotsFindFewerTargetsOnAFullyTakenBoard) {
         for (int32_t y = 1; y <= 3; ++y) Piece(x, y).flags |= PF_RESERVED;
     Piece(2, 2).flags = 0;
     BoardPiece& p = Piece(1, 1);
-    p.bonus = 2;
+    p.bonus = BONUS_SHOTS;
     p.state = PIECE_MARKED;
     board.FireBonus(p);
     EXPECT_EQ(board.ActorCount(), 1) << "a shot whose tries fail is dropped";
@@ -696,7 +697,7 @@ TEST_F(BoardSpecials, ATimePieceSendsSecondsOnlyWhileTheClockRuns) {
         Load(spec);
         board.m_Limit = limit;
         BoardPiece& p = Piece(4, 4);
-        p.bonus = 5;
+        p.bonus = BONUS_TIME;
         p.state = PIECE_MARKED;
         board.m_TimeBonus.push_back(&p);
         board.FireBonus(p);
@@ -743,7 +744,7 @@ TEST_F(BoardSpecials, ATimeBonusBlastsAroundItsPieceForTwoHundred) {
     spec.levelType = LEVEL_TIME;
     Load(spec);
     BoardPiece& p = Piece(4, 4);
-    p.bonus = 5;
+    p.bonus = BONUS_TIME;
     board.m_TimeBonus.push_back(&p);
     const float score = board.m_Score;
     board.FireTimeBonus();

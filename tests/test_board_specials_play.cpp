@@ -156,8 +156,8 @@ TEST_F(SpecialsInPlay, EverySpecialCombinationPlaysOutToABoardAtRest) {
 
 TEST_F(SpecialsInPlay, APowerSwapOfTwoBombsCostsNoMove) {
     Start(kPlain);
-    Piece(3, 4).bonus = 1;
-    Piece(4, 4).bonus = 1;
+    Piece(3, 4).bonus = BONUS_BOMB;
+    Piece(4, 4).bonus = BONUS_BOMB;
     board.m_PowerMeter = 100.0f;
     g_PowerUpsUnlocked = 1;
     board.m_SelectedPowerUp = 0;
@@ -244,7 +244,7 @@ TEST_F(SpecialsInPlay, PowerUpsRunThroughTheirEffectsToABoardAtRest) {
         }
         if (c.type == 2) {
             EXPECT_TRUE(board.PieceAt(4, 4) == target) << "the piece stays";
-            EXPECT_TRUE(target->bonus != 0 || target->kind == PIECE_WILDCARD) << "and becomes special";
+            EXPECT_TRUE(target->bonus != BONUS_NONE || target->kind == PIECE_WILDCARD) << "and becomes special";
         }
         board.UnloadLevel();
     }
@@ -260,8 +260,8 @@ TEST_F(SpecialsInPlay, AWonMovesLevelSetsOffItsBonusesThenAShotPerMove) {
     spec.scoreFactor = 1000;
     spec.thresholds[0] = 1;  // the first line wins
     Start(spec);
-    Piece(6, 6).bonus = 3;
-    Piece(1, 7).bonus = 1;
+    Piece(6, 6).bonus = BONUS_ROW;
+    Piece(1, 7).bonus = BONUS_BOMB;
     Swap(4, 3, 4, 4);
     int shots = 0;
     bool bonusesWent = false;
@@ -270,12 +270,12 @@ TEST_F(SpecialsInPlay, AWonMovesLevelSetsOffItsBonusesThenAShotPerMove) {
             if (board.m_SubState == 2) bonusesWent = true;
             for (const BoardActor* a : board.m_Actors)
                 if (a->kind == ACTOR_MOVESHOT && a->time == 0.0f) ++shots;
-            return board.m_State == 3;
+            return board.m_State == BOARD_STATE_RESULTS;
         },
         4000));
     EXPECT_TRUE(bonusesWent);
     EXPECT_EQ(shots, 5) << "five moves were left";
-    EXPECT_EQ(board.m_Result, 2);
+    EXPECT_EQ(board.m_Result, BOARD_RESULT_WON);
     EXPECT_EQ(board.m_Limit, 0.0f);
 }
 
@@ -289,18 +289,18 @@ TEST_F(SpecialsInPlay, ATimeLevelsEndSetsOffItsTimePieces) {
     spec.scoreFactor = 1000;
     spec.thresholds[0] = 10;
     Start(spec);
-    Piece(1, 1).bonus = 5;
-    Piece(7, 7).bonus = 5;
+    Piece(1, 1).bonus = BONUS_TIME;
+    Piece(7, 7).bonus = BONUS_TIME;
     Swap(4, 3, 4, 4);  // starts the clock
     const float score = board.m_Score;
     int timeShots = 0;
     ASSERT_TRUE(RunUntil(
         [&] {
             if (board.m_SubState > 0) timeShots += board.FindActor(ACTOR_TIMESHOT) != nullptr;
-            return board.m_State == 3;
+            return board.m_State == BOARD_STATE_RESULTS;
         },
         4000));
     EXPECT_EQ(timeShots, 0) << "a time piece going off after the time-out adds no time";
     EXPECT_GE(board.m_Score - score, 2 * 200.0f);
-    EXPECT_EQ(board.m_Result, 2);
+    EXPECT_EQ(board.m_Result, BOARD_RESULT_WON);
 }

@@ -42,7 +42,7 @@ struct BoardStateTest : test::BoardTest {
             for (int32_t s : NewBanners()) banners.push_back(s);
             const ::testing::AssertionResult ok = test::BoardInvariants(board);
             if (!ok) return ok;
-            if (board.m_State == 3 && board.m_SubState == 4) return ::testing::AssertionSuccess();
+            if (board.m_State == BOARD_STATE_RESULTS && board.m_SubState == 4) return ::testing::AssertionSuccess();
         }
         return ::testing::AssertionFailure() << "no results: state " << board.m_State << "." << board.m_SubState;
     }
@@ -63,11 +63,11 @@ TEST_F(BoardStateTest, TheIntroFadesInAndPlayOpensThreeSecondsLater) {
         BoardDriver d(board, {kDt});
         // The alpha follows the intro's timer as the last frame left it.
         d.Frames(17);
-        EXPECT_EQ(board.m_State, 0);
+        EXPECT_EQ(board.m_State, BOARD_STATE_INTRO);
         EXPECT_EQ(board.m_BoardAlpha, 0.5f) << "half faded in after half a second";
         EXPECT_EQ(board.m_BusyCount, 1);
         d.Frames(15);
-        EXPECT_EQ(board.m_State, 1) << "one second";
+        EXPECT_EQ(board.m_State, BOARD_STATE_PLAYING) << "one second";
         EXPECT_EQ(NewBanners(), std::vector<int32_t>{c.band});
         EXPECT_EQ(board.m_Zoom, 1.0f) << "the zoom has reached 1 by then";
         d.Frames(95);
@@ -89,7 +89,7 @@ TEST_F(BoardStateTest, AMovesLevelLostOnItsLastMoveGoesStraightToTheResults) {
     EXPECT_EQ(board.m_Limit, 0.0f);
     std::vector<int32_t> banners;
     ASSERT_TRUE(RunToResults(d, banners));
-    EXPECT_EQ(board.m_Result, 1);
+    EXPECT_EQ(board.m_Result, BOARD_RESULT_FAILED);
     EXPECT_EQ(banners, std::vector<int32_t>{197}) << "no end-of-play banner, no bonus sequence: the lost banner";
     EXPECT_EQ(board.m_Stars, 1);
     EXPECT_EQ(board.m_BusyCount, 1);
@@ -115,7 +115,7 @@ TEST_F(BoardStateTest, TheLastMoveIsDecidedOnlyOnceItsSweepIsDone) {
                                                .limit = 1,
                                                .goals = {c.goal},
                                                .thresholds = {1, 50, 97}}));
-        board.PieceAt(1, 2)->bonus = 3;
+        board.PieceAt(1, 2)->bonus = BONUS_ROW;
         BoardDriver d(board, {kDt});
         ASSERT_TRUE(d.StartPlay()) << c.name;
         d.ClickCell(3, 2);
@@ -123,7 +123,7 @@ TEST_F(BoardStateTest, TheLastMoveIsDecidedOnlyOnceItsSweepIsDone) {
         std::vector<int32_t> banners;
         ASSERT_TRUE(RunToResults(d, banners)) << c.name;
         EXPECT_EQ(board.m_Goals[1]->count, c.goal.second) << c.name;
-        EXPECT_EQ(board.m_Result, 2) << c.name;
+        EXPECT_EQ(board.m_Result, BOARD_RESULT_WON) << c.name;
         board.UnloadLevel();
     }
 }
@@ -195,15 +195,15 @@ TEST_F(BoardStateTest, AMovesLevelWonWithMovesLeftShootsThemAndCountsItsStars) {
     d.ClickCell(2, 2);
     int shots = 0;
     std::vector<int32_t> banners;
-    for (int i = 0; i < 5000 && !(board.m_State == 3 && board.m_SubState == 4); ++i) {
+    for (int i = 0; i < 5000 && !(board.m_State == BOARD_STATE_RESULTS && board.m_SubState == 4); ++i) {
         d.Frame();
         for (int32_t s : NewBanners()) banners.push_back(s);
         // A shot spawned in this frame has not flown yet.
         for (const BoardActor* a : board.m_Actors) shots += a->kind == ACTOR_MOVESHOT && a->time == 0.0f;
         ASSERT_TRUE(test::BoardInvariants(board)) << "frame " << i;
     }
-    ASSERT_EQ(board.m_State, 3);
-    EXPECT_EQ(board.m_Result, 2);
+    ASSERT_EQ(board.m_State, BOARD_STATE_RESULTS);
+    EXPECT_EQ(board.m_Result, BOARD_RESULT_WON);
     EXPECT_EQ(shots, 2) << "one shot for each move left";
     EXPECT_EQ(board.m_Limit, 0.0f);
     ASSERT_GE(banners.size(), 2u);
@@ -264,7 +264,7 @@ TEST_F(BoardStateTest, ATimeLevelsClockWaitsForTheFirstSwapAndRunsOut) {
     ASSERT_FALSE(banners.empty());
     EXPECT_EQ(banners.front(), 10) << "the time-out's banner";
     EXPECT_EQ(banners.back(), 197);
-    EXPECT_EQ(board.m_Result, 1) << "below the winning score";
+    EXPECT_EQ(board.m_Result, BOARD_RESULT_FAILED) << "below the winning score";
 }
 
 TEST_F(BoardStateTest, StarsByThresholdsReachedOrPassed) {
@@ -276,7 +276,7 @@ TEST_F(BoardStateTest, StarsByThresholdsReachedOrPassed) {
     for (const auto& c : cases) {
         ASSERT_TRUE(LoadBoard(board, BoardSpec{.map = kOneLine, .scoreFactor = 1000, .thresholds = {50, 75, 97}}));
         BoardDriver d(board, {kDt});
-        board.m_State = 3;
+        board.m_State = BOARD_STATE_RESULTS;
         board.m_SubState = 0;
         board.m_StateTime = 0.0f;
         board.m_Stars = 1;
@@ -305,7 +305,7 @@ TEST_F(BoardStateTest, TheResultsTotalSumsTheLevelsThatExist) {
         g_UserProgress.LevelsCompleted = c.completed;
         g_UserProgress.CurrentLevel = c.current;
         BoardDriver d(board, {kDt});
-        board.m_State = 3;
+        board.m_State = BOARD_STATE_RESULTS;
         board.m_Score = 150.0f;
         d.Frame();
         EXPECT_EQ(Text(78), c.total) << "completed " << c.completed;

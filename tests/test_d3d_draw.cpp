@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "D3DTestUtil.h"
+#include "Engine/Maths.h"
 
 using namespace d3dtest;
 
@@ -223,7 +224,7 @@ TEST_F(D3DDraw, SpriteTransformIsTakenAtDraw) {
     sprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_OBJECTSPACE);
     D3DXMATRIX m, id;
     D3DXVECTOR2 at(100, 100);
-    D3DXMatrixAffineTransformation2D(&m, 2.0f, nullptr, 3.14159265f / 2, &at);
+    D3DXMatrixAffineTransformation2D(&m, 2.0f, nullptr, kPi / 2, &at);
     D3DXMatrixIdentity(&id);
     sprite->SetTransform(&m);
     sprite->Draw(tex, nullptr, nullptr, nullptr, 0xFFFFFFFF);

@@ -3,11 +3,10 @@
 
 #include <cmath>
 
+#include "Engine/Maths.h"
 #include "Platform/D3D.h"
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 D3DXVECTOR2 Apply(const D3DXMATRIX& m, float x, float y) {
     D3DXVECTOR2 in(x, y), out;

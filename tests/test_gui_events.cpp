@@ -29,7 +29,7 @@ protected:
     }
     void TearDown() override {
         ClearTransition();
-        g_Playground.m_Result = 0;
+        g_Playground.m_Result = BOARD_RESULT_NONE;
         g_Playground.m_Stars = 1;
         g_Playground.m_Score = 0.0f;
         g_Box.result = g_Box.stars = g_Box.score = 0;
@@ -122,7 +122,7 @@ TEST_F(LevelResultTest, ContinuePressedTwiceDuringTheFadeKeepsTheEnding) {
 
 TEST_F(LevelResultTest, LevelEndEventsFromOtherLayersAreIgnored) {
     g_UserProgress.CurrentLevel = 0;
-    g_Playground.m_Result = 2;
+    g_Playground.m_Result = BOARD_RESULT_WON;
     OnGUIEvent(Id("LAYER_ID_INGAME"), Id("CTRL_BUT_CONTINUELEVEL"), GUI_EVENT_CLICK, 0, 0);
     OnGUIEvent(Id("LAYER_ID_LEVELEND"), Id("CTRL_BUT_CONTINUELEVEL"), GUI_EVENT_LISTBOX, 1, 0);
     EXPECT_EQ(g_UserProgress.LevelsCompleted, 0);

@@ -36,8 +36,10 @@ void ContinueAfterLevel(GameHarness& h) {
 void WinMiniGame(GameHarness& h, int level, int32_t stars, int32_t score) {
     ClickLevel(h, level);
     ASSERT_TRUE(WaitScreen(h, SCREEN_MINIGAME)) << "level index " << level << " is a mini-game";
-    if (g_ControlsManager.m_PopupState != 0) ASSERT_TRUE(DismissPopup(h)) << "the mini-game's first-time popup";
-    g_Box.result = 1;
+    if (g_ControlsManager.m_PopupState != 0) {
+        ASSERT_TRUE(DismissPopup(h)) << "the mini-game's first-time popup";
+    }
+    g_Box.result = BOX_RESULT_WON;
     g_Box.stars = stars;
     g_Box.score = score;
     ContinueAfterLevel(h);
@@ -75,7 +77,7 @@ TEST(InterlevelFlow, PlaySpotChooseALevelWinItAndComeBackToTheMap) {
     EXPECT_EQ(g_UserProgress.CurrentLevel, 0);
     EXPECT_EQ(SavedProgress(h, "Robin").CurrentLevel, 0);
 
-    g_Playground.m_Result = 2;
+    g_Playground.m_Result = BOARD_RESULT_WON;
     g_Playground.m_Stars = 3;
     g_Playground.m_Score = 1234.75f;
     ContinueAfterLevel(h);
@@ -105,7 +107,7 @@ TEST(InterlevelFlow, PlaySpotChooseALevelWinItAndComeBackToTheMap) {
     ClickLevel(h, 9);
     ASSERT_TRUE(WaitScreen(h, SCREEN_LEVEL));
     // The menu opens once the level's intro has brought the board into play.
-    ASSERT_GT(h.RunUntil([] { return g_Playground.m_State == 1; }, 200), 0);
+    ASSERT_GT(h.RunUntil([] { return g_Playground.m_State == BOARD_STATE_PLAYING; }, 200), 0);
     ASSERT_TRUE(LeaveLevelThroughMenu(h));
     EXPECT_EQ(g_UserProgress.LevelsCompleted, 9) << "nothing won by leaving";
 

@@ -231,7 +231,7 @@ TEST_F(StatesTest, ExplosivesAndBombsBlastThirtyParticles) {
             EXPECT_NEAR(b->GetPosition().x, e.from.x, 1e-5f);
             EXPECT_NEAR(b->GetPosition().y, e.from.y, 1e-5f);
             // Direction i x 12 degrees measured from +y toward +x.
-            const float a = i * 12 * BOX_PI / 180.0f;
+            const float a = i * 12 * kPi / 180.0f;
             EXPECT_NEAR(b->GetLinearVelocity().x, e.speed * std::sin(a), 1e-4f);
             EXPECT_NEAR(b->GetLinearVelocity().y, e.speed * std::cos(a), 1e-4f);
             EXPECT_EQ(b->GetLinearDamping(), e.damping);

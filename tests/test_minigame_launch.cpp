@@ -246,7 +246,7 @@ TEST_F(MinigameLaunch, TheRowClosesUpWhileTheNextProjectileHopsOntoTheLauncher) 
     const float u = 1.0f - g_Box.loadTimer;
     const D3DXVECTOR2 hop = g_Box.queuePositions[1];
     EXPECT_NEAR(hop.x, rest1.x + u * std::fabs(rest1.x - g_Box.launcherX), 1e-3f);
-    EXPECT_NEAR(hop.y, rest1.y - u * std::fabs(rest1.y - g_Box.launcherY) - 100.0f * std::sin(u * BOX_PI), 1e-3f);
+    EXPECT_NEAR(hop.y, rest1.y - u * std::fabs(rest1.y - g_Box.launcherY) - 100.0f * std::sin(u * kPi), 1e-3f);
     EXPECT_NEAR(g_Box.queuePositions[2].x, std::min(closed, rest2 + 25.0f * u), 0.5f);
     test::WorldToScreen(g_Box, g_Box.launcherX, g_Box.launcherY, &lx, &ly);
     EXPECT_FALSE(g_Box.IsOnProjectile(lx, ly));

@@ -82,7 +82,7 @@ struct Shot {
 void Shoot(GameHarness& h, const Shot& shot, const char* picture = nullptr) {
     int32_t x, y;
     ToScreen(g_Box.launcherX, g_Box.launcherY, &x, &y);
-    const float a = shot.degrees * BOX_PI / 180.0f;
+    const float a = shot.degrees * kPi / 180.0f;
     const int32_t toX = x - static_cast<int32_t>(std::lround(shot.pull * std::cos(a) * g_Box.zoom));
     const int32_t toY = y + static_cast<int32_t>(std::lround(shot.pull * std::sin(a) * g_Box.zoom));
     AppInjectMouseMove(x, y);

@@ -105,7 +105,7 @@ TEST_F(MinigameTurns, TheLevelIsDecidedWhenTheTargetsOrTheProjectilesAreGone) {
             EXPECT_EQ(g_Box.cameraSpeed,
                       static_cast<int32_t>((g_Box.cameraX - g_Box.launcherX) / (g_Box.maxZoom - g_Box.minZoom)));
         }
-        g_Box.result = 0;
+        g_Box.result = BOX_RESULT_NONE;
         g_Box.Unload();
     }
 }

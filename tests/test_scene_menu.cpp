@@ -12,6 +12,7 @@
 #include "Engine/Common.h"
 #include "Engine/ControlsManager.h"
 #include "Engine/Framework.h"
+#include "Engine/Maths.h"
 #include "Harness.h"
 #include "Main/Input.h"
 #include "Main/Screens.h"
@@ -113,7 +114,7 @@ TEST_F(SceneFixture, MenuZoomsInFromOnePointThreeWhileTheGridStays) {
     for (float fade : {1.0f, 0.5f, 0.0f}) {
         SCOPED_TRACE(fade);
         back.m_Fade = fade;
-        const float k = 1.0f + 0.3f * (1.0f - std::sin(3.14159265f / 2.0f * (fade + 1.0f)));
+        const float k = 1.0f + 0.3f * (1.0f - std::sin(kPi / 2.0f * (fade + 1.0f)));
         std::vector<DrawRecord> r = RenderRecorded();
         ASSERT_FALSE(r.empty());
         // The first draw is the background, 1024 x 768 at (0, 0).

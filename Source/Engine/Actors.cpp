@@ -7,6 +7,7 @@
 #include <cmath>
 #include <new>
 
+#include "Engine/Maths.h"
 #include "Engine/Playground.h"
 #include "Engine/ControlsManager.h"
 #include "Engine/ParticlesManager.h"
@@ -16,7 +17,6 @@
 
 namespace {
 constexpr size_t kFirstCapacity = 16;
-constexpr float kPi = 3.14159265358979f;
 
 uint32_t WhiteWithAlpha(float a) {
     int32_t alpha = static_cast<int32_t>(a * 255.0f);
@@ -282,13 +282,13 @@ bool CPlayground::UpdateCollectActor(BoardActor& a, float dt) {
     bool another = false;
     for (const BoardActor* other : m_Actors)
         if (other != &a && other->kind == ACTOR_COLLECT) another = true;
-    if (m_Limit == 0.0f && !another && m_Result == 0 && !AreGoalsMet() && EffectInFlight()) {
+    if (m_Limit == 0.0f && !another && m_Result == BOARD_RESULT_NONE && !AreGoalsMet() && EffectInFlight()) {
         m_CanPlay = 0;
-    } else if (m_Limit == 0.0f && !another && m_Result == 0 && !AreGoalsMet()) {
+    } else if (m_Limit == 0.0f && !another && m_Result == BOARD_RESULT_NONE && !AreGoalsMet()) {
         m_BusyCount += 1;
-        m_State = 2;
+        m_State = BOARD_STATE_LEVEL_OVER;
         m_SubState = 0;
-        m_Result = 1;
+        m_Result = BOARD_RESULT_FAILED;
         g_ControlsManager.HidePopup(true);
     }
     return true;

@@ -4,13 +4,12 @@
 #include <cmath>
 
 #include "Engine/Common.h"
+#include "Engine/Maths.h"
 #include "Engine/ParticlesManager.h"
 #include "Engine/Playground.h"
 #include "Platform/CrtRand.h"
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
-
 float Uniform(float lo, float hi) { return lo + static_cast<float>(CrtRand()) * (hi - lo) / CRT_RAND_MAX; }
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include "Engine/ControlsManager.h"
 #include "Engine/Framework.h"
+#include "Engine/Maths.h"
 #include "Engine/ParticlesManager.h"
 #include "Engine/Playground.h"
 #include "Engine/PlaygroundDraw.h"
@@ -15,8 +16,6 @@
 using namespace board_draw;
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 void RenderBanner(const BoardActor& a) {
     float g = 1.0f, s = 1.0f, p = -1.0f;

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "Engine/Common.h"
+#include "Engine/Maths.h"
 #include "Engine/ParticlesManager.h"
 #include "Engine/Playground.h"
 #include "Platform/CrtRand.h"
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
 constexpr float kSweepSpeed = 750.0f;    // pixels per second
 constexpr float kPointerSpeed = 400.0f;  // pixels per second
 
@@ -142,10 +142,10 @@ bool CPlayground::UpdatePointerActor(BoardActor& a, float dt) {
 }
 
 void CPlayground::ChargePiece(BoardPiece& p) {
-    p.bonus = 3 + (CrtRand() & 1);
+    p.bonus = BONUS_ROW + (CrtRand() & 1);
     if (p.frozen) {
         p.frozen = 0;
-        OnPieceCollected(9, 1);
+        OnPieceCollected(GOAL_ICE, 1);
         UpdateTilesPercent();
         AddShellShards(p.px, p.py, 15, 7, 150.0f, -350.0f);
     }

@@ -5,13 +5,13 @@
 #include "Engine/Back.h"
 #include "Engine/Common.h"
 #include "Engine/ErrorLog.h"
+#include "Engine/Maths.h"
 #include "Engine/ParticlesManager.h"
 #include "Platform/CrtRand.h"
 #include "Platform/Text.h"
 
 namespace {
 constexpr const char* kSource = "Source\\Engine\\Back";
-constexpr float kPi = 3.14159265358979f;
 
 float Rand01() { return static_cast<float>(CrtRand()) / 32767.0f; }
 float Between(float lo, float hi) { return lo + Rand01() * (hi - lo); }

@@ -9,6 +9,7 @@
 #include "Engine/ControlsManager.h"
 #include "Engine/ErrorLog.h"
 #include "Engine/Framework.h"
+#include "Engine/Maths.h"
 #include "Engine/ParticlesManager.h"
 #include "Engine/SoundManager.h"
 #include "Engine/TexturedFont.h"
@@ -21,7 +22,6 @@
 
 namespace {
 constexpr const char* kSource = "Source\\Engine\\Back";
-constexpr float kPi = 3.14159265358979f;
 
 // The banner's sway: weight of vertex (column i, row j), 4 columns, 5 rows.
 constexpr float kBannerWeights[5][4] = {

@@ -25,6 +25,7 @@
 
 #include "Engine/BoxLevelFile.h"
 #include "Engine/Common.h"
+#include "Engine/Maths.h"
 #include "Engine/SpriteCollection.h"
 #include "Platform/D3D.h"
 #include "Platform/Types.h"
@@ -49,6 +50,11 @@ constexpr int32_t BOX_GAME_PLAYING = 0;
 constexpr int32_t BOX_GAME_BONUS = 1;
 constexpr int32_t BOX_GAME_RESULTS = 2;
 
+// CBox::result
+constexpr int32_t BOX_RESULT_LOST = -1;
+constexpr int32_t BOX_RESULT_NONE = 0;
+constexpr int32_t BOX_RESULT_WON = 1;
+
 // Fixed animations of a level's sprite set.
 constexpr int32_t BOX_ANIM_SCENERY = 0;    // frames 0-7: ground fill, ground edge, hills, sky, clouds
 constexpr int32_t BOX_ANIM_LAUNCHER = 1;   // frame 0 launcher (points: band anchors, rest height), 1 band
@@ -65,7 +71,6 @@ inline int32_t BoxMaterialOf(uint32_t flags) { return static_cast<int32_t>((flag
 inline int32_t BoxKindOf(uint32_t flags) { return static_cast<int32_t>((flags >> 7) & 3); }
 
 constexpr float BOX_PIXELS_PER_METRE = 100.0f;
-constexpr float BOX_PI = 3.1415927f;
 
 // The user data of every mini-game body, made with the body and deleted with it.
 struct BoxObject {
@@ -251,7 +256,7 @@ public:
     float phaseTimer;
     float fadeTimer;  // the HUD's alpha
     // The level's outcome, read by the shell when the player continues.
-    int32_t result;  // -1 lost, 1 won, 0 not decided
+    int32_t result;  // BOX_RESULT_LOST, _WON, or _NONE while not decided
     int32_t stars;   // 0 to 3
 
     // --- Camera ---

@@ -258,7 +258,7 @@ void CBox::ApplyObjectRules() {
 void CBox::SpawnBlast(float x, float y, int32_t speed, bool light) {
     if (!world) return;
     for (int32_t i = 0; i < 30; ++i) {
-        const float a = static_cast<float>(i * 12) * BOX_PI / 180.0f;
+        const float a = static_cast<float>(i * 12) * kPi / 180.0f;
         b2BodyDef def;
         def.type = b2_dynamicBody;
         def.position.Set(x, y);

@@ -285,7 +285,7 @@ b2Body* CBox::CreateObject(int32_t type, int32_t frame, float x, float y, int32_
     }
     fixture.density = density;
     body->CreateFixture(&fixture);
-    body->SetTransform(b2Vec2(x, y), static_cast<float>(angle) * BOX_PI / 180.0f);
+    body->SetTransform(b2Vec2(x, y), static_cast<float>(angle) * kPi / 180.0f);
     if (body->GetType() == b2_dynamicBody && body->GetMass() == 0.0f) {
         // A dynamic body without density still weighs 1 and falls.
         b2MassData unit;

@@ -95,7 +95,7 @@ void MoveQueue(CBox& box, float dt) {
     const D3DXVECTOR2 rest = box.queueRestPositions[next];
     const float u = 1.0f - box.loadTimer;
     SetDrawnPosition(box, next, rest.x + u * std::fabs(rest.x - box.launcherX),
-                     rest.y - u * std::fabs(rest.y - box.launcherY) - kHopHeight * std::sin(u * BOX_PI));
+                     rest.y - u * std::fabs(rest.y - box.launcherY) - kHopHeight * std::sin(u * kPi));
 }
 
 // The displayed bar climbs toward the score at half the bar a second; each
@@ -293,7 +293,7 @@ void UpdateBonus(CBox& box, float dt) {
         if (box.cameraX == box.cameraTargetX && box.zoom == box.maxZoom) box.subState = 1;
         break;
     case 1:
-        if (box.result == 1 && g_Ticker.Flag(750) && box.bonusIndex < box.queueCount) {
+        if (box.result == BOX_RESULT_WON && g_Ticker.Flag(750) && box.bonusIndex < box.queueCount) {
             if (box.bonusIndex < static_cast<int32_t>(box.queuePositions.size())) {
                 const D3DXVECTOR2 p = box.queuePositions[box.bonusIndex];
                 box.AddScorePopup(BOX_KIND_PROJECTILE, p.x, p.y - 50.0f);
@@ -336,7 +336,7 @@ void UpdateResults(CBox& box, float dt) {
         }
         break;
     case 1: {
-        if (box.result == -1) box.phaseTimer = 1.0f;
+        if (box.result == BOX_RESULT_LOST) box.phaseTimer = 1.0f;
         const float p = box.phaseTimer;
         if (box.phaseTimer < 1.0f) box.phaseTimer = std::min(1.0f, box.phaseTimer + 0.5f * dt);
         const float s = static_cast<float>(box.score) * box.phaseTimer;
@@ -349,7 +349,7 @@ void UpdateResults(CBox& box, float dt) {
         if (p < 1.0f && box.phaseTimer >= 1.0f && box.starThresholds[2] * scale <= score) AwardStar(box, 612.0f, 230.0f);
         if (box.phaseTimer == 1.0f) {
             const int32_t shown = g_ControlsManager.ShowLayer("LAYER_ID_LEVELEND", 0.0f, 512, 560);
-            if (box.result == -1 && shown >= 0)
+            if (box.result == BOX_RESULT_LOST && shown >= 0)
                 g_ControlsManager.GetShown(shown)->SetControlParam("CTRL_BUT_CONTINUELEVEL", CTRL_PARAM_STRING, 17, 0);
             box.subState = 2;
             box.phaseTimer = 0.0f;
@@ -466,10 +466,10 @@ void CBox::EndTurn() {
         }
     }
     if (n > 0 && !projectilesLeft) {
-        result = -1;
+        result = BOX_RESULT_LOST;
         settling = true;
     } else if (n == 0) {
-        result = 1;
+        result = BOX_RESULT_WON;
         settling = true;
     }
 }

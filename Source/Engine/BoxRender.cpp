@@ -275,7 +275,7 @@ void CBox::RenderHUD() {
         // Three star slots, the outer two tilted outward, filled as earned.
         for (int32_t i = 0; i < 3; ++i) {
             const float x = 412.0f + 100.0f * static_cast<float>(i), y = i == 1 ? 210.0f : 230.0f;
-            SetBatchTransform(1.0f, static_cast<float>(i - 1) * BOX_PI / 10.0f, x, y);
+            SetBatchTransform(1.0f, static_cast<float>(i - 1) * kPi / 10.0f, x, y);
             DrawSpriteFrame(ui, 0.0f, 0.0f, kUiStar, 0, R);
             if (i < stars) DrawSpriteFrame(ui, 0.0f, 0.0f, kUiStar, 1, R);
         }
@@ -283,7 +283,7 @@ void CBox::RenderHUD() {
         DrawFrame(&ui, kUiResultsFrame, 340, 300, 350, 165, R);
 
         if (g_pFontOrange) {
-            if (result == 1) {
+            if (result == BOX_RESULT_WON) {
                 g_pFontOrange->DrawText(46, 512, 325, 0x22, R);
                 g_pFontOrange->DrawText(50, 332, 380, 9, R);
                 g_pFontOrange->DrawText(49, 332, 420, 9, R);

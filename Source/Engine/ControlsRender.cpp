@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Engine/ControlsManager.h"
+#include "Engine/Maths.h"
 #include "Engine/StringsManager.h"
 #include "Engine/TexturedFont.h"
 #include "Engine/Framework.h"
@@ -143,7 +144,7 @@ void CControlsManager::Render() {
             D3DXVECTOR2 d(m_PopupArrow[2] - a.x, m_PopupArrow[3] - a.y);
             float f = std::fabs(std::sin(4.0f * m_Time));
             D3DXVECTOR2 at = a + d * f;
-            float angle = -std::atan2(d.x, d.y) - 3.14159265f / 2.0f;
+            float angle = -std::atan2(d.x, d.y) - kPi / 2.0f;
             D3DXMatrixAffineTransformation2D(&m, 1.0f, nullptr, angle, &at);
             g_pSprite->SetTransform(&m);
             DrawSpriteFrame(m_Sprites, 0.0f, 0.0f, kAnimPopup, 9, c);

@@ -5,14 +5,13 @@
 #include "Engine/ControlsManager.h"
 #include "Engine/Framework.h"
 #include "Engine/Interlevel.h"
+#include "Engine/Maths.h"
 #include "Engine/ParticlesManager.h"
 #include "Engine/StringsManager.h"
 #include "Engine/TexturedFont.h"
 #include "Main/UserFiles.h"
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
-
 uint32_t Byte(float v) {
     if (!(v > 0.0f)) return 0;
     if (v >= 255.0f) return 255;

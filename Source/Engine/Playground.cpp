@@ -200,7 +200,7 @@ HRESULT CPlayground::LoadLevelFromBytes(int32_t level, const uint8_t* data, size
     UpdateAllBorders();
 
     LevelGoal* tiles = new LevelGoal();
-    tiles->type = 6;
+    tiles->type = GOAL_SPECIAL_TILES;
     tiles->target = m_SpecialTiles;
     // Without special tiles the tiles' goal is met from the start: its icon
     // has left the row already, and the row begins with the level's own goals.
@@ -223,8 +223,8 @@ HRESULT CPlayground::LoadLevelFromBytes(int32_t level, const uint8_t* data, size
     // The third level's tutorial points at two bonus pieces; a board too small
     // for those cells simply has none.
     if (level == 2) {
-        if (BoardPiece* p = PieceAt(9, 8)) p->bonus = 3;
-        if (BoardPiece* p = PieceAt(10, 8)) p->bonus = 1;
+        if (BoardPiece* p = PieceAt(9, 8)) p->bonus = BONUS_ROW;
+        if (BoardPiece* p = PieceAt(10, 8)) p->bonus = BONUS_BOMB;
     }
 
     PlaceFillers();
@@ -286,16 +286,16 @@ void CPlayground::SetFirstStartValues() {
     m_TutorialAlpha = 0.0f;
     m_WildcardPartner = nullptr;
     m_WildcardActive = 0;
-    m_Result = 0;
+    m_Result = BOARD_RESULT_NONE;
     m_LevelEndSlide = -1024;
     m_TutorialTimer = 8.0f;
 }
 
 void CPlayground::SetStartState() {
-    m_State = 0;
+    m_State = BOARD_STATE_INTRO;
     m_SubState = 0;
     m_StateTime = 0.0f;
-    m_Result = 0;
+    m_Result = BOARD_RESULT_NONE;
     m_Stars = 1;
     m_CanPlay = 1;
     m_BusyCount = 1;

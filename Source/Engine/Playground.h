@@ -99,6 +99,33 @@ constexpr int32_t FONT_INDEX_ORANGE = 2;
 constexpr int32_t LEVEL_MOVES = 1;
 constexpr int32_t LEVEL_TIME = 2;
 
+// A piece's bonus (BoardPiece::bonus).
+constexpr int32_t BONUS_NONE = 0;
+constexpr int32_t BONUS_BOMB = 1;    // a blast around its cell
+constexpr int32_t BONUS_SHOTS = 2;   // ten shots at free pieces
+constexpr int32_t BONUS_ROW = 3;     // sweeps along its row
+constexpr int32_t BONUS_COLUMN = 4;  // sweeps along its column
+constexpr int32_t BONUS_TIME = 5;    // time levels: shots that add a second each
+
+// Goal types (LevelGoal::type). A colour goal counts the pieces of colour
+// m_ColourTable[type - GOAL_COLOUR_FIRST].
+constexpr int32_t GOAL_COLOUR_FIRST = 1;
+constexpr int32_t GOAL_COLOUR_LAST = 5;
+constexpr int32_t GOAL_SPECIAL_TILES = 6;  // special tiles cleared; always goal 0
+constexpr int32_t GOAL_HITS3 = 7;          // hits on tiles of kind 3
+constexpr int32_t GOAL_HITS4 = 8;          // hits on tiles of kind 4
+constexpr int32_t GOAL_ICE = 9;            // ice broken
+constexpr int32_t GOAL_BLOCKERS = 10;      // blockers removed
+
+// The board's game state (CPlayground::m_State) and result (m_Result).
+constexpr int32_t BOARD_STATE_INTRO = 0;
+constexpr int32_t BOARD_STATE_PLAYING = 1;
+constexpr int32_t BOARD_STATE_LEVEL_OVER = 2;
+constexpr int32_t BOARD_STATE_RESULTS = 3;
+constexpr int32_t BOARD_RESULT_NONE = 0;
+constexpr int32_t BOARD_RESULT_FAILED = 1;
+constexpr int32_t BOARD_RESULT_WON = 2;
+
 // The board's geometry limits and list sizes.
 constexpr int32_t HINT_PATH_MAX = 100;
 constexpr int32_t QUAD_BATCH_VERTICES = 1500;
@@ -123,7 +150,7 @@ struct BoardPiece {
     uint8_t frozen = 0;          // frozen: a removal frees it instead
     int32_t colour = 0;          // colour index the kind was taken from; 10 for a wildcard
     float colourPhase = 0.0f;    // the wildcard's colour cycle
-    int32_t bonus = 0;           // 0 none, 1 bomb, 2 shots, 3 row, 4 column, 5 time
+    int32_t bonus = 0;           // BONUS_NONE ... BONUS_TIME
     float shine = 0.0f;          // the shine wave's timer
 };
 
@@ -149,7 +176,7 @@ struct BoardCell {
 
 // One goal of a level and its icon in the goal row.
 struct LevelGoal {
-    int32_t type = 0;     // 1-5 colours, 6 special tiles, 7/8 hits on tiles of kind 3/4, 9 ice, 10 blockers
+    int32_t type = 0;     // GOAL_COLOUR_FIRST ... GOAL_BLOCKERS
     int32_t target = 0;   // how many are needed
     int32_t count = 0;    // how many have been counted; never above target
     int32_t x = 0, y = 0;  // the icon's position now
@@ -490,10 +517,10 @@ public:
     float m_ScoreBar;                 // the shown score as a fraction of the factor
 
     // ---- Game state ----
-    int32_t m_State;                  // 0 intro, 1 playing, 2 level over, 3 results
+    int32_t m_State;                  // BOARD_STATE_INTRO ... BOARD_STATE_RESULTS
     int32_t m_SubState;               // the current state's sub-state
     float m_StateTime;                // the state's timer
-    int32_t m_Result;                 // 0 none, 1 failed, 2 won
+    int32_t m_Result;                 // BOARD_RESULT_NONE, _FAILED, _WON
     int32_t m_Stars;                  // 1 to 3
     uint8_t m_CanPlay;                // 1 when the board settled in the last frame
     int32_t m_BusyCount;              // running events that hold the player's input

@@ -90,10 +90,10 @@ int32_t CPlayground::FindHint(int32_t flag) {
                 m_HintLength = 1;
                 return 1;
             }
-            if (p->kind > 10 || p->bonus <= 0) continue;
+            if (p->kind > 10 || p->bonus <= BONUS_NONE) continue;
             for (const auto& o : kPairOrder) {
                 BoardPiece* q = PieceAt(x + o[0], y + o[1]);
-                if (q && q->bonus > 0) {
+                if (q && q->bonus > BONUS_NONE) {
                     pair[0] = p;
                     pair[1] = q;
                     break;

@@ -6,6 +6,7 @@
 
 #include "Engine/ControlsManager.h"
 #include "Engine/Framework.h"
+#include "Engine/Maths.h"
 #include "Engine/Playground.h"
 #include "Engine/PlaygroundDraw.h"
 #include "Engine/TexturedFont.h"
@@ -13,8 +14,6 @@
 using namespace board_draw;
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 // Where the display's boxes are drawn (the interface set centres them).
 constexpr float kMovesBoxX = 133.0f, kMovesBoxY = 20.0f;  // hangs from the screen's top edge
@@ -39,7 +38,7 @@ void Text(TexturedFont* font, int32_t entry, float x, float y, uint32_t flags, D
 }  // namespace
 
 void CPlayground::RenderGoals(float alpha) {
-    if (m_State == 3 || !m_Interface.m_Loaded) return;
+    if (m_State == BOARD_STATE_RESULTS || !m_Interface.m_Loaded) return;
     const D3DCOLOR white = White(alpha);
 
     // The menu button, brighter while the cursor rests on it.
@@ -59,10 +58,12 @@ void CPlayground::RenderGoals(float alpha) {
             if (g->done >= 2) continue;
             const float x = static_cast<float>(g->x), y = static_cast<float>(g->y);
             DrawSpriteFrame(m_Interface, x, y, 1, 0, white);
-            if (g->type == 6) DrawSpriteFrame(m_Interface, x, y, 1, 1, white);
-            else if (g->type >= 1 && g->type <= 5) DrawSpriteFrame(m_Interface, x, y, 1, m_ColourOffset + g->type + 1, white);
+            if (g->type == GOAL_SPECIAL_TILES) DrawSpriteFrame(m_Interface, x, y, 1, 1, white);
+            else if (g->type >= GOAL_COLOUR_FIRST && g->type <= GOAL_COLOUR_LAST)
+                DrawSpriteFrame(m_Interface, x, y, 1, m_ColourOffset + g->type + 1, white);
             // Hits on layered tiles, ice and blockers show what they count too.
-            else if (g->type >= 7 && g->type <= 10) DrawSpriteFrame(m_Interface, x, y, 1, 11 + g->type - 7, white);
+            else if (g->type >= GOAL_HITS3 && g->type <= GOAL_BLOCKERS)
+                DrawSpriteFrame(m_Interface, x, y, 1, 11 + g->type - GOAL_HITS3, white);
             Text(g_pFontSmall, g->textSlot, x + 57.0f, y + static_cast<float>(g->h) / 2.0f, kMiddle, white);
         }
     }

@@ -6,6 +6,7 @@
 
 #include "Engine/Common.h"
 #include "Engine/ControlsManager.h"
+#include "Engine/Maths.h"
 #include "Engine/ParticlesManager.h"
 #include "Engine/Playground.h"
 #include "Main/Input.h"
@@ -14,8 +15,6 @@
 float g_MenuButtonHover = 0.0f;
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
-
 // The power-up buttons in the order they are tried: power-up, centre, the
 // frame of animation 0 of the interface set that is its rectangle.
 struct PowerUpButton {
@@ -37,7 +36,7 @@ bool Neighbours(const BoardPiece& a, const BoardPiece& b) {
 // A neighbour of the same colour takes the selection over instead of being
 // swapped with, unless both carry a bonus or they are wildcards.
 bool MovesSelection(const BoardPiece& s, const BoardPiece& p) {
-    return s.kind == p.kind && p.kind != PIECE_WILDCARD && (s.bonus == 0 || p.bonus == 0);
+    return s.kind == p.kind && p.kind != PIECE_WILDCARD && (s.bonus == BONUS_NONE || p.bonus == BONUS_NONE);
 }
 
 void Select(BoardPiece& p) {
@@ -60,7 +59,7 @@ void HintArrow(float x, float y, float vy, float rotation) {
 
 void CPlayground::UpdateMenuButton(float dt) {
     const IntRect button = m_Interface.GetFrameRect(0, 1);
-    if (m_State == 1 && IsMouseInRect(button)) {
+    if (m_State == BOARD_STATE_PLAYING && IsMouseInRect(button)) {
         g_MenuButtonHover = std::min(g_MenuButtonHover + 10.0f * dt, 1.0f);
         if (g_MouseLeft == 1) {
             ClearSelection(true);
@@ -75,7 +74,7 @@ void CPlayground::UpdateMenuButton(float dt) {
 }
 
 void CPlayground::UpdateInput(float) {
-    if (m_State != 1) return;
+    if (m_State != BOARD_STATE_PLAYING) return;
     const bool onBoard = InGrid(m_HoverX, m_HoverY);
     // The piece under the cursor shines.
     if (m_SubState == 0 && onBoard) {
@@ -369,8 +368,8 @@ void CPlayground::CheckPlayTutorial(BoardPiece& p) {
 }
 
 void CPlayground::CheckPowerMeterPopup() {
-    if (m_LevelType != LEVEL_MOVES || m_State != 1 || m_SubState != 0) return;
-    if (m_PowerMeter < 100.0f || TutorialWord(52) != 0 || m_Result != 0 || UiBlocks()) return;
+    if (m_LevelType != LEVEL_MOVES || m_State != BOARD_STATE_PLAYING || m_SubState != 0) return;
+    if (m_PowerMeter < 100.0f || TutorialWord(52) != 0 || m_Result != BOARD_RESULT_NONE || UiBlocks()) return;
     const float arrow[4] = {990.0f, 410.0f, 990.0f, 390.0f};
     g_ControlsManager.ShowPopup(173, nullptr, arrow, false, 1.0f);
     ClearSelection(false);

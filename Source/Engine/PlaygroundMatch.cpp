@@ -220,8 +220,8 @@ void CPlayground::OnPieceCollected(int32_t type, int32_t count) {
             if (CheckMatchAt(x, y, true) >= 3) line = true;
         }
     }
-    if (!line && m_CanPlay == 1 && m_Result == 0) {
-        m_Result = 2;
+    if (!line && m_CanPlay == 1 && m_Result == BOARD_RESULT_NONE) {
+        m_Result = BOARD_RESULT_WON;
         g_ControlsManager.HidePopup(true);
         SpawnLabel(ACTOR_BANNER, 512.0f, 384.0f, 10, FONT_INDEX_ORANGE, 1.0f, 2.0f, 0xFFFFFFFF);
         m_SubState = 1;

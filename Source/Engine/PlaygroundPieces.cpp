@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Engine/Common.h"
+#include "Engine/Maths.h"
 #include "Engine/ParticlesManager.h"
 #include "Engine/Playground.h"
 #include "Engine/SoundManager.h"
@@ -14,7 +15,6 @@
 #include "Platform/CrtRand.h"
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
 constexpr float kGravity = 2400.0f;   // pixels per second squared
 constexpr float kMaxFall = 2000.0f;   // pixels per second
 constexpr int32_t kStatsFirstWord = 225;  // the progress words of the board's statistics
@@ -100,7 +100,7 @@ void CPlayground::UpdatePieces(float dt) {
 void CPlayground::UpdatePiece(int32_t x, int32_t y, float dt, bool& settled) {
     BoardCell& c = m_Cells[x][y];
     BoardPiece& p = *c.piece;
-    if (p.shine > 0.0f) p.shine -= dt * (m_Result != 0 ? 2.5f : 1.5f);
+    if (p.shine > 0.0f) p.shine -= dt * (m_Result != BOARD_RESULT_NONE ? 2.5f : 1.5f);
     if (p.kind <= PIECE_WILDCARD && p.appear < 1.0f && p.state != PIECE_RECOLOUR)
         p.appear = std::min(p.appear + 4.0f * dt, 1.0f);
     if (p.kind == PIECE_WILDCARD) {
@@ -141,18 +141,18 @@ void CPlayground::UpdatePiece(int32_t x, int32_t y, float dt, bool& settled) {
             bool applied = true;
             if (p.flags & PF_TO_WILDCARD) {
                 p.flags &= static_cast<uint16_t>(~PF_TO_WILDCARD);
-                p.bonus = 0;
+                p.bonus = BONUS_NONE;
                 p.kind = PIECE_WILDCARD;
                 p.colour = 10;
             } else if (p.flags & PF_TO_BOMB) {
                 p.flags &= static_cast<uint16_t>(~PF_TO_BOMB);
-                p.bonus = 1;
+                p.bonus = BONUS_BOMB;
             } else if (p.flags & PF_TO_ROW) {
                 p.flags &= static_cast<uint16_t>(~PF_TO_ROW);
-                p.bonus = 3;
+                p.bonus = BONUS_ROW;
             } else if (p.flags & PF_TO_COLUMN) {
                 p.flags &= static_cast<uint16_t>(~PF_TO_COLUMN);
-                p.bonus = 4;
+                p.bonus = BONUS_COLUMN;
             } else {
                 applied = false;
             }
@@ -221,13 +221,13 @@ void CPlayground::RemoveMarkedPiece(int32_t x, int32_t y) {
             TileShards(*this, p, c.kind);
             RefreshGoalText();
             points = static_cast<float>(c.kind - 1) * 25.0f;
-            OnPieceCollected(6, 1);
+            OnPieceCollected(GOAL_SPECIAL_TILES, 1);
             CountStatistic(228 + c.kind);
             c.kind = 1;
         }
         if (p.frozen) {
             p.frozen = 0;
-            OnPieceCollected(9, 1);
+            OnPieceCollected(GOAL_ICE, 1);
             RefreshGoalText();
             AddShellShards(p.px, p.py, 15, 7, 150.0f, -350.0f);
             points += 10.0f;
@@ -247,7 +247,7 @@ void CPlayground::RemoveMarkedPiece(int32_t x, int32_t y) {
             // The ice breaks; the piece stays.
             p.frozen = 0;
             p.state = PIECE_IDLE;
-            OnPieceCollected(9, 1);
+            OnPieceCollected(GOAL_ICE, 1);
             RefreshGoalText();
             AddShellShards(p.px, p.py, 15, 7, 150.0f, -350.0f);
             PlaySoundOnce(6);
@@ -294,7 +294,7 @@ void CPlayground::RemoveMarkedPiece(int32_t x, int32_t y) {
     } else if ((p.kind >= 11 && p.kind <= PIECE_BLOCKER3) || p.kind == 17) {
         p.state = PIECE_VANISHING;
         p.removeDelay = 1.0f;
-        OnPieceCollected(10, 1);
+        OnPieceCollected(GOAL_BLOCKERS, 1);
         RefreshGoalText();
         g_ParticlesManager.AddShards(centre.x, centre.y, 8);
         BlockerDebris(*this, p);
@@ -355,7 +355,7 @@ void CPlayground::RemoveFillersBelow(int32_t x, int32_t y) {
 }
 
 void CPlayground::RaisePowerMeter() {
-    if (m_LevelType != LEVEL_MOVES || m_State != 1 || m_SubState != 0) return;
+    if (m_LevelType != LEVEL_MOVES || m_State != BOARD_STATE_PLAYING || m_SubState != 0) return;
     if (m_PowerMeter >= 400.0f) return;
     const float old = m_PowerMeter;
     m_PowerMeter = std::min(m_PowerMeter + 1.0f, 400.0f);
@@ -441,7 +441,7 @@ void CPlayground::UpdateColumnFalls(int32_t x) {
             n->flags = PF_CHECK;
             if (m_LevelType == LEVEL_TIME && m_SubState == 0 && m_TimeLimit > 0.0f && !FindActor(ACTOR_METEOR) &&
                 CrtRand() % 10000 < 200) {
-                n->bonus = 5;
+                n->bonus = BONUS_TIME;
                 m_TimeLimit -= 5.0f;
             }
             c.piece = n;
@@ -482,7 +482,7 @@ void CPlayground::SettleStep(bool settled) {
     const bool decided = ApplyEndRules();
     // No move left: new colours, unless a paid power-up still runs (it would
     // be overwritten); the board settles again after it.
-    if (m_RunningPowerUp == -1 && m_Limit > 0.99f && m_Result == 0 && FindHint(0) == 0) Reshuffle();
+    if (m_RunningPowerUp == -1 && m_Limit > 0.99f && m_Result == BOARD_RESULT_NONE && FindHint(0) == 0) Reshuffle();
     ClearHint();
     // A last move still waiting for its effects counts as unsettled, so that
     // this step looks again in the next frame.

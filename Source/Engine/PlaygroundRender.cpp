@@ -6,6 +6,7 @@
 
 #include "Engine/ControlsManager.h"
 #include "Engine/Framework.h"
+#include "Engine/Maths.h"
 #include "Engine/ParticlesManager.h"
 #include "Engine/Playground.h"
 #include "Engine/PlaygroundDraw.h"
@@ -43,8 +44,6 @@ using namespace board_draw;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-
 // The first 13 cells of the blast table: a level-3 blast, the bomb power-up's reach.
 constexpr int32_t kBlast13[13][2] = {{0, 0},  {1, 0},  {0, 1},   {-1, 0}, {0, -1}, {1, -1}, {1, 1},
                                      {-1, 1}, {-1, -1}, {0, -2}, {2, 0},  {0, 2},  {-2, 0}};
@@ -80,7 +79,6 @@ bool CPlayground::AddQuad(const RECT& screen, const RECT& texels1, const RECT& t
 }
 
 namespace {
-
 // The world transform of the board: its matrix with the zoom about the origin.
 D3DXMATRIX BoardWorld(const CPlayground& b) {
     D3DXMATRIX zoom, world;
@@ -168,19 +166,19 @@ void CPlayground::Render() {
     const float cw = static_cast<float>(m_CellW), ch = static_cast<float>(m_CellH);
     const float ox = static_cast<float>(m_OriginX), oy = static_cast<float>(m_OriginY);
 
-    if (m_State < 3) {
+    if (m_State < BOARD_STATE_RESULTS) {
         RenderTiles();
         RenderTilePulse();
     }
-    if (m_State <= 1) RenderTargets();
+    if (m_State <= BOARD_STATE_PLAYING) RenderTargets();
 
     // 6. The bomb's halo behind its piece.
-    if (m_State < 3) {
+    if (m_State < BOARD_STATE_RESULTS) {
         for (int32_t y = 0; y < m_Rows; ++y)
             for (int32_t x = 0; x < m_Cols; ++x) {
                 const BoardCell& c = m_Cells[x][y];
                 const BoardPiece* p = c.piece;
-                if (!p || c.kind < 1 || p->bonus != 1 || !(p->appear > 0.0f)) continue;
+                if (!p || c.kind < 1 || p->bonus != BONUS_BOMB || !(p->appear > 0.0f)) continue;
                 const float px = p->px + ox, py = p->py + oy;
                 DrawTransformed(m_Tiles, px, py, (0.9f + 0.04f * std::sin(6.0f * m_Time)) * p->appear, m_Time / 3.0f,
                                 15, 0, 0xE5FFFFFFu);
@@ -221,13 +219,13 @@ void CPlayground::Render() {
     RenderGoals(std::fmin(2.0f * m_BoardAlpha, 1.0f));
 
     // 14. The level-over band.
-    if (m_State == 2) {
+    if (m_State == BOARD_STATE_LEVEL_OVER) {
         SpriteCollection& ui = g_ControlsManager.GetSprites();
         const IntRect band = ModuleBounds(&ui, 9, 0);
         CSprite s(9, static_cast<float>(m_LevelEndSlide), 384.0f - static_cast<float>(band.height / 2), 0, 0xFFFFFFFFu);
         s.RenderTiled(ui, 1024, -1);
     }
-    if (m_State == 3) RenderResults();
+    if (m_State == BOARD_STATE_RESULTS) RenderResults();
 
     // 16. Screen-space particles, trails, actors and the running power-up.
     g_ParticlesManager.RenderSprites(0x01, false);
@@ -378,7 +376,7 @@ void CPlayground::RenderStandingPiece(BoardPiece& p, float cx, float cy, const D
             if (locked) DrawSpriteFrame(m_Tiles, cx, cy, 12, lockBack, colour);
             dropArrow();
             DrawSpriteFrame(m_Tiles, cx, cy, anim, 0, colour);
-            if (p.bonus > 0) {
+            if (p.bonus > BONUS_NONE) {
                 BeginAdditiveBlend(m_pDevice);
                 DrawSpriteFrame(m_Tiles, cx, cy, anim, 0, White(0.8f * std::fabs(std::sin(3.0f * m_Time)) * A));
                 EndAdditiveBlend(m_pDevice);
@@ -416,7 +414,7 @@ void CPlayground::RenderBonus(const BoardPiece& p) {
         const D3DCOLOR ac = White(c * m_BoardAlpha), as = White(s * m_BoardAlpha);
         SpriteCollection& parts = g_ParticlesManager.m_Sprites;
         BeginAdditiveBlend(m_pDevice);
-        if (p.bonus == 3) {
+        if (p.bonus == BONUS_ROW) {
             DrawTransformed(parts, cx - 20.0f + 10.0f * s, cy, p.appear, kPi, 5, 5, ac);
             DrawTransformed(parts, cx - 20.0f + 10.0f * c, cy, p.appear, kPi, 5, 5, as);
             DrawTransformed(parts, cx + 20.0f - 10.0f * s, cy, p.appear, 0.0f, 5, 5, ac);
@@ -488,12 +486,12 @@ void CPlayground::RenderResults() {
     for (int32_t i = 0; i < 3; ++i) {
         const float turn = static_cast<float>(i - 1) * kPi / 10.0f;
         DrawTransformed(ui, starX[i], starY[i], 1.0f, turn, 11, 0, white);
-        if (m_Result == 2 && i < m_Stars) DrawTransformed(ui, starX[i], starY[i], 1.0f, turn, 11, 1, white);
+        if (m_Result == BOARD_RESULT_WON && i < m_Stars) DrawTransformed(ui, starX[i], starY[i], 1.0f, turn, 11, 1, white);
     }
     DrawFrame(&ui, 7, 330, 300, 370, 165, white);
     TexturedFont* font = g_pFontOrange;
     if (!font) return;
-    if (m_Result == 2) {
+    if (m_Result == BOARD_RESULT_WON) {
         font->DrawText(46, 512, 325, 0x22, white);
         // The score lines run between the panel's margins (x 322 to 702):
         // the captions start at the left one, the figures end at the right.

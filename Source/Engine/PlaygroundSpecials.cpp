@@ -15,7 +15,7 @@ namespace {
 // Random draws of a cell before a search gives up.
 constexpr int32_t kCellDraws = 1000;
 
-bool IsLinePiece(const BoardPiece* p) { return p->bonus == 3 || p->bonus == 4; }
+bool IsLinePiece(const BoardPiece* p) { return p->bonus == BONUS_ROW || p->bonus == BONUS_COLUMN; }
 
 void Drop(std::vector<BoardPiece*>& list, const BoardPiece* p) {
     list.erase(std::remove(list.begin(), list.end(), p), list.end());
@@ -75,7 +75,7 @@ void CPlayground::FireShots(BoardPiece& p) {
 
 void CPlayground::FireLineSweeps(BoardPiece& p) {
     const float cx = p.px + static_cast<float>(m_OriginX), cy = p.py + static_cast<float>(m_OriginY);
-    const int32_t first = p.bonus == 3 ? 0 : 1, second = p.bonus == 3 ? 2 : 3;
+    const int32_t first = p.bonus == BONUS_ROW ? 0 : 1, second = p.bonus == BONUS_ROW ? 2 : 3;
     SpawnActor(ACTOR_SWEEP, cx, cy, static_cast<float>(p.x), static_cast<float>(p.y), first, 0, 0);
     SpawnActor(ACTOR_SWEEP, cx, cy, static_cast<float>(p.x), static_cast<float>(p.y), second, 0, 0);
     PlaySound(31);
@@ -162,24 +162,24 @@ bool CPlayground::ApplySwapCombination(int32_t sx, int32_t sy, int32_t tx, int32
         const float at[2][2] = {{ax, ay}, {bx, by}};
         for (int32_t i = 0; i < 2; ++i) {
             const BoardPiece* p = order[i];
-            const bool vertical = same ? i == 0 : p->bonus == 4;
+            const bool vertical = same ? i == 0 : p->bonus == BONUS_COLUMN;
             const int32_t first = vertical ? 1 : 0, second = vertical ? 3 : 2;
             const float col = static_cast<float>(p->x), row = static_cast<float>(p->y);
             SpawnActor(ACTOR_SWEEP, at[i][0], at[i][1], col, row, first, 0, 0);
             SpawnActor(ACTOR_SWEEP, at[i][0], at[i][1], col, row, second, 0, 0);
             PlaySound(31);
         }
-        a->bonus = 0;
-        b->bonus = 0;
+        a->bonus = BONUS_NONE;
+        b->bonus = BONUS_NONE;
         return true;
     }
 
     // Two bombs: one big blast at once.
-    if (a->bonus == 1 && b->bonus == 1) {
+    if (a->bonus == BONUS_BOMB && b->bonus == BONUS_BOMB) {
         a->state = PIECE_MARKED;
         b->state = PIECE_MARKED;
-        a->bonus = 0;
-        b->bonus = 0;
+        a->bonus = BONUS_NONE;
+        b->bonus = BONUS_NONE;
         AddScore(250.0f);
         AddScoreText(tx, ty, FONT_INDEX_ORANGE, u"250");
         ExplodeBomb(tx, ty, 4, true, true);
@@ -188,13 +188,13 @@ bool CPlayground::ApplySwapCombination(int32_t sx, int32_t sy, int32_t tx, int32
 
     // A bomb with a line piece: the combination clears around the cell, then
     // sweeps three columns (column piece) or three rows (row piece).
-    const bool bombAndColumn = (a->bonus == 1 && b->bonus == 4) || (a->bonus == 4 && b->bonus == 1);
-    const bool bombAndRow = (a->bonus == 1 && b->bonus == 3) || (a->bonus == 3 && b->bonus == 1);
+    const bool bombAndColumn = (a->bonus == BONUS_BOMB && b->bonus == BONUS_COLUMN) || (a->bonus == BONUS_COLUMN && b->bonus == BONUS_BOMB);
+    const bool bombAndRow = (a->bonus == BONUS_BOMB && b->bonus == BONUS_ROW) || (a->bonus == BONUS_ROW && b->bonus == BONUS_BOMB);
     if (bombAndColumn || bombAndRow) {
         a->state = PIECE_MARKED;
         b->state = PIECE_MARKED;
-        a->bonus = 0;
-        b->bonus = 0;
+        a->bonus = BONUS_NONE;
+        b->bonus = BONUS_NONE;
         const float px = static_cast<float>(tx * m_CellW + m_OriginX), py = static_cast<float>(ty * m_CellH + m_OriginY);
         SpawnActor(ACTOR_COMBO, px, py, static_cast<float>(tx), static_cast<float>(ty), b->kind, bombAndColumn ? 1 : 0,
                    0);

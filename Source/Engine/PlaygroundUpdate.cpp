@@ -45,12 +45,12 @@ void CPlayground::Update(float dt, float time) {
     UpdateMenuButton(dt);
     m_Time += dt;
     if (m_ClockPulse > 0.0f) m_ClockPulse = std::max(m_ClockPulse - dt, 0.0f);
-    if (m_State == 1 && m_SubState == 1) UpdateLevelEndBonus();
+    if (m_State == BOARD_STATE_PLAYING && m_SubState == 1) UpdateLevelEndBonus();
 
     m_BoardAlpha = 1.0f;
-    if (m_State == 0) m_BoardAlpha = m_StateTime;
-    else if (m_State == 2 && m_SubState == 4) m_BoardAlpha = 1.0f - m_StateTime;
-    else if (m_State == 3) m_BoardAlpha = 0.0f;
+    if (m_State == BOARD_STATE_INTRO) m_BoardAlpha = m_StateTime;
+    else if (m_State == BOARD_STATE_LEVEL_OVER && m_SubState == 4) m_BoardAlpha = 1.0f - m_StateTime;
+    else if (m_State == BOARD_STATE_RESULTS) m_BoardAlpha = 0.0f;
 
     g_Back.Update(dt);
     UpdateHintDisplay(dt);
@@ -60,7 +60,7 @@ void CPlayground::Update(float dt, float time) {
     // 11. The bonus pieces a charge turned into line pieces go off one by one.
     m_LevelEndBonus.erase(std::remove(m_LevelEndBonus.begin(), m_LevelEndBonus.end(), nullptr),
                           m_LevelEndBonus.end());
-    if (!m_LevelEndBonus.empty() && m_State == 1 && m_SubState == 0 && g_Ticker.Flag(200))
+    if (!m_LevelEndBonus.empty() && m_State == BOARD_STATE_PLAYING && m_SubState == 0 && g_Ticker.Flag(200))
         MarkRandomEntry(m_LevelEndBonus);
 
     UpdateShake(dt);
@@ -95,7 +95,7 @@ void CPlayground::Update(float dt, float time) {
 
     UpdatePowerUp(dt, time);
     UpdateInput(dt);
-    if (m_State == 1) {
+    if (m_State == BOARD_STATE_PLAYING) {
         CollectDropItem();
         UpdatePieces(dt);
     }
@@ -108,7 +108,7 @@ void CPlayground::UpdateIntro(float dt) {
     m_StateTime += dt;
     if (m_StateTime < 1.0f) return;
     m_StateTime = 3.0f;
-    m_State = 1;
+    m_State = BOARD_STATE_PLAYING;
     m_SubState = 0;
     m_BusyCount = 1;
     SpawnLabel(ACTOR_BAND, 512.0f, 384.0f, m_LevelType == LEVEL_TIME ? 203 : 202, FONT_INDEX_ORANGE, 1.0f, 2.0f,
@@ -191,12 +191,12 @@ void CPlayground::UpdateClock(float dt) {
                 p->flags &= static_cast<uint16_t>(~PF_CHECK);
                 if (CheckMatchAt(x, y, true) >= 3) line = true;
             }
-        if (m_Result == 0 && m_CanPlay && !line && !m_WildcardActive && !FindActor(ACTOR_STRIKE) &&
+        if (m_Result == BOARD_RESULT_NONE && m_CanPlay && !line && !m_WildcardActive && !FindActor(ACTOR_STRIKE) &&
             !FindActor(ACTOR_COLLECT)) {
             SpawnLabel(ACTOR_BANNER, 512.0f, 384.0f, 10, FONT_INDEX_ORANGE, 1.0f, 2.0f, 0xFFFFFFFF);
             m_SubState = 1;
             m_WaveTimer = 20.0f;
-            m_Result = 1;  // provisional: the level-end sequence decides by score
+            m_Result = BOARD_RESULT_FAILED;  // provisional: the level-end sequence decides by score
             StopShineWave();
             StartShineWave();
             g_ControlsManager.HidePopup(true);
@@ -218,7 +218,7 @@ void CPlayground::UpdateLevelEndBonus() {
     for (int32_t x = 0; x < m_Cols; ++x)
         for (int32_t y = m_Rows - 1; y >= 0; --y) {
             BoardPiece* p = m_Cells[x][y].piece;
-            if (!p || !((p->bonus >= 1 && p->bonus <= 4) || p->kind == PIECE_WILDCARD)) continue;
+            if (!p || !((p->bonus >= BONUS_BOMB && p->bonus <= BONUS_COLUMN) || p->kind == PIECE_WILDCARD)) continue;
             if (std::find(m_LevelEndBonus.begin(), m_LevelEndBonus.end(), p) == m_LevelEndBonus.end())
                 m_LevelEndBonus.push_back(p);
         }
@@ -229,7 +229,7 @@ void CPlayground::UpdateLevelEndBonus() {
         if (m_Limit >= 1.0f) {
             m_SubState = 3;
         } else {
-            m_State = 2;
+            m_State = BOARD_STATE_LEVEL_OVER;
             m_SubState = 0;
         }
     } else {
@@ -242,7 +242,7 @@ void CPlayground::StartTimeBonuses() {
     for (int32_t x = 0; x < m_Cols; ++x)
         for (int32_t y = m_Rows - 1; y >= 0; --y) {
             BoardPiece* p = m_Cells[x][y].piece;
-            if (p && p->bonus == 5) m_TimeBonus.push_back(p);
+            if (p && p->bonus == BONUS_TIME) m_TimeBonus.push_back(p);
         }
     if (m_TimeBonus.empty()) {
         EndTimeLevel();
@@ -253,21 +253,21 @@ void CPlayground::StartTimeBonuses() {
 }
 
 void CPlayground::EndTimeLevel() {
-    m_State = 2;
+    m_State = BOARD_STATE_LEVEL_OVER;
     m_SubState = 0;
     g_ControlsManager.HidePopup(true);
     m_Result = ResultByScore(*this);
 }
 
 bool CPlayground::ApplyEndRules() {
-    if (m_State != 1) return true;
+    if (m_State != BOARD_STATE_PLAYING) return true;
     if (m_LevelType == LEVEL_MOVES) {
         if (m_SubState == 3 && m_Limit == 0.0f && !FindActor(ACTOR_MOVESHOT) && !m_WildcardActive) {
-            m_State = 2;
+            m_State = BOARD_STATE_LEVEL_OVER;
             m_SubState = 0;
         } else if (m_SubState == 2 && m_LevelEndBonus.empty()) {
             if (m_Limit < 1.0f) {
-                m_State = 2;
+                m_State = BOARD_STATE_LEVEL_OVER;
                 m_SubState = 0;
             } else {
                 m_SubState = 3;
@@ -282,13 +282,13 @@ bool CPlayground::ApplyEndRules() {
         }
     }
 
-    if (m_State == 1 && m_Result == 0 && !m_WildcardActive && !FindActor(ACTOR_STRIKE) &&
+    if (m_State == BOARD_STATE_PLAYING && m_Result == BOARD_RESULT_NONE && !m_WildcardActive && !FindActor(ACTOR_STRIKE) &&
         m_LevelType == LEVEL_MOVES) {
         if (AreGoalsMet()) {
             m_BusyCount += 1;
             m_WaveTimer = 20.0f;
             m_SubState = 1;
-            m_Result = 2;
+            m_Result = BOARD_RESULT_WON;
             SpawnLabel(ACTOR_BANNER, 512.0f, 384.0f, 10, FONT_INDEX_ORANGE, 1.0f, 2.0f, 0xFFFFFFFF);
             StopShineWave();
             StartShineWave();
@@ -299,14 +299,14 @@ bool CPlayground::ApplyEndRules() {
             // once it is done, at a settling after it.
             if (EffectInFlight()) return false;
             m_BusyCount += 1;
-            m_State = 2;
+            m_State = BOARD_STATE_LEVEL_OVER;
             m_SubState = 0;
-            m_Result = 1;
+            m_Result = BOARD_RESULT_FAILED;
             g_ControlsManager.HidePopup(true);
         }
     }
 
-    if (m_State == 1 && m_SubState == 2) MarkRandomEntry(m_LevelEndBonus);
+    if (m_State == BOARD_STATE_PLAYING && m_SubState == 2) MarkRandomEntry(m_LevelEndBonus);
     return true;
 }
 
@@ -325,9 +325,9 @@ void CPlayground::UpdateLevelOver(float dt) {
         if (m_StateTime >= 1.0f) {
             m_StateTime = 0.0f;
             m_SubState = 2;
-            SpawnLabel(ACTOR_BANNER, 512.0f, 384.0f, m_Result == 2 ? 198 : 197, FONT_INDEX_ORANGE, 1.0f, 2.0f,
+            SpawnLabel(ACTOR_BANNER, 512.0f, 384.0f, m_Result == BOARD_RESULT_WON ? 198 : 197, FONT_INDEX_ORANGE, 1.0f, 2.0f,
                        0xFFFFFFFF);
-            if (m_Result == 2) PlaySound(38);
+            if (m_Result == BOARD_RESULT_WON) PlaySound(38);
         }
         break;
     case 2:  // the banner's wait
@@ -358,7 +358,7 @@ void CPlayground::UpdateLevelOver(float dt) {
         g_Back.SetZoom(1.0f, 0.0f, 0.0f);
         m_BoardAlpha = 1.0f - m_StateTime;
         if (m_StateTime >= 1.0f) {
-            m_State = 3;
+            m_State = BOARD_STATE_RESULTS;
             m_SubState = 0;
             m_StateTime = 0.0f;
             g_StringsManager.FormatString(75, u"0%%");
@@ -413,7 +413,7 @@ void CPlayground::UpdateResults(float dt) {
         m_StateTime += 4.0f * dt;
         if (m_StateTime >= 1.0f) {
             m_StateTime = 0.0f;
-            if (m_Result == 2) {
+            if (m_Result == BOARD_RESULT_WON) {
                 m_SubState = 1;
                 StarBurst(412.0f, 240.0f);
             } else {
@@ -440,7 +440,7 @@ void CPlayground::UpdateResults(float dt) {
     }
     case 3: {
         const int32_t shown = g_ControlsManager.ShowLayer("LAYER_ID_LEVELEND", 0.0f, 512, 560);
-        if (m_Result == 1 && shown >= 0) {
+        if (m_Result == BOARD_RESULT_FAILED && shown >= 0) {
             CLayer* layer = g_ControlsManager.FindShownLayer("LAYER_ID_LEVELEND");
             if (layer) layer->SetControlParam("CTRL_BUT_CONTINUELEVEL", CTRL_PARAM_STRING, 17, 0);
         }
@@ -520,12 +520,12 @@ void CPlayground::UpdateBoardMatrix() {
 }
 
 void CPlayground::StartShineWave() {
-    if (m_State > 1) {
+    if (m_State > BOARD_STATE_PLAYING) {
         m_WaveTimer = 20.0f;
         return;
     }
     if (!m_Cells) return;
-    const float step = m_Result != 0 ? 0.25f : 0.15f;
+    const float step = m_Result != BOARD_RESULT_NONE ? 0.25f : 0.15f;
     for (int32_t x = 0; x < m_Cols; ++x)
         for (int32_t y = 0; y < m_Rows; ++y) {
             BoardCell& c = m_Cells[x][y];

@@ -11,6 +11,7 @@
 #include "Engine/ErrorLog.h"
 #include "Engine/Framework.h"
 #include "Engine/Interlevel.h"
+#include "Engine/Maths.h"
 #include "Engine/ParticlesManager.h"
 #include "Engine/Playground.h"
 #include "Engine/SoundManager.h"
@@ -127,18 +128,17 @@ void UpdateCredits(float dt, double time) {
     const float old = g_CreditsTimer;
     g_CreditsTimer += dt;
     if (g_CreditsTimer >= 17.0f) g_CreditsTimer = 0.0f;
-    const float pi = 3.14159265358979f;
     if (g_Ticker.Flag(800)) {
         float y = 10.0f + 20.0f * Unit();
         float scale = 1.6f + 0.8f * Unit();
-        float rotation = pi / 2.0f - 0.75f + 1.5f * Unit();
+        float rotation = kPi / 2.0f - 0.75f + 1.5f * Unit();
         AddCreditsRay(355.0f, y, scale, rotation);
     }
     if (g_Ticker.Flag(400)) {
         for (int i = 0; i < 2; ++i) {
             float y = 655.0f + 10.0f * Unit();
             float scale = 2.6f + 0.8f * Unit();
-            float rotation = (i == 0 ? pi - 0.5f : -0.5f) + Unit();
+            float rotation = (i == 0 ? kPi - 0.5f : -0.5f) + Unit();
             AddCreditsRay(295.0f, y, scale, rotation);
         }
     }

@@ -199,11 +199,11 @@ void StoreLevelResult() {
     if ((level + 1) % 6 == 0) {
         stars = g_Box.stars;
         score = g_Box.score;
-        lost = g_Box.result == -1;
+        lost = g_Box.result == BOX_RESULT_LOST;
     } else {
         stars = g_Playground.m_Stars;
         score = static_cast<int32_t>(std::floor(g_Playground.m_Score));
-        lost = g_Playground.m_Result == 1;
+        lost = g_Playground.m_Result == BOARD_RESULT_FAILED;
     }
     const bool inRange = level >= 0 && level < LEVEL_COUNT;
     if (!lost && inRange) {

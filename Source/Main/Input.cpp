@@ -112,7 +112,7 @@ LRESULT MsgProc(HWND, UINT message, WPARAM wParam, LPARAM, bool*) {
 }
 
 void ShowInGameMenu() {
-    const bool allowed = (g_Screen == SCREEN_LEVEL && g_Playground.m_State == 1) ||
+    const bool allowed = (g_Screen == SCREEN_LEVEL && g_Playground.m_State == BOARD_STATE_PLAYING) ||
                          (g_Screen == SCREEN_MINIGAME && g_Box.gameState == 0);
     if (!allowed) return;
     if (!g_ControlsManager.m_InputBlocked) {

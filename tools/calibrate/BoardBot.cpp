@@ -104,7 +104,7 @@ bool Selectable(const CPlayground& b, int32_t x, int32_t y) {
     return c && c->hasPiece && p && p->state == PIECE_IDLE && p->kind <= 10 && !p->locked && !p->frozen;
 }
 
-bool IsLine(const BoardPiece& p) { return p.bonus == 3 || p.bonus == 4; }
+bool IsLine(const BoardPiece& p) { return p.bonus == BONUS_ROW || p.bonus == BONUS_COLUMN; }
 
 struct Wants {
     bool tiles = false, hits3 = false, hits4 = false, ice = false, blockers = false;
@@ -117,11 +117,11 @@ Wants ReadWants(const CPlayground& b) {
     w.tiles = b.m_TilesCleared < b.m_SpecialTiles;
     for (const LevelGoal* g : b.m_Goals) {
         if (g->count >= g->target) continue;
-        if (g->type >= 1 && g->type <= 5) w.colour[b.m_ColourTable[g->type - 1]] = true;
-        if (g->type == 7) w.hits3 = true;
-        if (g->type == 8) w.hits4 = true;
-        if (g->type == 9) w.ice = true;
-        if (g->type == 10) w.blockers = true;
+        if (g->type >= GOAL_COLOUR_FIRST && g->type <= GOAL_COLOUR_LAST) w.colour[b.m_ColourTable[g->type - GOAL_COLOUR_FIRST]] = true;
+        if (g->type == GOAL_HITS3) w.hits3 = true;
+        if (g->type == GOAL_HITS4) w.hits4 = true;
+        if (g->type == GOAL_ICE) w.ice = true;
+        if (g->type == GOAL_BLOCKERS) w.blockers = true;
     }
     if (b.m_GateState == 0)
         for (int32_t x = 1; x < b.m_Cols - 1; ++x)
@@ -156,8 +156,8 @@ float RemovalValue(const CPlayground& b, const Wants& w, int32_t x, int32_t y) {
         }
     }
     if (p->kind < 32 && w.colour[p->kind]) v += kColourGoal;
-    if (p->bonus == 1) v += 60.0f;
-    else if (p->bonus >= 2 && p->bonus <= 4) v += 40.0f;
+    if (p->bonus == BONUS_BOMB) v += 60.0f;
+    else if (p->bonus >= BONUS_SHOTS && p->bonus <= BONUS_COLUMN) v += 40.0f;
     if (w.dropX == x && y > w.dropY) v += kUnderDropItem;
     return v;
 }
@@ -260,8 +260,8 @@ float CombinationValue(const CPlayground& b, const Wants& w, const BoardPiece& p
         return 60.0f + each * static_cast<float>(cells.size()) + CellsValue(b, w, cells);
     }
     if (IsLine(p) && IsLine(q)) return 150.0f + CellsValue(b, w, Cross(b, q.x, q.y, 0));
-    if (p.bonus == 1 && q.bonus == 1) return 250.0f + CellsValue(b, w, Around(b, q.x, q.y, 2));
-    if ((p.bonus == 1 && IsLine(q)) || (q.bonus == 1 && IsLine(p))) return 400.0f + CellsValue(b, w, Cross(b, q.x, q.y, 1));
+    if (p.bonus == BONUS_BOMB && q.bonus == BONUS_BOMB) return 250.0f + CellsValue(b, w, Around(b, q.x, q.y, 2));
+    if ((p.bonus == BONUS_BOMB && IsLine(q)) || (q.bonus == BONUS_BOMB && IsLine(p))) return 400.0f + CellsValue(b, w, Cross(b, q.x, q.y, 1));
     return -1.0f;
 }
 
@@ -335,7 +335,7 @@ bool PowerUpTarget(const CPlayground& b, int32_t powerUp, int32_t& tx, int32_t& 
                 if (p->kind >= PIECE_BLOCKER1 && p->kind <= PIECE_BLOCKER3) v += BlockerValue(w);
                 v += RemovalValue(b, w, x, y) * 0.5f;
             } else if (powerUp == 2) {
-                if (p->kind > 7 || p->bonus != 0) continue;
+                if (p->kind > 7 || p->bonus != BONUS_NONE) continue;
                 v = CellsValue(b, w, Around(b, x, y, 1));
             } else {
                 std::vector<std::pair<int32_t, int32_t>> cells;
@@ -373,12 +373,12 @@ bool AnyPair(const CPlayground& b, Move& m) {
 // ---- The game ----
 
 bool Ready(CPlayground& b) {
-    return b.m_State == 1 && b.m_SubState == 0 && b.m_StateTime == 0.0f && b.m_BusyCount == 0 && b.m_CanPlay &&
+    return b.m_State == BOARD_STATE_PLAYING && b.m_SubState == 0 && b.m_StateTime == 0.0f && b.m_BusyCount == 0 && b.m_CanPlay &&
            b.m_RunningPowerUp == -1 && b.m_SelectionCount == 0 && b.m_SelectedPowerUp == -1 &&
            !b.FindActor(ACTOR_SWAP) && !b.FindActor(ACTOR_POWERSWAP) && !g_ControlsManager.m_InputBlocked;
 }
 
-bool AtResults(const CPlayground& b) { return b.m_State == 3 && b.m_SubState == 4; }
+bool AtResults(const CPlayground& b) { return b.m_State == BOARD_STATE_RESULTS && b.m_SubState == 4; }
 
 class Player {
 public:
@@ -395,7 +395,7 @@ public:
             lastRunning = b.m_RunningPowerUp;
             if (b.m_GateState != 0 && m_Game.gateMoves < 0 && b.m_LevelType == LEVEL_MOVES)
                 m_Game.gateMoves = static_cast<int>(startLimit - b.m_Limit);
-            if (b.m_Result != 0 && m_Game.decidedMoves < 0) {
+            if (b.m_Result != BOARD_RESULT_NONE && m_Game.decidedMoves < 0) {
                 m_Game.decidedMoves = b.m_LevelType == LEVEL_MOVES ? static_cast<int>(startLimit - b.m_Limit) : 0;
                 m_Game.decidedSeconds = b.m_LevelType == LEVEL_TIME ? startLimit - b.m_Limit : 0.0f;
                 m_Game.decidedScore = b.m_Score;
@@ -406,7 +406,7 @@ public:
                 waited = 0.0f;
                 nothingToDo = 0;
                 // Play that is open but never takes input again is stuck.
-                if (b.m_State == 1 && b.m_SubState == 0 && ++notReady > 3000) {
+                if (b.m_State == BOARD_STATE_PLAYING && b.m_SubState == 0 && ++notReady > 3000) {
                     m_Game.problem = "the board never took input again";
                     break;
                 }
@@ -431,12 +431,12 @@ public:
                 nothingToDo = 0;
             }
         }
-        if (m_Game.problem.empty() && !AtResults(b) && !(m_Style.stopAtDecision && b.m_Result != 0))
+        if (m_Game.problem.empty() && !AtResults(b) && !(m_Style.stopAtDecision && b.m_Result != BOARD_RESULT_NONE))
             m_Game.problem = "out of frames";
         m_Game.finished = m_Game.problem.empty();
         if (!m_Game.finished) m_Game.problem += "\n" + Describe(b);
         m_Game.result = b.m_Result;
-        m_Game.stars = b.m_Result == 2 ? b.m_Stars : 0;
+        m_Game.stars = b.m_Result == BOARD_RESULT_WON ? b.m_Stars : 0;
         m_Game.score = b.m_Score;
         m_Game.frames = m_Driver.frames;
         return m_Game;
@@ -548,7 +548,7 @@ std::vector<Move> RankSwaps(const CPlayground& b) {
                 const BoardPiece& p = *b.PieceAt(x, y);
                 const BoardPiece& q = *b.PieceAt(n[0], n[1]);
                 // A click on a neighbour of the same colour moves the selection.
-                if (p.kind == q.kind && p.kind != PIECE_WILDCARD && (p.bonus == 0 || q.bonus == 0)) continue;
+                if (p.kind == q.kind && p.kind != PIECE_WILDCARD && (p.bonus == BONUS_NONE || q.bonus == BONUS_NONE)) continue;
                 float v = CombinationValue(b, w, p, q);
                 if (v < 0.0f) v = LineValue(b, w, x, y, n[0], n[1]);
                 if (v >= 0.0f) moves.push_back({x, y, n[0], n[1], v});

@@ -4,10 +4,9 @@
 #pragma once
 
 #include "Canvas.h"
+#include "Gen.h"
 
 namespace gen::board {
-
-constexpr double kPi = 3.14159265358979323846;
 
 constexpr Argb kViolet = 0xFF3B2A6E;
 constexpr Argb kVioletDark = 0xFF241846;

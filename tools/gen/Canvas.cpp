@@ -10,8 +10,6 @@ namespace gen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 void SetColour(cairo_t* cr, Argb c) {
     cairo_set_source_rgba(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0,
                           (c >> 24) / 255.0);

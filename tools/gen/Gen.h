@@ -10,6 +10,9 @@
 
 namespace gen {
 
+// Pi for the generator's double arithmetic.
+inline constexpr double kPi = 3.14159265358979323846;
+
 class Context {
 public:
     explicit Context(std::string gameDir) : m_GameDir(std::move(gameDir)) {}

@@ -15,8 +15,6 @@ namespace gen::minigame {
 
 namespace {
 
-using scene::kPi;
-
 constexpr int kMargin = 3;  // around every body's shape in its picture
 
 struct MaterialLook {

@@ -27,7 +27,6 @@ using board::kRimDark;
 using board::kViolet;
 using board::kVioletDark;
 using board::kVioletDeep;
-using scene::kPi;
 
 constexpr int kTileW = 1024;
 constexpr int kFeet = 768 - kGroundOffset;  // world y where the hills and the ground fill are drawn

@@ -3,11 +3,9 @@
 
 #include <algorithm>
 
-namespace gen {
+#include "Gen.h"
 
-namespace {
-constexpr double kPi = 3.14159265358979323846;
-}
+namespace gen {
 
 void GoldStar(Canvas& c, double cx, double cy, double r) {
     c.Star(cx, cy, r, r * 0.45, 5)

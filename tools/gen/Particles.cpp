@@ -14,7 +14,6 @@ namespace gen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kPage = 1024;
 constexpr int kBand = kPage / 8;
 constexpr int kCell = kPage / 32;

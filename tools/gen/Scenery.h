@@ -12,8 +12,6 @@
 
 namespace gen::scene {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // A hill or mountain line: a sum of three waves with fixed phases.
 struct Ridge {
     double base = 0, amp = 0, wavelength = 300;

@@ -17,8 +17,6 @@ namespace gen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // ---------------------------------------------------------------------------
 // Text through FreeType faces from the DejaVu folder.
 cairo_font_face_t* Face(const char* file) {

@@ -13,7 +13,6 @@
 namespace gen::synth {
 
 constexpr int kRate = 44100;
-constexpr double kPi = 3.14159265358979323846;
 
 using Buffer = std::vector<float>;
 

@@ -13,8 +13,6 @@
 namespace gen {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // Palette: deep violet panels with a golden rim, blue and green buttons.
 constexpr Argb kPanelDark = 0xFF241846;
 constexpr Argb kPanelLight = 0xFF3B2A6E;
