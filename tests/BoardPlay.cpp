@@ -111,12 +111,6 @@ void BoardDriver::RightClick() {
 }
 
 namespace {
-bool Selectable(const CPlayground& b, int32_t x, int32_t y) {
-    const BoardCell* c = b.CellAt(x, y);
-    const BoardPiece* p = c ? c->piece : nullptr;
-    return c && c->hasPiece && p && p->state == PIECE_IDLE && p->kind <= 10 && !p->locked && !p->frozen;
-}
-
 // The kind a line check sees at (x, y) once a and b have exchanged pieces:
 // the swapped pieces themselves are still swapping and end every run.
 int32_t KindAfterSwap(const CPlayground& b, const CellPair& s, int32_t x, int32_t y) {
@@ -127,7 +121,7 @@ int32_t KindAfterSwap(const CPlayground& b, const CellPair& s, int32_t x, int32_
 }
 
 bool MakesLine(const CPlayground& b, const CellPair& s, int32_t x, int32_t y, int32_t kind) {
-    if (kind > 10) return false;
+    if (kind > PIECE_PLAYABLE_LAST) return false;
     const int32_t axes[2][2] = {{1, 0}, {0, 1}};
     for (const auto& d : axes) {
         int32_t n = 1;
@@ -158,7 +152,7 @@ void PlantSpecials(CPlayground& b, uint32_t seed) {
     std::set<std::pair<int32_t, int32_t>> used;
     auto plain = [&](int32_t x, int32_t y) {
         const BoardPiece* p = b.PieceAt(x, y);
-        return Selectable(b, x, y) && p->kind < PIECE_DROPITEM && p->bonus == BONUS_NONE && !used.count({x, y});
+        return b.Selectable(x, y) && p->kind < PIECE_DROPITEM && p->bonus == BONUS_NONE && !used.count({x, y});
     };
     for (int tries = 0; tries < 400 && pairs.size() < 8; ++tries) {
         const int32_t x = 1 + static_cast<int32_t>(rng() % static_cast<uint32_t>(std::max(1, b.m_Cols - 3)));
@@ -196,14 +190,11 @@ std::vector<CellPair> LineSwaps(const CPlayground& b) {
     std::vector<CellPair> swaps;
     for (int32_t x = 0; x < b.m_Cols; ++x)
         for (int32_t y = 0; y < b.m_Rows; ++y) {
-            if (!Selectable(b, x, y)) continue;
             const int32_t next[2][2] = {{x + 1, y}, {x, y + 1}};
             for (const auto& n : next) {
-                if (!Selectable(b, n[0], n[1])) continue;
+                if (!b.CanSwap(x, y, n[0], n[1])) continue;
                 const BoardPiece& p = *b.PieceAt(x, y);
                 const BoardPiece& q = *b.PieceAt(n[0], n[1]);
-                // A click on a neighbour of the same colour moves the selection.
-                if (p.kind == q.kind && p.kind != PIECE_WILDCARD && (p.bonus == BONUS_NONE || q.bonus == BONUS_NONE)) continue;
                 const CellPair s{x, y, n[0], n[1]};
                 if (CombinationOf(p, q) != SwapCombination::None || MakesLine(b, s, x, y, q.kind) || MakesLine(b, s, n[0], n[1], p.kind))
                     swaps.push_back(s);

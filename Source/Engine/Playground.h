@@ -60,6 +60,7 @@ constexpr int32_t ACTOR_KIND_COUNT = 20;   // kinds outside 0..19 are neither ad
 // Piece kinds besides the colours 0 to 7.
 constexpr int32_t PIECE_DROPITEM = 8;    // leaves the board at its bottom edge
 constexpr int32_t PIECE_WILDCARD = 9;
+constexpr int32_t PIECE_PLAYABLE_LAST = 10;  // kinds up to this one are selected, swapped and lined up
 constexpr int32_t PIECE_BLOCKER1 = 12;   // blockers 12, 13, 14
 constexpr int32_t PIECE_BLOCKER3 = 14;
 constexpr int32_t PIECE_PERMANENT = 19;  // immovable, never blasted
@@ -257,6 +258,10 @@ public:
     // Marks the lines of three or more through (x, y), which holds a piece:
     // the number of pieces newly marked; with scoring, scores them.
     int32_t CheckMatchAt(int32_t x, int32_t y, bool scoring);
+    // The pieces that have landed or been created (PF_CHECK) look for lines
+    // with scoring, each column bottom up; the flag goes. True when one made
+    // a line.
+    bool CheckLandedPieces();
     // Adds to the score and rewrites its texts.
     void AddScore(float points);
     // Marks the idle blockers next to (x, y): how many.
@@ -275,6 +280,22 @@ public:
     // The score a win needs (it may have a fraction; the target shown is
     // rounded up).
     float WinningScore() const;
+
+    // ---- The move rule (PlaygroundInput.cpp), for the player's input and
+    // for the bots and tests that play through it ----
+    // A piece that can be selected or swapped to: idle, movable, unlocked,
+    // not frozen.
+    static bool IsFree(const BoardPiece& p);
+    // A cell the player can select: it takes part in play and holds a free
+    // piece.
+    bool Selectable(int32_t x, int32_t y) const;
+    // With s selected, a click on its neighbour p takes the selection over
+    // instead of swapping: the same colour, unless both carry a bonus or
+    // they are wildcards.
+    static bool MovesSelection(const BoardPiece& s, const BoardPiece& p);
+    // Whether the player can swap the pieces of two cells: both selectable,
+    // neighbours, and not a click that moves the selection.
+    bool CanSwap(int32_t ax, int32_t ay, int32_t bx, int32_t by) const;
 
     // ---- Hints, reshuffle, bombs, power-ups (PlaygroundHints.cpp) ----
     // Looks for a move: 1 (m_HintPath filled), min(n, unlocked) - 5 when

@@ -33,12 +33,6 @@ bool Neighbours(const BoardPiece& a, const BoardPiece& b) {
     return (a.y == b.y && std::abs(a.x - b.x) == 1) || (a.x == b.x && std::abs(a.y - b.y) == 1);
 }
 
-// A neighbour of the same colour takes the selection over instead of being
-// swapped with, unless both carry a bonus or they are wildcards.
-bool MovesSelection(const BoardPiece& s, const BoardPiece& p) {
-    return s.kind == p.kind && p.kind != PIECE_WILDCARD && (s.bonus == BONUS_NONE || p.bonus == BONUS_NONE);
-}
-
 void Select(BoardPiece& p) {
     p.selected = 1;
     p.selectTime = 0.0f;
@@ -56,6 +50,26 @@ void HintArrow(float x, float y, float vy, float rotation) {
                                  0xFFFFFFFF, 1);
 }
 }  // namespace
+
+bool CPlayground::IsFree(const BoardPiece& p) {
+    return p.state == PIECE_IDLE && p.kind <= PIECE_PLAYABLE_LAST && !p.locked && !p.frozen;
+}
+
+bool CPlayground::Selectable(int32_t x, int32_t y) const {
+    const BoardCell* c = CellAt(x, y);
+    return c && c->hasPiece && c->piece && IsFree(*c->piece);
+}
+
+bool CPlayground::MovesSelection(const BoardPiece& s, const BoardPiece& p) {
+    return s.kind == p.kind && p.kind != PIECE_WILDCARD && (s.bonus == BONUS_NONE || p.bonus == BONUS_NONE);
+}
+
+bool CPlayground::CanSwap(int32_t ax, int32_t ay, int32_t bx, int32_t by) const {
+    if (!Selectable(ax, ay) || !Selectable(bx, by)) return false;
+    const BoardPiece& a = *PieceAt(ax, ay);
+    const BoardPiece& b = *PieceAt(bx, by);
+    return Neighbours(a, b) && !MovesSelection(a, b);
+}
 
 void CPlayground::UpdateMenuButton(float dt) {
     const IntRect button = m_Interface.GetFrameRect(0, 1);
@@ -145,7 +159,7 @@ void CPlayground::UpdateInput(float) {
     if ((m_SelectedPowerUp == -1 || m_SelectedPowerUp == 0) && m_RunningPowerUp == -1 && !taken && onBoard) {
         const BoardCell* c = CellAt(m_HoverX, m_HoverY);
         BoardPiece* p = c->piece;
-        const bool free = p && p->state == PIECE_IDLE && p->kind <= 10 && !p->locked && !p->frozen;
+        const bool free = p && IsFree(*p);
         const bool selectable = c->hasPiece && free;
         if (press) {
             if (m_SelectionCount == 0) {

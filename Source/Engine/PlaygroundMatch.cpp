@@ -75,6 +75,18 @@ int32_t CPlayground::CheckMatchAt(int32_t x, int32_t y, bool scoring) {
     return n;
 }
 
+bool CPlayground::CheckLandedPieces() {
+    bool line = false;
+    for (int32_t x = 0; x < m_Cols; ++x)
+        for (int32_t y = m_Rows - 1; y >= 0; --y) {
+            BoardPiece* p = PieceAt(x, y);
+            if (!p || !(p->flags & PF_CHECK) || p->state > PIECE_MARKED) continue;
+            p->flags &= static_cast<uint16_t>(~PF_CHECK);
+            if (CheckMatchAt(x, y, true) >= 3) line = true;
+        }
+    return line;
+}
+
 void CPlayground::AddScore(float points) {
     m_Score += points;
     const int32_t s = static_cast<int32_t>(std::floor(m_Score));
@@ -202,7 +214,7 @@ void CPlayground::OnPieceCollected(int32_t type, int32_t count) {
         }
         if (g->count < g->target) all = false;
     }
-    if (type == 6) m_TilesCleared += 1;
+    if (type == GOAL_SPECIAL_TILES) m_TilesCleared += 1;
     g_StringsManager.FormatString(196, u"x %d", m_SpecialTiles - m_TilesCleared);
     if (!all || m_TilesCleared != m_SpecialTiles) return;
 
@@ -211,15 +223,7 @@ void CPlayground::OnPieceCollected(int32_t type, int32_t count) {
     m_SelectedPowerUp = -1;
     ClearSelection(false);
     ClearHint();
-    bool line = false;
-    for (int32_t x = 0; x < m_Cols; ++x) {
-        for (int32_t y = m_Rows - 1; y >= 0; --y) {
-            BoardPiece* p = PieceAt(x, y);
-            if (!p || !(p->flags & PF_CHECK) || p->state > PIECE_MARKED) continue;
-            p->flags &= static_cast<uint16_t>(~PF_CHECK);
-            if (CheckMatchAt(x, y, true) >= 3) line = true;
-        }
-    }
+    const bool line = CheckLandedPieces();
     if (!line && m_CanPlay == 1 && m_Result == BOARD_RESULT_NONE) {
         m_Result = BOARD_RESULT_WON;
         g_ControlsManager.HidePopup(true);

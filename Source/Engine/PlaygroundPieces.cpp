@@ -462,15 +462,7 @@ void CPlayground::SettleStep(bool settled) {
     if (m_CanPlay) return;
 
     // The board has just settled: the pieces that landed look for lines.
-    bool line = false;
-    for (int32_t x = 0; x < m_Cols; ++x)
-        for (int32_t y = m_Rows - 1; y >= 0; --y) {
-            BoardPiece* p = m_Cells[x][y].piece;
-            if (!p || !(p->flags & PF_CHECK) || p->state > PIECE_MARKED) continue;
-            p->flags &= static_cast<uint16_t>(~PF_CHECK);
-            if (CheckMatchAt(x, y, true) >= 3) line = true;
-        }
-    if (line) {
+    if (CheckLandedPieces()) {
         m_Combo += 1;
         PlaySound(9);
         if (g_pSoundManager) g_pSoundManager->SetFrequency(10, 3.0f + 0.25f * static_cast<float>(m_Combo));

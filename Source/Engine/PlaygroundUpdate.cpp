@@ -183,14 +183,7 @@ void CPlayground::UpdateClock(float dt) {
         ClearSelection(false);
         ClearHint();
         // The pieces that have landed get their last look for lines.
-        bool line = false;
-        for (int32_t x = 0; x < m_Cols; ++x)
-            for (int32_t y = m_Rows - 1; y >= 0; --y) {
-                BoardPiece* p = m_Cells[x][y].piece;
-                if (!p || !(p->flags & PF_CHECK) || p->state > PIECE_MARKED) continue;
-                p->flags &= static_cast<uint16_t>(~PF_CHECK);
-                if (CheckMatchAt(x, y, true) >= 3) line = true;
-            }
+        const bool line = CheckLandedPieces();
         if (m_Result == BOARD_RESULT_NONE && m_CanPlay && !line && !m_WildcardActive && !FindActor(ACTOR_STRIKE) &&
             !FindActor(ACTOR_COLLECT)) {
             SpawnLabel(ACTOR_BANNER, 512.0f, 384.0f, 10, FONT_INDEX_ORANGE, 1.0f, 2.0f, 0xFFFFFFFF);

@@ -98,12 +98,6 @@ private:
 
 // ---- What the board holds and what the goals still want ----
 
-bool Selectable(const CPlayground& b, int32_t x, int32_t y) {
-    const BoardCell* c = b.CellAt(x, y);
-    const BoardPiece* p = c ? c->piece : nullptr;
-    return c && c->hasPiece && p && p->state == PIECE_IDLE && p->kind <= 10 && !p->locked && !p->frozen;
-}
-
 bool IsLine(const BoardPiece& p) { return p.bonus == BONUS_ROW || p.bonus == BONUS_COLUMN; }
 
 struct Wants {
@@ -359,10 +353,10 @@ bool PowerUpTarget(const CPlayground& b, int32_t powerUp, int32_t& tx, int32_t& 
 bool AnyPair(const CPlayground& b, Move& m) {
     for (int32_t y = b.m_Rows - 1; y >= 0; --y)
         for (int32_t x = 0; x < b.m_Cols; ++x) {
-            if (!Selectable(b, x, y)) continue;
+            if (!b.Selectable(x, y)) continue;
             const int32_t next[2][2] = {{x + 1, y}, {x, y - 1}};
             for (const auto& n : next)
-                if (Selectable(b, n[0], n[1]) && b.PieceAt(x, y)->kind != b.PieceAt(n[0], n[1])->kind) {
+                if (b.Selectable(n[0], n[1]) && b.PieceAt(x, y)->kind != b.PieceAt(n[0], n[1])->kind) {
                     m = {x, y, n[0], n[1], 0.0f};
                     return true;
                 }
@@ -541,14 +535,11 @@ std::vector<Move> RankSwaps(const CPlayground& b) {
     const Wants w = ReadWants(b);
     for (int32_t x = 0; x < b.m_Cols; ++x)
         for (int32_t y = 0; y < b.m_Rows; ++y) {
-            if (!Selectable(b, x, y)) continue;
             const int32_t next[2][2] = {{x + 1, y}, {x, y + 1}};
             for (const auto& n : next) {
-                if (!Selectable(b, n[0], n[1])) continue;
+                if (!b.CanSwap(x, y, n[0], n[1])) continue;
                 const BoardPiece& p = *b.PieceAt(x, y);
                 const BoardPiece& q = *b.PieceAt(n[0], n[1]);
-                // A click on a neighbour of the same colour moves the selection.
-                if (p.kind == q.kind && p.kind != PIECE_WILDCARD && (p.bonus == BONUS_NONE || q.bonus == BONUS_NONE)) continue;
                 float v = CombinationValue(b, w, p, q);
                 if (v < 0.0f) v = LineValue(b, w, x, y, n[0], n[1]);
                 if (v >= 0.0f) moves.push_back({x, y, n[0], n[1], v});
