@@ -87,7 +87,7 @@ bool CPlayground::UpdateDropItemActor(BoardActor& a, float dt) {
     if (a.time < 1.0f) return false;
 
     g_ParticlesManager.AddBigBurst(a.targetX, a.targetY, 0xFFFFFFFF, 0x40);
-    PlaySound(16);
+    PlaySound(SND_BONUS_APPLIED);
     FillBoard();
     // Every flight that left raised the busy count once, and the end of the
     // gate's fill lowers it once: a flight landing while an earlier one's fill

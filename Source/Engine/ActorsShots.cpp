@@ -43,7 +43,7 @@ bool CPlayground::UpdateShotActor(BoardActor& a, float dt) {
 
     switch (a.kind) {
     case ACTOR_SHOT: {
-        PlaySoundOnce(9);
+        PlaySoundOnce(SND_LINE);
         BoardPiece* p = PieceAt(a.cellX, a.cellY);
         if (Markable(p)) {
             if (p->selected) ClearSelection(false);
@@ -57,7 +57,7 @@ bool CPlayground::UpdateShotActor(BoardActor& a, float dt) {
     case ACTOR_MOVESHOT: OnMoveShotArrived(a); break;
     case ACTOR_TIMESHOT:
         m_Limit += 1.0f;
-        PlaySound(39);
+        PlaySound(SND_TIME_SHOT);
         PrintClock(static_cast<int32_t>(m_Limit), 195);
         break;
     default: break;
@@ -151,7 +151,7 @@ void CPlayground::ChargePiece(BoardPiece& p) {
     }
     if (p.locked) {
         p.locked = 0;
-        PlaySoundOnce(29);
+        PlaySoundOnce(SND_LOCK_BREAK);
         AddShellShards(p.px, p.py, 8, 8, 200.0f, -400.0f);
         RemoveFillersBelow(p.x, p.y);
     }
@@ -188,7 +188,7 @@ bool CPlayground::UpdateComboActor(BoardActor& a, float dt) {
         const int32_t first = columns ? 1 : 0, second = columns ? 3 : 2;
         SpawnActor(ACTOR_SWEEP, px, py, static_cast<float>(c), static_cast<float>(r), first, 0, 0);
         SpawnActor(ACTOR_SWEEP, px, py, static_cast<float>(c), static_cast<float>(r), second, 0, 0);
-        PlaySound(31);
+        PlaySound(SND_SWEEP);
     }
     return true;
 }

@@ -44,7 +44,7 @@ void CPlayground::CountMove(const BoardActor& a) {
     m_ClockPulse = 1.0f;
     // The last move keeps the board busy until the level's end takes over.
     if (m_Limit == 0.0f) m_BusyCount += 1;
-    g_StringsManager.FormatString(195, u"%d", static_cast<int32_t>(m_Limit));
+    g_StringsManager.FormatString(STR_SLOT_HUD_LIMIT, u"%d", static_cast<int32_t>(m_Limit));
 }
 
 bool CPlayground::UpdateSwapActor(BoardActor& a, float dt) {
@@ -130,9 +130,9 @@ bool CPlayground::UpdateSwapActor(BoardActor& a, float dt) {
             const float points = 5.0f * static_cast<float>(n * n);
             AddScore(points);
             AddScoreText(tx, ty, FONT_INDEX_MED, FormatW(u"%d", static_cast<int32_t>(points)).c_str());
-            PlaySound(9);
-            if (g_pSoundManager) g_pSoundManager->SetFrequency(10, 3.0f);
-            PlaySound(10);
+            PlaySound(SND_LINE);
+            if (g_pSoundManager) g_pSoundManager->SetFrequency(SND_COMBO_RISE, 3.0f);
+            PlaySound(SND_COMBO_RISE);
             CountMove(a);
             return true;
         }

@@ -172,7 +172,7 @@ void CBack::UpdateMainMenu(float dt) {
 
     // The click sounds at once; the spot acts once its pressed look is reached.
     if (hovered >= 0 && g_MouseLeft == 1) {
-        if (g_pSoundManager) g_pSoundManager->Play(3, 0);
+        if (g_pSoundManager) g_pSoundManager->Play(SND_CLICK, 0);
         m_SpotFlags[hovered] = 1;
     }
     g_ParticlesManager.Update(dt);

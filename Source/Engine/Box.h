@@ -25,6 +25,7 @@
 
 #include "Engine/BoxLevelFile.h"
 #include "Engine/Common.h"
+#include "Engine/ContentIds.h"
 #include "Engine/Maths.h"
 #include "Engine/SpriteCollection.h"
 #include "Platform/D3D.h"

@@ -332,7 +332,7 @@ void CBox::AddScorePopup(int32_t kind, float x, float y) {
         g_ParticlesManager.AddText(font, text, &at, nullptr, nullptr, 0.75f, 1.0f, 0.0f, 0.0f, 0.0f, 0.15f, 0.15f,
                                    colour, kLayerWorld);
     }
-    g_StringsManager.FormatString(93, u"%d", score);
+    g_StringsManager.FormatString(STR_SLOT_SCORE, u"%d", score);
 }
 
 void CBox::SpawnDoomEffect(b2Body* body) {

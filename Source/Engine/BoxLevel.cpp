@@ -215,10 +215,10 @@ HRESULT CBox::LoadLevel(int32_t level) {
     starThresholds[0] = static_cast<float>(targetCount * 500) / static_cast<float>(scoreScale);
     starThresholds[1] = static_cast<float>(twoStarScore) / static_cast<float>(scoreScale);
     starThresholds[2] = 0.97f;
-    const WCHAR* levelText = g_StringsManager.GetText(99);
-    g_StringsManager.FormatString(88, u"%s", levelText ? levelText : u"");
-    g_StringsManager.FormatString(184, u"%d", level + 1);
-    g_StringsManager.FormatString(93, u"%d", score);
+    const WCHAR* levelText = g_StringsManager.GetText(STR_LEVEL);
+    g_StringsManager.FormatString(STR_SLOT_HUD_LEVEL, u"%s", levelText ? levelText : u"");
+    g_StringsManager.FormatString(STR_SLOT_HUD_LEVELNUM, u"%d", level + 1);
+    g_StringsManager.FormatString(STR_SLOT_SCORE, u"%d", score);
     return S_OK;
 }
 

@@ -326,8 +326,8 @@ void UpdateResults(CBox& box, float dt) {
     const float total = static_cast<float>(g_UserProgress.TotalScore);
     switch (box.subState) {
     case 0:
-        g_StringsManager.FormatString(77, u"0");
-        g_StringsManager.FormatString(78, u"%d", static_cast<int32_t>(g_UserProgress.TotalScore));
+        g_StringsManager.FormatString(STR_SLOT_RESULT_SCORE, u"0");
+        g_StringsManager.FormatString(STR_SLOT_RESULT_TOTAL, u"%d", static_cast<int32_t>(g_UserProgress.TotalScore));
         if (box.phaseTimer < 1.0f) box.phaseTimer = std::min(1.0f, box.phaseTimer + 2.0f * dt);
         if (box.phaseTimer == 1.0f) {
             if (box.CountTargets() == 0) AwardStar(box, 412.0f, 230.0f);
@@ -340,8 +340,8 @@ void UpdateResults(CBox& box, float dt) {
         const float p = box.phaseTimer;
         if (box.phaseTimer < 1.0f) box.phaseTimer = std::min(1.0f, box.phaseTimer + 0.5f * dt);
         const float s = static_cast<float>(box.score) * box.phaseTimer;
-        g_StringsManager.FormatString(77, u"%d", static_cast<int32_t>(s));
-        g_StringsManager.FormatString(78, u"%d", static_cast<int32_t>(total + s));
+        g_StringsManager.FormatString(STR_SLOT_RESULT_SCORE, u"%d", static_cast<int32_t>(s));
+        g_StringsManager.FormatString(STR_SLOT_RESULT_TOTAL, u"%d", static_cast<int32_t>(total + s));
         // The second star at twoStarScore itself: its fraction of the bar
         // times scoreScale can come out a little above it.
         if (p < 0.5f && box.phaseTimer >= 0.5f && box.twoStarScore <= box.score) AwardStar(box, 512.0f, 205.0f);

@@ -268,7 +268,7 @@ void CBox::RenderHUD() {
         DrawVerticalStrip(&ui, kUiStrip, 292, 120, 440, 540, R);
 
         static CTextString line;
-        if (g_pFontOrange && g_StringsManager.SetText(&line, u"%s %d", g_StringsManager.GetText(99),
+        if (g_pFontOrange && g_StringsManager.SetText(&line, u"%s %d", g_StringsManager.GetText(STR_LEVEL),
                                                       g_UserProgress.CurrentLevel + 1) >= 0)
             g_pFontOrange->DrawText(&line, 512, 123, 0x22, R);
 
@@ -297,7 +297,7 @@ void CBox::RenderHUD() {
                 g_pFontOrange->DrawText(200, 0, 0, 0x22, R);
                 ResetBatchTransform();
                 if (g_pFontMed &&
-                    g_StringsManager.SetText(&line, u"(%s : %d)", g_StringsManager.GetText(61), score) >= 0)
+                    g_StringsManager.SetText(&line, u"(%s : %d)", g_StringsManager.GetText(STR_SCORE), score) >= 0)
                     g_pFontMed->DrawText(&line, 512, 425, 0x22, R);
             }
         }

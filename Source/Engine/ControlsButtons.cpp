@@ -1,6 +1,7 @@
 // The control base (shared references, colour, frame geometry, events,
 // SetParam) and the simple controls: window, frame, button, label, checkbox
 // and input box.
+#include "Engine/ContentIds.h"
 #include "Engine/ControlsManager.h"
 #include "Engine/SoundManager.h"
 #include "Engine/StringsManager.h"
@@ -12,7 +13,6 @@ CTexturedFontsManager* CCtrlBase::s_pFonts = nullptr;
 CStringsManager* CCtrlBase::s_pStrings = nullptr;
 
 namespace {
-constexpr int32_t kSoundClick = 3;
 bool Pressed() { return g_MouseLeft == 1; }
 bool Held() { return g_MouseLeft == 1 || g_MouseLeft == 2; }
 }  // namespace
@@ -68,7 +68,7 @@ int32_t CCtrlBase::MouseX() const { return owner ? owner->mouseX : 0; }
 int32_t CCtrlBase::MouseY() const { return owner ? owner->mouseY : 0; }
 
 void CCtrlBase::PlayClick() const {
-    if (g_pSoundManager) g_pSoundManager->Play(kSoundClick, 0);
+    if (g_pSoundManager) g_pSoundManager->Play(SND_CLICK, 0);
 }
 
 void FollowHover(float& glow, uint16_t stateFlags, float dt) {

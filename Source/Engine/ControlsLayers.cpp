@@ -5,6 +5,7 @@
 #include <cstring>
 #include <cwctype>
 
+#include "Engine/ContentIds.h"
 #include "Engine/ControlsManager.h"
 #include "Engine/ErrorLog.h"
 #include "Engine/SoundManager.h"
@@ -17,7 +18,6 @@ namespace {
 
 const char* kSource = "Source\\Engine\\ControlsManager";
 
-constexpr int32_t kSoundClick = 3;
 constexpr int32_t kSoundPopup = 28;
 constexpr int32_t kKeyBackspace = 8;
 constexpr int32_t kKeyEnter = 13;
@@ -299,7 +299,7 @@ void CControlsManager::OnChar(WCHAR c) {
     if (glyph < 0 || glyph == GLYPH_SPACE || glyph == GLYPH_NEWLINE) return;
     for (CCtrlBase* ctrl : top->controls) {
         if (ctrl->kind != CTRL_KIND_INPUTBOX) continue;
-        if (static_cast<CCtrlInputbox*>(ctrl)->Append(c)) PlaySound(kSoundClick);
+        if (static_cast<CCtrlInputbox*>(ctrl)->Append(c)) PlaySound(SND_CLICK);
     }
 }
 

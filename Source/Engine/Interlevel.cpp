@@ -20,7 +20,7 @@ constexpr const char* kSource = "Source\\Engine\\Interlevel";
 constexpr float kHighlightMax = 0.3f;
 
 void Click() {
-    if (g_pSoundManager) g_pSoundManager->Play(3, 0);
+    if (g_pSoundManager) g_pSoundManager->Play(SND_CLICK, 0);
 }
 
 // Raises a highlight towards its maximum while hovered, lowers it otherwise.
@@ -69,7 +69,7 @@ HRESULT CInterlevel::Load(const WCHAR* path) {
         int32_t total = 0;
         for (int32_t k = 0; k < INTERLEVEL_LEVELS_PER_CHAPTER; ++k)
             total += StarsOf(g_UserProgress.LevelResult[c * INTERLEVEL_LEVELS_PER_CHAPTER + k]);
-        g_StringsManager.FormatString(68 + c, u"%d/%d", total, 72);
+        g_StringsManager.FormatString(STR_SLOT_CHAPTER_STARS_1 + c, u"%d/%d", total, 72);
     }
     return S_OK;
 }

@@ -76,11 +76,11 @@ void CInterlevel::RenderLevelView() {
             }
             const int32_t cx = static_cast<int32_t>(x + static_cast<float>(cell.width) / 2.0f + 2.0f);
             const float h = static_cast<float>(cell.height);
-            g_StringsManager.FormatString(66, u"%d", level + 1);
+            g_StringsManager.FormatString(STR_SLOT_CELL_LEVEL, u"%d", level + 1);
             if (g_pFontOrange) g_pFontOrange->DrawText(66, cx, static_cast<int32_t>(y + 0.75f * h), 0x12, white);
             if (level < completed && g_pFontSmall) {
                 g_pFontSmall->DrawText(61, cx, static_cast<int32_t>(y + 0.83f * h + 2.0f), 0x22, white);
-                g_StringsManager.FormatString(67, u"%d", g_UserProgress.BestScore[level]);
+                g_StringsManager.FormatString(STR_SLOT_CELL_BEST, u"%d", g_UserProgress.BestScore[level]);
                 g_pFontSmall->DrawText(67, cx, static_cast<int32_t>(y + 0.98f * h + 2.0f), 0x22, white);
             }
             const int32_t stars = (g_UserProgress.LevelResult[level] >> 1) & 3;

@@ -89,7 +89,7 @@ HRESULT CPlayground::LoadLevel(int32_t level) {
 
     g_Back.SetState(BACK_STATE_LEVEL, g_UserProgress.CurrentLevel);
     g_Back.SetZoom(1.0f, 0.0f, 0.0f);
-    if (g_pSoundManager && !g_pSoundManager->IsPlaying(0)) g_pSoundManager->Play(0, AUDIO_PLAY_LOOPING);
+    if (g_pSoundManager && !g_pSoundManager->IsPlaying(0)) g_pSoundManager->Play(SND_MUSIC_LEVEL, AUDIO_PLAY_LOOPING);
     return S_OK;
 }
 
@@ -143,11 +143,11 @@ HRESULT CPlayground::LoadLevelFromBytes(int32_t level, const uint8_t* data, size
         m_TimeLimit = m_Limit;
         g_PowerUpsUnlocked = 0;
     } else {
-        g_StringsManager.FormatString(195, u"%d", static_cast<int32_t>(m_Limit));
+        g_StringsManager.FormatString(STR_SLOT_HUD_LIMIT, u"%d", static_cast<int32_t>(m_Limit));
     }
     m_ScoreFactor = static_cast<float>(file.scoreFactor);
     // The target shown: the smallest whole score that wins.
-    g_StringsManager.FormatString(194, u"%d", static_cast<int32_t>(std::ceil(WinningScore())));
+    g_StringsManager.FormatString(STR_SLOT_HUD_TARGET, u"%d", static_cast<int32_t>(std::ceil(WinningScore())));
 
     m_Cols = W + 2;
     m_Rows = H + 2;
@@ -196,7 +196,7 @@ HRESULT CPlayground::LoadLevelFromBytes(int32_t level, const uint8_t* data, size
             if (cell.kind >= 2) ++m_SpecialTiles;
         }
     }
-    g_StringsManager.FormatString(196, u"x %d", m_SpecialTiles);
+    g_StringsManager.FormatString(STR_SLOT_HUD_SPECIALTILES, u"x %d", m_SpecialTiles);
     UpdateAllBorders();
 
     LevelGoal* tiles = new LevelGoal();
@@ -215,7 +215,7 @@ HRESULT CPlayground::LoadLevelFromBytes(int32_t level, const uint8_t* data, size
         g->y = g->targetY = 50;
         g->w = icon.width;
         g->h = icon.height;
-        g->textSlot = 185 + static_cast<int32_t>(i);
+        g->textSlot = STR_SLOT_GOAL_1 + static_cast<int32_t>(i);
         g_StringsManager.FormatString(g->textSlot, u"%d", g->target);
         if (g->done == 0) runX += g->w + 5;
     }
@@ -251,11 +251,11 @@ HRESULT CPlayground::LoadLevelFromBytes(int32_t level, const uint8_t* data, size
     SetStartState();
     ClearSelection(false);
     RefreshGoalText();
-    g_StringsManager.FormatString(88, u"%s", g_StringsManager.GetText(99));
-    g_StringsManager.FormatString(184, u"%d", level + 1);
-    g_StringsManager.FormatString(182, u"%s", g_StringsManager.GetText(182));
-    g_StringsManager.FormatString(93, u"%d", static_cast<int32_t>(m_Score));
-    g_StringsManager.FormatString(94, u"%d", static_cast<int32_t>(m_Score) + static_cast<int32_t>(g_UserProgress.TotalScore));
+    g_StringsManager.FormatString(STR_SLOT_HUD_LEVEL, u"%s", g_StringsManager.GetText(STR_LEVEL));
+    g_StringsManager.FormatString(STR_SLOT_HUD_LEVELNUM, u"%d", level + 1);
+    g_StringsManager.FormatString(STR_HUD_TIME, u"%s", g_StringsManager.GetText(STR_HUD_TIME));
+    g_StringsManager.FormatString(STR_SLOT_SCORE, u"%d", static_cast<int32_t>(m_Score));
+    g_StringsManager.FormatString(STR_SLOT_SCORE_TOTAL, u"%d", static_cast<int32_t>(m_Score) + static_cast<int32_t>(g_UserProgress.TotalScore));
 
     m_Loaded = 1;
     return S_OK;
@@ -509,7 +509,7 @@ void CPlayground::HoldAllColumns(bool hold) {
     }
 }
 
-void CPlayground::RefreshGoalText() { g_StringsManager.FormatString(90, u"%s", g_StringsManager.GetText(89)); }
+void CPlayground::RefreshGoalText() { g_StringsManager.FormatString(STR_SLOT_HUD_POWER, u"%s", g_StringsManager.GetText(STR_HUD_POWER)); }
 
 void CPlayground::PlaySound(int32_t index) {
     if (g_pSoundManager) g_pSoundManager->Play(index, 0);

@@ -32,6 +32,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "Engine/ContentIds.h"
 #include "Engine/SpriteCollection.h"
 #include "Platform/D3D.h"
 #include "Platform/Types.h"
@@ -183,7 +184,7 @@ struct LevelGoal {
     int32_t x = 0, y = 0;  // the icon's position now
     int32_t w = 0, h = 0;  // the icon's size
     int32_t targetX = 0, targetY = 0;  // where the icon moves to
-    int32_t textSlot = 0;  // strings entry showing how many are still needed: 185 + index
+    int32_t textSlot = 0;  // strings entry showing how many are still needed: STR_SLOT_GOAL_1 + index
     int32_t done = 0;      // 1 once complete; 2 once its icon has left the row
     float flash = 0.0f;    // 1.0 when the goal counts one more; fades out
     float slide = 0.0f;    // the part of a pixel the icon has moved but not yet shown

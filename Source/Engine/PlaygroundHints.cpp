@@ -188,7 +188,7 @@ int32_t CPlayground::ExplodeBomb(int32_t x, int32_t y, uint8_t level, bool shake
         g_ParticlesManager.AddExplosion(cell->piece->px + static_cast<float>(m_OriginX),
                                         cell->piece->py + static_cast<float>(m_OriginY),
                                         static_cast<float>(level - 1) * 0.5f + 1.0f, 0x20);
-    PlaySound(5);
+    PlaySound(SND_EXPLOSION);
     if (shake) {
         if (level == 1 || level == 2) m_ShakeAmplitude = 8.0f;
         else if (level == 3 || level == 4) m_ShakeAmplitude = 16.0f;
@@ -226,14 +226,14 @@ bool CPlayground::ApplyPowerUp(int32_t type, int32_t x, int32_t y) {
     const BoardPiece* p = PieceAt(x, y);
     const int32_t highest = type == 2 ? 10 : 18;
     if (!p || p->kind > highest || p->kind == PIECE_DROPITEM || p->kind == PIECE_PERMANENT) {
-        PlaySound(26);
+        PlaySound(SND_REFUSED);
         return false;
     }
     m_RunningPowerUp = type;
     m_PowerUpX = x;
     m_PowerUpY = y;
-    PlaySound(13);
-    if (type == 2) PlaySound(14);
+    PlaySound(SND_POWERUP_START);
+    if (type == 2) PlaySound(SND_BONUS);
     m_BusyCount += 1;
     ClearSelection(true);
     return true;
@@ -304,7 +304,7 @@ void CPlayground::UpdatePowerUp(float dt, float time) {
         g_ParticlesManager.AddGlowRing(cx, cy, 0xFF7DC0FF, 40.0f, 0x20);
         g_ParticlesManager.AddFlare(cx, cy, 0xFF7DC0FF, 0x20);
         m_ShakeAmplitude = 16.0f;
-        PlaySound(8);
+        PlaySound(SND_POWERUP_EFFECT);
         break;
     case 2: {
         ClearSelection(false);
@@ -318,14 +318,14 @@ void CPlayground::UpdatePowerUp(float dt, float time) {
         }
         if (live && p->kind <= 10) p->flags |= kBecomes[i];
         g_ParticlesManager.AddStarBurst(cx, cy, 1.0f, 0xFFFFFFFF, 0x20);
-        PlaySound(5);
+        PlaySound(SND_EXPLOSION);
         break;
     }
     default:
         ClearSelection(false);
         ExplodeBomb(m_PowerUpX, m_PowerUpY, 3, true, true);
         m_ShakeAmplitude = 16.0f;
-        PlaySound(5);
+        PlaySound(SND_EXPLOSION);
         break;
     }
     m_BusyCount -= 1;

@@ -80,7 +80,7 @@ void CPlayground::UpdateMenuButton(float dt) {
             m_SelectedPowerUp = -1;
             ShowInGameMenu();
             g_MenuButtonHover = 0.0f;
-            PlaySound(3);
+            PlaySound(SND_CLICK);
         }
     } else {
         g_MenuButtonHover = std::max(g_MenuButtonHover - 10.0f * dt, 0.0f);
@@ -127,15 +127,15 @@ void CPlayground::UpdateInput(float) {
                 if (p == m_SelectedPowerUp) {
                     if (p == 0) ClearSelection(false);
                     m_SelectedPowerUp = -1;
-                    PlaySound(27);
+                    PlaySound(SND_DESELECT);
                 } else {
                     m_SelectedPowerUp = p;
-                    PlaySound(3);
+                    PlaySound(SND_CLICK);
                     ClearHint();
                     ClearSelection(true);
                 }
             } else {
-                PlaySound(26);
+                PlaySound(SND_REFUSED);
             }
             break;
         }
@@ -152,7 +152,7 @@ void CPlayground::UpdateInput(float) {
                 taken = true;
             }
         } else {
-            PlaySound(26);
+            PlaySound(SND_REFUSED);
         }
     }
 
@@ -167,7 +167,7 @@ void CPlayground::UpdateInput(float) {
                     m_Selecting = 1;
                     m_Selection[0] = p;
                     Select(*p);
-                    PlaySound(3);
+                    PlaySound(SND_CLICK);
                     m_SelectionCount = 1;
                 }
             } else if (m_SelectionCount == 1 && free) {
@@ -181,7 +181,7 @@ void CPlayground::UpdateInput(float) {
                     m_Selection[0] = p;
                     Select(*p);
                 }
-                PlaySound(3);
+                PlaySound(SND_CLICK);
             }
         } else if (g_MouseLeft == 2 && m_SelectionCount == 1 && m_SelectedPowerUp != 0) {
             // Dragging from a piece onto its neighbour swaps them.
@@ -208,7 +208,7 @@ void CPlayground::StartSwap() {
     SpawnActor(kind, static_cast<float>(s->x), static_cast<float>(s->y), static_cast<float>(t->x),
                static_cast<float>(t->y), s->kind, t->kind, 0);
     if (kind == ACTOR_POWERSWAP) {
-        PlaySound(32);
+        PlaySound(SND_STRIKE);
         m_RunningPowerUp = -1;
         m_PowerMeter -= 100.0f;
         m_SelectedPowerUp = -1;
@@ -225,7 +225,7 @@ void CPlayground::UpdateRightButton() {
     if (m_SelectedPowerUp != -1) {
         if (m_SelectedPowerUp == 0) ClearSelection(false);
         m_SelectedPowerUp = -1;
-        PlaySound(27);
+        PlaySound(SND_DESELECT);
     } else {
         ClearSelection(true);
     }
@@ -268,8 +268,8 @@ void CPlayground::Reshuffle() {
     if (m_RunningPowerUp != -1) return;
     ApplyPowerUp(5, 1, 1);
     m_SelectedPowerUp = -1;
-    SpawnLabel(ACTOR_BANNER, 512.0f, 384.0f, 84, FONT_INDEX_ORANGE, 1.0f, 2.2f, 0xFFFFFFFF);
-    PlaySound(13);
+    SpawnLabel(ACTOR_BANNER, 512.0f, 384.0f, STR_BANNER_RESHUFFLE, FONT_INDEX_ORANGE, 1.0f, 2.2f, 0xFFFFFFFF);
+    PlaySound(SND_POWERUP_START);
 }
 
 void CPlayground::RunStartTutorials() {
@@ -290,9 +290,9 @@ void CPlayground::RunStartTutorials() {
             D3DXVECTOR2 at;
             D3DXVec2TransformCoord(&at, &centre, &m_BoardMatrix);
             const float arrow[4] = {at.x + 25.0f * d.x, at.y + 25.0f * d.y, at.x + 50.0f * d.x, at.y + 50.0f * d.y};
-            g_ControlsManager.ShowPopup(170, nullptr, arrow, false, 0.0f);
+            g_ControlsManager.ShowPopup(STR_TUT_FIRSTPLAY, nullptr, arrow, false, 0.0f);
         } else {
-            g_ControlsManager.ShowPopup(170, nullptr, nullptr, false, 0.0f);
+            g_ControlsManager.ShowPopup(STR_TUT_FIRSTPLAY, nullptr, nullptr, false, 0.0f);
         }
         TutorialWord(51) = 1;
     }
@@ -307,7 +307,7 @@ void CPlayground::RunStartTutorials() {
     case 2:
         if (TutorialWord(79) == 0) {
             const float arrow[4] = {500.0f, 400.0f, 500.0f, 370.0f};
-            if (g_ControlsManager.ShowPopup(178, nullptr, arrow, true, 0.0f)) TutorialWord(79) = 1;
+            if (g_ControlsManager.ShowPopup(STR_TUT_BONUSPIECES, nullptr, arrow, true, 0.0f)) TutorialWord(79) = 1;
         }
         break;
     case 3:
@@ -315,13 +315,13 @@ void CPlayground::RunStartTutorials() {
             const float x1 = static_cast<float>((m_TutorialCellX + 2) * m_CellW);
             const float y = static_cast<float>((m_TutorialCellY + 1) * m_CellH + m_OriginY);
             const float arrow[4] = {x1, y, x1 + 30.0f, y};
-            if (g_ControlsManager.ShowPopup(177, nullptr, arrow, true, 0.0f)) TutorialWord(60) = 1;
+            if (g_ControlsManager.ShowPopup(STR_TUT_SPECIALTILE, nullptr, arrow, true, 0.0f)) TutorialWord(60) = 1;
         }
         break;
     case 4:
         if (TutorialWord(80) == 0) {
             const float arrow[4] = {280.0f, 50.0f, 280.0f, 80.0f};
-            if (g_ControlsManager.ShowPopup(172, nullptr, arrow, true, 0.0f)) TutorialWord(80) = 1;
+            if (g_ControlsManager.ShowPopup(STR_TUT_TARGET, nullptr, arrow, true, 0.0f)) TutorialWord(80) = 1;
         }
         break;
     default:
@@ -355,7 +355,7 @@ void CPlayground::UpdateTutorialAnimation(float dt) {
 void CPlayground::CheckMovesBoxTutorial() {
     if (TutorialWord(51) != 1 || TutorialWord(78) != 0) return;
     const float arrow[4] = {120.0f, 90.0f, 150.0f, 120.0f};
-    if (g_ControlsManager.ShowPopup(171, nullptr, arrow, false, 0.0f)) TutorialWord(78) = 1;
+    if (g_ControlsManager.ShowPopup(STR_TUT_MOVES, nullptr, arrow, false, 0.0f)) TutorialWord(78) = 1;
 }
 
 void CPlayground::CheckPlayTutorial(BoardPiece& p) {
@@ -385,7 +385,7 @@ void CPlayground::CheckPowerMeterPopup() {
     if (m_LevelType != LEVEL_MOVES || m_State != BOARD_STATE_PLAYING || m_SubState != 0) return;
     if (m_PowerMeter < 100.0f || TutorialWord(52) != 0 || m_Result != BOARD_RESULT_NONE || UiBlocks()) return;
     const float arrow[4] = {990.0f, 410.0f, 990.0f, 390.0f};
-    g_ControlsManager.ShowPopup(173, nullptr, arrow, false, 1.0f);
+    g_ControlsManager.ShowPopup(STR_TUT_POWERUP, nullptr, arrow, false, 1.0f);
     ClearSelection(false);
     TutorialWord(52) = 1;
 }

@@ -69,7 +69,7 @@ int32_t CPlayground::CheckMatchAt(int32_t x, int32_t y, bool scoring) {
     StringCchPrintfW(text, 64, u"%d", static_cast<int32_t>(std::floor(points)));
     AddRisingText(FONT_INDEX_MED, text, cx, cy, 0xFFFFFFFF);
     if (m_Combo >= 1) {
-        StringCchPrintfW(text, 64, u"%dX %s", m_Combo + 1, g_StringsManager.GetText(104));
+        StringCchPrintfW(text, 64, u"%dX %s", m_Combo + 1, g_StringsManager.GetText(STR_COMBO));
         AddRisingText(FONT_INDEX_MED, text, cx, cy - 16.0f, 0xFFF6FF00);
     }
     return n;
@@ -90,8 +90,8 @@ bool CPlayground::CheckLandedPieces() {
 void CPlayground::AddScore(float points) {
     m_Score += points;
     const int32_t s = static_cast<int32_t>(std::floor(m_Score));
-    g_StringsManager.FormatString(93, u"%d", s);
-    g_StringsManager.FormatString(94, u"%d", s + static_cast<int32_t>(g_UserProgress.TotalScore));
+    g_StringsManager.FormatString(STR_SLOT_SCORE, u"%d", s);
+    g_StringsManager.FormatString(STR_SLOT_SCORE_TOTAL, u"%d", s + static_cast<int32_t>(g_UserProgress.TotalScore));
 }
 
 int32_t CPlayground::DamageBlockers(int32_t x, int32_t y) {
@@ -121,7 +121,7 @@ bool CPlayground::CollectDropItem() {
             DeletePieceAt(x, y);
             HoldAllColumns(true);
             m_BusyCount += 1;
-            PlaySound(36);
+            PlaySound(SND_COLLECT);
             return true;
         }
     }
@@ -215,7 +215,7 @@ void CPlayground::OnPieceCollected(int32_t type, int32_t count) {
         if (g->count < g->target) all = false;
     }
     if (type == GOAL_SPECIAL_TILES) m_TilesCleared += 1;
-    g_StringsManager.FormatString(196, u"x %d", m_SpecialTiles - m_TilesCleared);
+    g_StringsManager.FormatString(STR_SLOT_HUD_SPECIALTILES, u"x %d", m_SpecialTiles - m_TilesCleared);
     if (!all || m_TilesCleared != m_SpecialTiles) return;
 
     // The board is complete.
@@ -227,7 +227,7 @@ void CPlayground::OnPieceCollected(int32_t type, int32_t count) {
     if (!line && m_CanPlay == 1 && m_Result == BOARD_RESULT_NONE) {
         m_Result = BOARD_RESULT_WON;
         g_ControlsManager.HidePopup(true);
-        SpawnLabel(ACTOR_BANNER, 512.0f, 384.0f, 10, FONT_INDEX_ORANGE, 1.0f, 2.0f, 0xFFFFFFFF);
+        SpawnLabel(ACTOR_BANNER, 512.0f, 384.0f, STR_BANNER_LEVELOVER, FONT_INDEX_ORANGE, 1.0f, 2.0f, 0xFFFFFFFF);
         m_SubState = 1;
         StopShineWave();
         StartShineWave();

@@ -156,7 +156,7 @@ void CPlayground::UpdatePiece(int32_t x, int32_t y, float dt, bool& settled) {
             } else {
                 applied = false;
             }
-            if (applied) PlaySound(16);
+            if (applied) PlaySound(SND_BONUS_APPLIED);
         }
         break;
     case PIECE_FALLING:
@@ -169,7 +169,7 @@ void CPlayground::UpdatePiece(int32_t x, int32_t y, float dt, bool& settled) {
             p.vy = 0.0f;
             p.scale = 1.0f;
             p.flags |= PF_CHECK;
-            PlaySoundOnce(22);
+            PlaySoundOnce(SND_LAND);
         }
         break;
     case PIECE_MARKED:
@@ -235,7 +235,7 @@ void CPlayground::RemoveMarkedPiece(int32_t x, int32_t y) {
         if (p.locked) {
             points += static_cast<float>(p.locked) * 5.0f;
             p.locked = 0;
-            PlaySoundOnce(29);
+            PlaySoundOnce(SND_LOCK_BREAK);
             AddShellShards(p.px, p.py, 8, 8, 200.0f, -400.0f);
             RemoveFillersBelow(x, y);
         }
@@ -250,7 +250,7 @@ void CPlayground::RemoveMarkedPiece(int32_t x, int32_t y) {
             OnPieceCollected(GOAL_ICE, 1);
             RefreshGoalText();
             AddShellShards(p.px, p.py, 15, 7, 150.0f, -350.0f);
-            PlaySoundOnce(6);
+            PlaySoundOnce(SND_GLASS_BREAK);
             AddScore(10.0f);
             PieceScoreText(*this, p, 10);
         } else if (p.locked && !sparesShell) {
@@ -258,7 +258,7 @@ void CPlayground::RemoveMarkedPiece(int32_t x, int32_t y) {
             p.locked -= 1;
             p.state = PIECE_IDLE;
             p.vy = 0.0f;
-            PlaySoundOnce(29);
+            PlaySoundOnce(SND_LOCK_BREAK);
             if (p.locked == 0) RemoveFillersBelow(x, y);
             p.glow = 0.0f;
             p.selected = 0;
@@ -299,7 +299,7 @@ void CPlayground::RemoveMarkedPiece(int32_t x, int32_t y) {
         g_ParticlesManager.AddShards(centre.x, centre.y, 8);
         BlockerDebris(*this, p);
         if (p.kind == 17) AddShellShards(p.px, p.py, 8, 8, 200.0f, -400.0f);
-        PlaySoundOnce(35);
+        PlaySoundOnce(SND_BLOCKER);
         points += 25.0f;
     } else {
         if (p.selected) ClearSelection(false);
@@ -342,7 +342,7 @@ void CPlayground::HitSpecialTile(int32_t x, int32_t y) {
     CountStatistic(228 + c.kind);
     c.kind -= 1;
     RefreshGoalText();
-    PlaySoundOnce(7);
+    PlaySoundOnce(SND_SPECIAL_HIT);
 }
 
 void CPlayground::RemoveFillersBelow(int32_t x, int32_t y) {
@@ -366,7 +366,7 @@ void CPlayground::RaisePowerMeter() {
             const float bx = kButtonX, by = kButtonY[c - 1];
             g_ParticlesManager.AddGlowRing(bx, by, 0xFFFFFFFF, 30.0f, 0x40);
             g_ParticlesManager.AddBigBurst(bx, by, 0xFFFFFFFF, 0x40);
-            PlaySound(33);
+            PlaySound(SND_AFFORDABLE);
             break;
         }
     }
@@ -464,9 +464,9 @@ void CPlayground::SettleStep(bool settled) {
     // The board has just settled: the pieces that landed look for lines.
     if (CheckLandedPieces()) {
         m_Combo += 1;
-        PlaySound(9);
-        if (g_pSoundManager) g_pSoundManager->SetFrequency(10, 3.0f + 0.25f * static_cast<float>(m_Combo));
-        PlaySound(10);
+        PlaySound(SND_LINE);
+        if (g_pSoundManager) g_pSoundManager->SetFrequency(SND_COMBO_RISE, 3.0f + 0.25f * static_cast<float>(m_Combo));
+        PlaySound(SND_COMBO_RISE);
         m_CanPlay = 1;
         return;
     }

@@ -479,7 +479,7 @@ void CPlayground::RenderResults() {
     DrawVerticalStrip(&ui, 0, 292, 120, 440, 540, white);
 
     static CTextString line;
-    if (g_pFontMed && g_StringsManager.SetText(&line, u"%s %d", g_StringsManager.GetText(99), m_LevelIndex + 1) >= 0)
+    if (g_pFontMed && g_StringsManager.SetText(&line, u"%s %d", g_StringsManager.GetText(STR_LEVEL), m_LevelIndex + 1) >= 0)
         g_pFontMed->DrawText(&line, 512, 125, 0x22, white);
 
     const float starX[3] = {412.0f, 512.0f, 612.0f}, starY[3] = {230.0f, 210.0f, 230.0f};
@@ -504,15 +504,15 @@ void CPlayground::RenderResults() {
     font->DrawText(45, 512, 335, 0x22, white);
     if (m_LevelType == LEVEL_MOVES) {
         font->DrawTextFit(200, 512, 400, 360, 0x22, white);
-        if (g_StringsManager.SetText(&line, u"(%s : %d)", g_StringsManager.GetText(61),
+        if (g_StringsManager.SetText(&line, u"(%s : %d)", g_StringsManager.GetText(STR_SCORE),
                                      static_cast<int32_t>(m_Score)) >= 0)
             font->DrawText(&line, 512, 425, 0x22, white);
     } else {
         font->DrawTextFit(199, 512, 390, 360, 0x22, white);
-        if (g_StringsManager.SetText(&line, u"(%s : %s)", g_StringsManager.GetText(193),
-                                     g_StringsManager.GetText(194)) >= 0)
+        if (g_StringsManager.SetText(&line, u"(%s : %s)", g_StringsManager.GetText(STR_HUD_TARGET),
+                                     g_StringsManager.GetText(STR_SLOT_HUD_TARGET)) >= 0)
             font->DrawText(&line, 512, 415, 0x22, white);
-        if (g_StringsManager.SetText(&line, u"(%s : %d)", g_StringsManager.GetText(59),
+        if (g_StringsManager.SetText(&line, u"(%s : %d)", g_StringsManager.GetText(STR_RESULT_YOURSCORE),
                                      static_cast<int32_t>(m_Score)) >= 0)
             font->DrawText(&line, 512, 435, 0x22, white);
     }

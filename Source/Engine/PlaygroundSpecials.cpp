@@ -57,7 +57,7 @@ void CPlayground::FireBomb(BoardPiece& p) {
 void CPlayground::FireShots(BoardPiece& p) {
     const float cx = p.px + static_cast<float>(m_OriginX), cy = p.py + static_cast<float>(m_OriginY);
     g_ParticlesManager.AddStarBurst(cx, cy, 2.0f, 0xFFA1FDFF, 0x20);
-    PlaySound(14);
+    PlaySound(SND_BONUS);
     if (m_Cols <= 2 || m_Rows <= 2) return;
     for (int32_t shot = 0; shot < 10; ++shot) {
         for (int32_t attempt = 0; attempt < 20; ++attempt) {
@@ -78,7 +78,7 @@ void CPlayground::FireLineSweeps(BoardPiece& p) {
     const int32_t first = p.bonus == BONUS_ROW ? 0 : 1, second = p.bonus == BONUS_ROW ? 2 : 3;
     SpawnActor(ACTOR_SWEEP, cx, cy, static_cast<float>(p.x), static_cast<float>(p.y), first, 0, 0);
     SpawnActor(ACTOR_SWEEP, cx, cy, static_cast<float>(p.x), static_cast<float>(p.y), second, 0, 0);
-    PlaySound(31);
+    PlaySound(SND_SWEEP);
 }
 
 void CPlayground::FireTimeShots(BoardPiece& p) {
@@ -104,7 +104,7 @@ void CPlayground::FireWildcard(BoardPiece& p) {
             if (!t || t->kind != kind) continue;
             const float tx = t->px + static_cast<float>(m_OriginX), ty = t->py + static_cast<float>(m_OriginY);
             if (SpawnActor(charges ? ACTOR_CHARGE : ACTOR_STRIKE, cx, cy, tx, ty, x, y, 0) >= 0) ++sent;
-            if (!charges) PlaySound(32);
+            if (!charges) PlaySound(SND_STRIKE);
         }
     }
     if (sent > 0) HoldAllColumns(true);
@@ -167,7 +167,7 @@ bool CPlayground::ApplySwapCombination(int32_t sx, int32_t sy, int32_t tx, int32
             const float col = static_cast<float>(p->x), row = static_cast<float>(p->y);
             SpawnActor(ACTOR_SWEEP, at[i][0], at[i][1], col, row, first, 0, 0);
             SpawnActor(ACTOR_SWEEP, at[i][0], at[i][1], col, row, second, 0, 0);
-            PlaySound(31);
+            PlaySound(SND_SWEEP);
         }
         a->bonus = BONUS_NONE;
         b->bonus = BONUS_NONE;
@@ -198,7 +198,7 @@ bool CPlayground::ApplySwapCombination(int32_t sx, int32_t sy, int32_t tx, int32
         const float px = static_cast<float>(tx * m_CellW + m_OriginX), py = static_cast<float>(ty * m_CellH + m_OriginY);
         SpawnActor(ACTOR_COMBO, px, py, static_cast<float>(tx), static_cast<float>(ty), b->kind, bombAndColumn ? 1 : 0,
                    0);
-        PlaySound(32);
+        PlaySound(SND_STRIKE);
         for (int32_t c = tx - 1; c <= tx + 1; ++c)
             if (c >= 0 && c < m_Cols && m_ColumnFlags) m_ColumnFlags[c] |= COLUMN_HOLD;
         return true;
@@ -215,14 +215,14 @@ void CPlayground::UpdateLevelEndShots(float dt) {
     // A board with no piece to aim at lets the move go without its shot, and
     // the board is looked at again as after a shot's arrival.
     if (DrawRandomPieceCell(x, y)) {
-        PlaySound(34);
+        PlaySound(SND_SHOT);
         SpawnActor(ACTOR_MOVESHOT, 135.0f, 30.0f, static_cast<float>(x * m_CellW + m_OriginX),
                    static_cast<float>(y * m_CellH + m_OriginY), x, y, 1);
     } else {
         m_CanPlay = 0;
     }
     m_Limit = std::max(0.0f, m_Limit - 1.0f);
-    g_StringsManager.FormatString(195, u"%d", static_cast<int32_t>(m_Limit));
+    g_StringsManager.FormatString(STR_SLOT_HUD_LIMIT, u"%d", static_cast<int32_t>(m_Limit));
     if (m_ShotInterval > 0.15f) m_ShotInterval = std::max(0.15f, m_ShotInterval - 0.1f);
     m_ShotTimer = m_ShotInterval;
 }

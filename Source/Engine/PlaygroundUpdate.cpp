@@ -176,7 +176,7 @@ void CPlayground::UpdateClock(float dt) {
     }
     if (m_Limit < 10.0f && static_cast<int32_t>(old) != static_cast<int32_t>(m_Limit)) {
         m_ClockPulse = 1.0f;
-        PlaySoundOnce(22);
+        PlaySoundOnce(SND_LAND);
     }
     if (m_Limit == kClockEnd && m_SubState == 0) {
         m_BusyCount += 1;
@@ -186,7 +186,7 @@ void CPlayground::UpdateClock(float dt) {
         const bool line = CheckLandedPieces();
         if (m_Result == BOARD_RESULT_NONE && m_CanPlay && !line && !m_WildcardActive && !FindActor(ACTOR_STRIKE) &&
             !FindActor(ACTOR_COLLECT)) {
-            SpawnLabel(ACTOR_BANNER, 512.0f, 384.0f, 10, FONT_INDEX_ORANGE, 1.0f, 2.0f, 0xFFFFFFFF);
+            SpawnLabel(ACTOR_BANNER, 512.0f, 384.0f, STR_BANNER_LEVELOVER, FONT_INDEX_ORANGE, 1.0f, 2.0f, 0xFFFFFFFF);
             m_SubState = 1;
             m_WaveTimer = 20.0f;
             m_Result = BOARD_RESULT_FAILED;  // provisional: the level-end sequence decides by score
@@ -282,7 +282,7 @@ bool CPlayground::ApplyEndRules() {
             m_WaveTimer = 20.0f;
             m_SubState = 1;
             m_Result = BOARD_RESULT_WON;
-            SpawnLabel(ACTOR_BANNER, 512.0f, 384.0f, 10, FONT_INDEX_ORANGE, 1.0f, 2.0f, 0xFFFFFFFF);
+            SpawnLabel(ACTOR_BANNER, 512.0f, 384.0f, STR_BANNER_LEVELOVER, FONT_INDEX_ORANGE, 1.0f, 2.0f, 0xFFFFFFFF);
             StopShineWave();
             StartShineWave();
             g_ControlsManager.HidePopup(true);
@@ -320,7 +320,7 @@ void CPlayground::UpdateLevelOver(float dt) {
             m_SubState = 2;
             SpawnLabel(ACTOR_BANNER, 512.0f, 384.0f, m_Result == BOARD_RESULT_WON ? 198 : 197, FONT_INDEX_ORANGE, 1.0f, 2.0f,
                        0xFFFFFFFF);
-            if (m_Result == BOARD_RESULT_WON) PlaySound(38);
+            if (m_Result == BOARD_RESULT_WON) PlaySound(SND_FANFARE);
         }
         break;
     case 2:  // the banner's wait
@@ -354,10 +354,10 @@ void CPlayground::UpdateLevelOver(float dt) {
             m_State = BOARD_STATE_RESULTS;
             m_SubState = 0;
             m_StateTime = 0.0f;
-            g_StringsManager.FormatString(75, u"0%%");
-            g_StringsManager.FormatString(76, u"0");
-            g_StringsManager.FormatString(77, u"0");
-            g_StringsManager.FormatString(78, u"0");
+            g_StringsManager.FormatString(STR_SLOT_RESULT_PERCENT, u"0%%");
+            g_StringsManager.FormatString(STR_SLOT_RESULT_EXTRA, u"0");
+            g_StringsManager.FormatString(STR_SLOT_RESULT_SCORE, u"0");
+            g_StringsManager.FormatString(STR_SLOT_RESULT_TOTAL, u"0");
             m_Stars = 1;
             ClearSelection(true);
         }
@@ -372,8 +372,8 @@ namespace {
 void StarBurst(float x, float y) {
     g_ParticlesManager.AddGlowRing(x, y, 0xFFFFFFFF, 30.0f, 0x40);
     g_ParticlesManager.AddStarBurst(x, y, 2.0f, 0xFFFFFFFF, 0x40);
-    if (g_pSoundManager) g_pSoundManager->SetFrequency(16, 1.5f);
-    CPlayground::PlaySound(16);
+    if (g_pSoundManager) g_pSoundManager->SetFrequency(SND_BONUS_APPLIED, 1.5f);
+    CPlayground::PlaySound(SND_BONUS_APPLIED);
 }
 }  // namespace
 
@@ -391,9 +391,9 @@ void CPlayground::UpdateResults(float dt) {
         total += best;
     }
     const int32_t best = currentInRange ? std::max(score, g_UserProgress.BestScore[current]) : score;
-    g_StringsManager.FormatString(77, u"%d", score);
-    g_StringsManager.FormatString(78, u"%d", static_cast<int32_t>(total));
-    g_StringsManager.FormatString(79, u"%d", best);
+    g_StringsManager.FormatString(STR_SLOT_RESULT_SCORE, u"%d", score);
+    g_StringsManager.FormatString(STR_SLOT_RESULT_TOTAL, u"%d", static_cast<int32_t>(total));
+    g_StringsManager.FormatString(STR_SLOT_RESULT_BEST, u"%d", best);
 
     // A press hurries the results along; it never skips a star.
     if (g_MouseLeft == 1) {
@@ -499,7 +499,7 @@ void CPlayground::UpdateScoreBar(float dt) {
     const IntRect bar = m_Interface.GetFrameRect(2, 1);
     for (float t : m_Thresholds) {
         if (!(old < t / 100.0f && t / 100.0f <= m_ScoreBar)) continue;
-        PlaySound(37);
+        PlaySound(SND_THRESHOLD);
         const float x = static_cast<float>(bar.x) + t * static_cast<float>(bar.width) / 100.0f;
         const float y = static_cast<float>(bar.y) + static_cast<float>(bar.height) * 0.5f;
         g_ParticlesManager.AddGlowRing(x, y, 0xFFFFFFFF, 10.0f, 0x40);

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "Engine/ContentIds.h"
 #include "Platform/Audio.h"
 #include "Platform/Types.h"
 

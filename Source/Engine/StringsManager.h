@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "Engine/ContentIds.h"
 #include "Platform/Types.h"
 
 constexpr uint16_t GLYPH_NEWLINE = 0xFFFE;

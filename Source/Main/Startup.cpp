@@ -119,7 +119,7 @@ HRESULT InitApp() {
         ReportError(REPORT_CRITICAL, kSource, __LINE__, u"Critical Error! Failed loading strings XML.");
         return hr;
     }
-    g_StringsManager.FormatString(81, u"v%s", u"2.0.99");
+    g_StringsManager.FormatString(STR_SLOT_VERSION, u"v%s", u"2.0.99");
     return S_OK;
 }
 
@@ -184,7 +184,7 @@ bool StartGame(HINSTANCE instance, int* exitCode) {
     DXUTInit(false, true, true);
     DXUTSetShortcutKeySettings(true, true);
     WCHAR title[MAX_PATH];
-    StringCchPrintfW(title, MAX_PATH, u"%s", g_StringsManager.GetText(0) ? g_StringsManager.GetText(0) : u"");
+    StringCchPrintfW(title, MAX_PATH, u"%s", g_StringsManager.GetText(STR_TITLE) ? g_StringsManager.GetText(STR_TITLE) : u"");
     DXUTCreateWindow(title, g_hInstance);
     DXUTCreateDevice(true, 1024, 768, IsDeviceAcceptable, ModifyDeviceSettings);
     if (*DXUTGetRendererDescription()) WriteErrorLogA("Renderer: %s\n", DXUTGetRendererDescription());

@@ -361,12 +361,12 @@ void UpdateUserStrings() {
         list.append(user->Name, WStrNLen(user->Name, PLAYER_NAME_UNITS - 1));
         list.push_back(u'\n');
     }
-    g_StringsManager.FormatString(27, u"%s", list.c_str());
+    g_StringsManager.FormatString(STR_SLOT_PLAYERLIST, u"%s", list.c_str());
 
-    const WCHAR* prefix = g_StringsManager.GetText(82);
+    const WCHAR* prefix = g_StringsManager.GetText(STR_GREETING_PREFIX);
     WCHAR greeting[MAX_PATH];
     StringCchPrintfW(greeting, MAX_PATH, u"%s %s !", prefix ? prefix : u"", current->Name);
-    g_StringsManager.FormatString(83, u"%s", greeting);
+    g_StringsManager.FormatString(STR_SLOT_GREETING, u"%s", greeting);
 
     LoadUserTotals();
 }

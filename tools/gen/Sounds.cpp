@@ -1,6 +1,7 @@
 // Data/Sounds/sounds.sfp and sounds.xml: the 43 sounds in the order the
 // game plays them by, synthesized, encoded as Ogg Vorbis (in parallel, each
 // on its own, so the bytes do not depend on the scheduling) and packed.
+#include <iterator>
 #include <thread>
 
 #include "Gen.h"
@@ -8,66 +9,81 @@
 #include "Pack.h"
 #include "Sounds.h"
 #include "Xml.h"
+#include "Engine/ContentIds.h"
 
 namespace gen {
 
 namespace {
 
+struct Row {
+    int index;
+    const char* id;
+    const char* name;
+    int buffers;
+    double maxVolume;
+};
+#define SOUND(id) id, #id
+// In index order, which is the game's (Engine/ContentIds.h); null names are
+// never played.
+constexpr Row kRows[] = {
+    {SOUND(SND_MUSIC_LEVEL), "music_level", 1, 0.8},
+    {SOUND(SND_MUSIC_MENU), "music_menu", 1, 0.8},
+    {2, nullptr, nullptr, 1, 1},
+    {SOUND(SND_CLICK), "click", 6, 1},
+    {4, nullptr, nullptr, 1, 1},
+    {SOUND(SND_EXPLOSION), "explosion", 4, 1},
+    {SOUND(SND_GLASS_BREAK), "glass_break", 4, 0.9},
+    {SOUND(SND_SPECIAL_HIT), "special_hit", 4, 0.9},
+    {SOUND(SND_POWERUP_EFFECT), "powerup_effect", 4, 0.9},
+    {SOUND(SND_LINE), "line_made", 6, 0.85},
+    {SOUND(SND_COMBO_RISE), "combo_rise", 4, 0.7},
+    {SOUND(SND_WOOD_BREAK), "wood_break", 4, 1},
+    {SOUND(SND_STONE_BREAK), "stone_break", 4, 1},
+    {SOUND(SND_POWERUP_START), "powerup_start", 4, 0.9},
+    {SOUND(SND_BONUS), "bonus_sparkle", 4, 0.85},
+    {15, nullptr, nullptr, 1, 1},
+    {SOUND(SND_BONUS_APPLIED), "bonus_ding", 4, 0.9},
+    {17, nullptr, nullptr, 1, 1},
+    {18, nullptr, nullptr, 1, 1},
+    {19, nullptr, nullptr, 1, 1},
+    {20, nullptr, nullptr, 1, 1},
+    {21, nullptr, nullptr, 1, 1},
+    {SOUND(SND_LAND), "land", 6, 0.7},
+    {23, nullptr, nullptr, 1, 1},
+    {24, nullptr, nullptr, 1, 1},
+    {25, nullptr, nullptr, 1, 1},
+    {SOUND(SND_REFUSED), "refused", 4, 0.6},
+    {SOUND(SND_DESELECT), "deselect", 4, 0.7},
+    {SOUND(SND_POPUP), "popup", 4, 0.8},
+    {SOUND(SND_LOCK_BREAK), "lock_break", 4, 0.9},
+    {30, nullptr, nullptr, 1, 1},
+    {SOUND(SND_SWEEP), "sweep", 4, 0.85},
+    {SOUND(SND_STRIKE), "strike", 4, 0.85},
+    {SOUND(SND_AFFORDABLE), "affordable", 4, 0.85},
+    {SOUND(SND_SHOT), "shot", 6, 0.7},
+    {SOUND(SND_BLOCKER), "blocker_pop", 4, 0.9},
+    {SOUND(SND_COLLECT), "collect", 4, 0.85},
+    {SOUND(SND_THRESHOLD), "threshold", 4, 0.85},
+    {SOUND(SND_FANFARE), "fanfare", 1, 1},
+    {SOUND(SND_TIME_SHOT), "time_shot", 4, 0.85},
+    {SOUND(SND_SPEED_UP), "speed_up", 4, 0.85},
+    {SOUND(SND_METAL_BREAK), "metal_break", 4, 1},
+    {SOUND(SND_MINI_THRESHOLD), "mini_threshold", 4, 0.85},
+};
+#undef SOUND
+
+constexpr bool InIndexOrder() {
+    for (int i = 0; i < static_cast<int>(std::size(kRows)); ++i)
+        if (kRows[i].index != i) return false;
+    return true;
+}
+static_assert(std::size(kRows) == SOUND_COUNT, "one row for every sound");
+static_assert(InIndexOrder(), "the rows stand in the game's order of sounds");
+
 std::vector<SoundDef> BuildList() {
-    struct Row {
-        const char* name;
-        const char* id;
-        int buffers;
-        double maxVolume;
-    };
-    // Index order is the game's interface; null names are never played.
-    const Row rows[43] = {
-        {"music_level", "SND_MUSIC_LEVEL", 1, 0.8},
-        {"music_menu", "SND_MUSIC_MENU", 1, 0.8},
-        {nullptr, nullptr, 1, 1},
-        {"click", "SND_CLICK", 6, 1},
-        {nullptr, nullptr, 1, 1},
-        {"explosion", "SND_EXPLOSION", 4, 1},
-        {"glass_break", "SND_GLASS_BREAK", 4, 0.9},
-        {"special_hit", "SND_SPECIAL_HIT", 4, 0.9},
-        {"powerup_effect", "SND_POWERUP_EFFECT", 4, 0.9},
-        {"line_made", "SND_LINE", 6, 0.85},
-        {"combo_rise", "SND_COMBO_RISE", 4, 0.7},
-        {"wood_break", "SND_WOOD_BREAK", 4, 1},
-        {"stone_break", "SND_STONE_BREAK", 4, 1},
-        {"powerup_start", "SND_POWERUP_START", 4, 0.9},
-        {"bonus_sparkle", "SND_BONUS", 4, 0.85},
-        {nullptr, nullptr, 1, 1},
-        {"bonus_ding", "SND_BONUS_APPLIED", 4, 0.9},
-        {nullptr, nullptr, 1, 1},
-        {nullptr, nullptr, 1, 1},
-        {nullptr, nullptr, 1, 1},
-        {nullptr, nullptr, 1, 1},
-        {nullptr, nullptr, 1, 1},
-        {"land", "SND_LAND", 6, 0.7},
-        {nullptr, nullptr, 1, 1},
-        {nullptr, nullptr, 1, 1},
-        {nullptr, nullptr, 1, 1},
-        {"refused", "SND_REFUSED", 4, 0.6},
-        {"deselect", "SND_DESELECT", 4, 0.7},
-        {"popup", "SND_POPUP", 4, 0.8},
-        {"lock_break", "SND_LOCK_BREAK", 4, 0.9},
-        {nullptr, nullptr, 1, 1},
-        {"sweep", "SND_SWEEP", 4, 0.85},
-        {"strike", "SND_STRIKE", 4, 0.85},
-        {"affordable", "SND_AFFORDABLE", 4, 0.85},
-        {"shot", "SND_SHOT", 6, 0.7},
-        {"blocker_pop", "SND_BLOCKER", 4, 0.9},
-        {"collect", "SND_COLLECT", 4, 0.85},
-        {"threshold", "SND_THRESHOLD", 4, 0.85},
-        {"fanfare", "SND_FANFARE", 1, 1},
-        {"time_shot", "SND_TIME_SHOT", 4, 0.85},
-        {"speed_up", "SND_SPEED_UP", 4, 0.85},
-        {"metal_break", "SND_METAL_BREAK", 4, 1},
-        {"mini_threshold", "SND_MINI_THRESHOLD", 4, 0.85},
-    };
+    const Row* rows = kRows;
     std::vector<SoundDef> list;
-    for (int i = 0; i < 43; ++i) {
+    for (int i = 0; i < SOUND_COUNT; ++i) {
         char prefix[8];
         snprintf(prefix, sizeof prefix, "s%02d_", i);
         SoundDef d;
