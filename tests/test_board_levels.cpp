@@ -12,6 +12,7 @@
 #include "Engine/Common.h"
 #include "Engine/ControlsManager.h"
 #include "Engine/LevelFile.h"
+#include "Engine/Progress.h"
 #include "Platform/Files.h"
 #include "Platform/Text.h"
 
@@ -26,7 +27,7 @@ struct BoardLevelsTest : test::BoardTest {
     static std::vector<int> Indexes() {
         std::vector<int> indexes;
         for (int i = 0; i < 120; ++i)
-            if ((i + 1) % 6 != 0) indexes.push_back(i);
+            if (!IsMinigameLevel(i)) indexes.push_back(i);
         return indexes;
     }
 };

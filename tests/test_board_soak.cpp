@@ -19,6 +19,7 @@
 #include "Engine/Common.h"
 #include "Engine/ControlsManager.h"
 #include "Engine/ParticlesManager.h"
+#include "Engine/Progress.h"
 #include "Platform/Files.h"
 #include "Platform/Text.h"
 
@@ -189,7 +190,7 @@ TEST_F(BoardSoakTest, RandomPlayReachesTheResultsOfEveryLevel) {
     std::set<int32_t> kinds;
     std::set<test::SwapCombination> combinations;
     for (int index = 0; index < 120; ++index) {
-        if ((index + 1) % 6 == 0 || (only >= 0 && index != only)) continue;
+        if (IsMinigameLevel(index) || (only >= 0 && index != only)) continue;
         for (int s = 0; s < seeds; ++s) {
             const uint32_t seed = static_cast<uint32_t>(1000 * s + index + 1);
             ASSERT_TRUE(Load(index, seed)) << "level " << index + 1;

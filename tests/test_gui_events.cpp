@@ -6,6 +6,7 @@
 #include "Engine/Box.h"
 #include "Engine/ControlsManager.h"
 #include "Engine/Playground.h"
+#include "Engine/Progress.h"
 #include "Main/GUIEvents.h"
 #include "Main/Screens.h"
 #include "UserFilesFixture.h"
@@ -73,7 +74,7 @@ TEST_F(LevelResultTest, ResultTable) {
         g_UserProgress.LevelResult[c.level] = c.oldRecord;
         g_UserProgress.BestScore[c.level] = c.oldBest;
         g_UserProgress.CreditsSeen = c.creditsSeen;
-        const bool minigame = (c.level + 1) % 6 == 0;
+        const bool minigame = IsMinigameLevel(c.level);
         // The other mode's fields hold a decoy outcome that must not be read.
         g_Playground.m_Result = minigame ? 2 : c.result;
         g_Playground.m_Stars = minigame ? 3 : c.stars;

@@ -8,11 +8,11 @@
 #include <new>
 
 #include "Engine/Maths.h"
+#include "Engine/MouseState.h"
 #include "Engine/Playground.h"
 #include "Engine/ControlsManager.h"
 #include "Engine/ParticlesManager.h"
 #include "Engine/TexturedFont.h"
-#include "Main/Input.h"
 #include "Platform/CrtRand.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "Engine/Box.h"
-#include "Main/Input.h"
+#include "Engine/MouseState.h"
 
 namespace {
 

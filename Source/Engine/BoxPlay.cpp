@@ -9,11 +9,12 @@
 
 #include "Engine/Box.h"
 #include "Engine/ControlsManager.h"
+#include "Engine/MouseState.h"
 #include "Engine/ParticlesManager.h"
+#include "Engine/Progress.h"
 #include "Engine/SoundManager.h"
 #include "Engine/StringsManager.h"
 #include "Main/Input.h"
-#include "Main/UserFiles.h"
 
 namespace {
 

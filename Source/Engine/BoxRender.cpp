@@ -8,10 +8,9 @@
 #include "Engine/ControlsManager.h"
 #include "Engine/Framework.h"
 #include "Engine/ParticlesManager.h"
+#include "Engine/Progress.h"
 #include "Engine/StringsManager.h"
 #include "Engine/TexturedFont.h"
-#include "Main/Device.h"
-#include "Main/UserFiles.h"
 
 namespace {
 

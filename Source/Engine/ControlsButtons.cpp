@@ -3,10 +3,10 @@
 // and input box.
 #include "Engine/ContentIds.h"
 #include "Engine/ControlsManager.h"
+#include "Engine/MouseState.h"
 #include "Engine/SoundManager.h"
 #include "Engine/StringsManager.h"
 #include "Engine/TexturedFont.h"
-#include "Main/Input.h"
 
 SpriteCollection* CCtrlBase::s_pSprites = nullptr;
 CTexturedFontsManager* CCtrlBase::s_pFonts = nullptr;

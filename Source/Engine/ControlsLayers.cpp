@@ -8,10 +8,10 @@
 #include "Engine/ContentIds.h"
 #include "Engine/ControlsManager.h"
 #include "Engine/ErrorLog.h"
+#include "Engine/MouseState.h"
 #include "Engine/SoundManager.h"
 #include "Engine/StringsManager.h"
 #include "Engine/TexturedFont.h"
-#include "Main/Input.h"
 #include "Platform/Text.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The controls with a value or rows: the slider, the scrolling list box and
 // the high-score list.
 #include "Engine/ControlsManager.h"
+#include "Engine/MouseState.h"
 #include "Engine/TexturedFont.h"
-#include "Main/Input.h"
 
 namespace {
 bool Pressed() { return g_MouseLeft == 1; }

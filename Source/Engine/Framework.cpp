@@ -1,4 +1,5 @@
-// The shared sprite batch, the identity transform and the blend switch.
+// The shared sprite batch, the identity transform, the blend switch and the
+// full-screen quad.
 #include "Engine/Framework.h"
 
 ID3DXSprite* g_pSprite = nullptr;
@@ -8,6 +9,7 @@ D3DXMATRIX g_matIdentity = [] {
     return m;
 }();
 bool g_AdditiveBlend = false;
+D3DTLVERTEX g_QuadVertices[4] = {};
 
 void BeginAdditiveBlend(IDirect3DDevice9* device) {
     if (g_AdditiveBlend) return;
@@ -24,4 +26,22 @@ void EndAdditiveBlend(IDirect3DDevice9* device) {
     if (g_pSprite) g_pSprite->Flush();
     if (device) device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
     g_AdditiveBlend = false;
+}
+
+void InitQuadVertices() {
+    const float xs[4] = {0.0f, 1024.0f, 0.0f, 1024.0f};
+    const float ys[4] = {0.0f, 0.0f, 768.0f, 768.0f};
+    const float us[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    const float vs[4] = {0.0f, 0.0f, 0.75f, 0.75f};
+    for (int i = 0; i < 4; ++i) g_QuadVertices[i] = D3DTLVERTEX{xs[i], ys[i], 0.0f, 1.0f, 0, us[i], vs[i]};
+}
+
+void DrawFullScreenQuad(IDirect3DDevice9* device, D3DCOLOR colour) {
+    if (!device) return;
+    if (g_pSprite) g_pSprite->Flush();
+    for (auto& v : g_QuadVertices) v.color = colour;
+    device->SetTransform(D3DTS_WORLD, &g_matIdentity);
+    device->SetTexture(0, nullptr);
+    device->SetFVF(D3DFVF_TLVERTEX);
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, g_QuadVertices, sizeof(D3DTLVERTEX));
 }

@@ -1,7 +1,8 @@
 // The shared drawing state of the framework: the single sprite batch every
 // sprite and glyph goes through, the identity transform it is reset to after
-// scaled or rotated drawing, and the switch between normal and additive
-// blending. The shell makes the batch at each device reset.
+// scaled or rotated drawing, the switch between normal and additive blending,
+// and the shared full-screen quad. The shell makes the batch at each device
+// reset.
 #pragma once
 
 #include "Platform/D3D.h"
@@ -9,6 +10,7 @@
 extern ID3DXSprite* g_pSprite;
 extern D3DXMATRIX g_matIdentity;
 extern bool g_AdditiveBlend;
+extern D3DTLVERTEX g_QuadVertices[4];
 
 // Flushes the batch and switches to additive blending (source alpha, one);
 // nothing when it is on already.
@@ -16,3 +18,9 @@ void BeginAdditiveBlend(IDirect3DDevice9* device);
 // Flushes the batch and switches back to normal alpha blending; nothing when
 // additive blending is off.
 void EndAdditiveBlend(IDirect3DDevice9* device);
+
+// Fills the shared quad's four vertices (positions, texture coordinates).
+void InitQuadVertices();
+// Draws the shared quad untextured in one colour, world transform at the
+// identity (the fades and the overlays).
+void DrawFullScreenQuad(IDirect3DDevice9* device, D3DCOLOR colour);

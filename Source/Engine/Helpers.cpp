@@ -1,7 +1,7 @@
 // Small helpers shared by every component.
 #include "Engine/Common.h"
 
-#include "Main/Input.h"
+#include "Engine/MouseState.h"
 #include "Platform/Files.h"
 
 void GetModuleFolder(WCHAR* buffer, size_t cch) {

@@ -7,10 +7,11 @@
 
 #include "Engine/Common.h"
 #include "Engine/ErrorLog.h"
+#include "Engine/MouseState.h"
 #include "Engine/ParticlesManager.h"
+#include "Engine/Progress.h"
 #include "Engine/SoundManager.h"
 #include "Engine/StringsManager.h"
-#include "Main/Input.h"
 #include "Main/Screens.h"
 #include "Main/UserFiles.h"
 #include "Platform/CrtRand.h"
@@ -224,7 +225,7 @@ void CInterlevel::UpdateLevelView(float dt) {
         if (Fade(m_LevelAlpha, false, dt)) {
             if (m_ChosenLevel >= 0) {
                 const int32_t level = m_ChosenLevel;
-                RequestScreen((level + 1) % 6 == 0 ? SCREEN_MINIGAME : SCREEN_LEVEL, level, 0, 0);
+                RequestScreen(IsMinigameLevel(level) ? SCREEN_MINIGAME : SCREEN_LEVEL, level, 0, 0);
                 g_UserProgress.CurrentLevel = level;
                 SaveProgress();
                 m_Step = INTERLEVEL_STEP_DONE;

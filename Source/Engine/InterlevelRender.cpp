@@ -7,9 +7,9 @@
 #include "Engine/Interlevel.h"
 #include "Engine/Maths.h"
 #include "Engine/ParticlesManager.h"
+#include "Engine/Progress.h"
 #include "Engine/StringsManager.h"
 #include "Engine/TexturedFont.h"
-#include "Main/UserFiles.h"
 
 namespace {
 uint32_t Byte(float v) {

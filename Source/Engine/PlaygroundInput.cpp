@@ -7,10 +7,11 @@
 #include "Engine/Common.h"
 #include "Engine/ControlsManager.h"
 #include "Engine/Maths.h"
+#include "Engine/MouseState.h"
 #include "Engine/ParticlesManager.h"
 #include "Engine/Playground.h"
+#include "Engine/Progress.h"
 #include "Main/Input.h"
-#include "Main/UserFiles.h"
 
 float g_MenuButtonHover = 0.0f;
 

@@ -9,9 +9,9 @@
 #include "Engine/ControlsManager.h"
 #include "Engine/ParticlesManager.h"
 #include "Engine/Playground.h"
+#include "Engine/Progress.h"
 #include "Engine/StringsManager.h"
 #include "Engine/TexturedFont.h"
-#include "Main/UserFiles.h"
 #include "Platform/Text.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "Engine/Maths.h"
 #include "Engine/ParticlesManager.h"
 #include "Engine/Playground.h"
+#include "Engine/Progress.h"
 #include "Engine/SoundManager.h"
 #include "Engine/TexturedFont.h"
-#include "Main/UserFiles.h"
 #include "Platform/CrtRand.h"
 
 namespace {

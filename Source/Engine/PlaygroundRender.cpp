@@ -13,7 +13,6 @@
 #include "Engine/StringsManager.h"
 #include "Engine/TexturedFont.h"
 #include "Engine/Back.h"
-#include "Main/Device.h"
 
 BoardQuadVertex g_QuadBatch[QUAD_BATCH_VERTICES];
 int32_t g_QuadBatchCount = 0;

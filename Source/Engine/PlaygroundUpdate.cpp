@@ -8,12 +8,12 @@
 #include "Engine/Back.h"
 #include "Engine/Common.h"
 #include "Engine/ControlsManager.h"
+#include "Engine/MouseState.h"
 #include "Engine/ParticlesManager.h"
 #include "Engine/Playground.h"
+#include "Engine/Progress.h"
 #include "Engine/SoundManager.h"
 #include "Engine/StringsManager.h"
-#include "Main/Input.h"
-#include "Main/UserFiles.h"
 #include "Platform/CrtRand.h"
 
 namespace {

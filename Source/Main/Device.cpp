@@ -20,7 +20,6 @@
 
 D3DXMATRIX g_matProjection;
 D3DMATERIAL9 g_Material = {};
-D3DTLVERTEX g_QuadVertices[4] = {};
 IDirect3DTexture9* g_pSnapshotTexture = nullptr;
 uint16_t g_DeviceCaps = 0;
 bool g_AutoPause = false;
@@ -58,24 +57,6 @@ HRESULT Fail(HRESULT hr) {
     return hr;
 }
 }  // namespace
-
-void InitQuadVertices() {
-    const float xs[4] = {0.0f, 1024.0f, 0.0f, 1024.0f};
-    const float ys[4] = {0.0f, 0.0f, 768.0f, 768.0f};
-    const float us[4] = {0.0f, 1.0f, 0.0f, 1.0f};
-    const float vs[4] = {0.0f, 0.0f, 0.75f, 0.75f};
-    for (int i = 0; i < 4; ++i) g_QuadVertices[i] = D3DTLVERTEX{xs[i], ys[i], 0.0f, 1.0f, 0, us[i], vs[i]};
-}
-
-void DrawFullScreenQuad(IDirect3DDevice9* device, D3DCOLOR colour) {
-    if (!device) return;
-    if (g_pSprite) g_pSprite->Flush();
-    for (auto& v : g_QuadVertices) v.color = colour;
-    device->SetTransform(D3DTS_WORLD, &g_matIdentity);
-    device->SetTexture(0, nullptr);
-    device->SetFVF(D3DFVF_TLVERTEX);
-    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, g_QuadVertices, sizeof(D3DTLVERTEX));
-}
 
 bool IsDeviceAcceptable(const DeviceCaps* caps, D3DFORMAT, D3DFORMAT backBufferFormat, bool) {
     // The back buffer must blend as a texture after the pixel shader.

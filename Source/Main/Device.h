@@ -1,16 +1,17 @@
 // The window, device and frame-loop policy of the game: the device callbacks
 // with their fixed order over the managers and screens, the render states,
-// the projection, the shared full-screen quad, the snapshot texture and the
-// capability word, the pause-when-inactive flag and the monitor's work area.
-// The sprite batch and the blend switch are in Engine/Framework.h.
+// the projection, the snapshot texture and the capability word, the
+// pause-when-inactive flag and the monitor's work area.
+// The sprite batch, the blend switch and the full-screen quad are in
+// Engine/Framework.h.
 #pragma once
 
+#include "Engine/Framework.h"
 #include "Platform/App.h"
 #include "Platform/D3D.h"
 
 extern D3DXMATRIX g_matProjection;
 extern D3DMATERIAL9 g_Material;
-extern D3DTLVERTEX g_QuadVertices[4];
 extern IDirect3DTexture9* g_pSnapshotTexture;
 constexpr uint16_t DEVCAPS_SNAPSHOT = 0x2;  // bit 1: the snapshot texture exists
 extern uint16_t g_DeviceCaps;
@@ -27,8 +28,3 @@ void OnDestroyDevice();
 // options layers' boxes follow it, and the settings are written.
 void OnFullScreenToggled();
 
-// Fills the shared quad's four vertices (positions, texture coordinates).
-void InitQuadVertices();
-// Draws the shared quad untextured in one colour, world transform at the
-// identity (the fades and the overlays).
-void DrawFullScreenQuad(IDirect3DDevice9* device, D3DCOLOR colour);

@@ -119,7 +119,7 @@ void LeaveLevel() {
 void RestartLevel() {
     ReloadProgress();
     const int32_t level = g_UserProgress.CurrentLevel;
-    RequestScreen((level + 1) % 6 == 0 ? SCREEN_MINIGAME : SCREEN_LEVEL, level, 0, 0);
+    RequestScreen(IsMinigameLevel(level) ? SCREEN_MINIGAME : SCREEN_LEVEL, level, 0, 0);
 }
 
 void OnClick(uint32_t layer, uint32_t control) {
@@ -196,7 +196,7 @@ void StoreLevelResult() {
     const int32_t level = g_UserProgress.CurrentLevel;
     int32_t stars, score;
     bool lost;
-    if ((level + 1) % 6 == 0) {
+    if (IsMinigameLevel(level)) {
         stars = g_Box.stars;
         score = g_Box.score;
         lost = g_Box.result == BOX_RESULT_LOST;

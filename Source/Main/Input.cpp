@@ -9,13 +9,7 @@
 #include "Main/Screens.h"
 #include "Platform/System.h"
 
-int32_t g_MouseX = 0, g_MouseY = 0;
-float g_MouseXf = 0.0f, g_MouseYf = 0.0f;
-bool g_MouseLeftDown = false, g_MouseRightDown = false;
-int32_t g_MouseLeft = 0, g_MouseRight = 0;
-float g_MouseVelocity[2] = {0.0f, 0.0f};
 bool g_CustomCursor = false;
-bool g_MouseOutside = false;
 bool g_QuitRequested = false;
 
 namespace {

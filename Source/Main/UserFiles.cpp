@@ -16,7 +16,6 @@
 const char* const kUserFilesSource = "Source\\Main\\UserFiles";
 
 int32_t g_CurrentUser = -1;
-UserProgress g_UserProgress = {};
 
 namespace {
 

@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "Engine/Progress.h"
 #include "Platform/Types.h"
 
 // A player name holds at most 10 characters; records keep 12 units.
@@ -27,31 +28,7 @@ struct UserRecord {
 extern std::vector<UserRecord*> g_Users;
 extern int32_t g_CurrentUser;
 
-constexpr int32_t PROGRESS_WORDS = 400;
-constexpr size_t PROGRESS_FILE_SIZE = PROGRESS_WORDS * 4;  // 1600 bytes
-constexpr int32_t LEVEL_COUNT = 120;
-
-// The current player's progress: exactly the 400 little-endian words of the
-// player's progress file. Words not named are kept at 0.
-struct UserProgress {
-    uint32_t TotalScore;          // 0: the sum of the scores of levels won in order
-    int32_t LevelsCompleted;      // 1: levels won in order, the next to unlock (0-120)
-    int32_t Word2;                // 2: always 0
-    int32_t CurrentLevel;         // 3: the level last chosen (0-119)
-    int32_t Unused4[46];          // 4-49
-    int32_t HintShown[31];        // 50-80: one-time hint flags
-    int32_t Unused81[20];         // 81-100
-    int32_t LevelResult[LEVEL_COUNT];  // 101-220: 1 + 2 * stars for a won level
-    int32_t Unused221[4];         // 221-224
-    int32_t PieceStats[15];       // 225-239: the board's statistics counters
-    int32_t BestScore[LEVEL_COUNT];    // 240-359
-    int32_t Unused360[10];        // 360-369
-    int32_t CreditsSeen;          // 370: the ending has been shown
-    int32_t Unused371[29];        // 371-399
-};
-static_assert(sizeof(UserProgress) == PROGRESS_FILE_SIZE, "the progress block is the file");
-
-extern UserProgress g_UserProgress;
+// The progress record, its size and LEVEL_COUNT: Engine/Progress.h.
 
 struct HighScoreRecord {
     WCHAR Name[PLAYER_NAME_UNITS] = {};

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "BoardDesigns.h"
+#include "Engine/Progress.h"
 #include "Gen.h"
 
 namespace gen {
@@ -16,7 +17,7 @@ GEN_STAGE(65, "board levels") {
     std::set<std::vector<uint8_t>> seen;
     for (const BoardDesign& design : BoardDesigns()) {
         const std::string name = "board level " + std::to_string(design.index + 1);
-        if (design.index < 0 || design.index >= 120 || (design.index + 1) % 6 == 0 || !indexes.insert(design.index).second)
+        if (design.index < 0 || design.index >= 120 || IsMinigameLevel(design.index) || !indexes.insert(design.index).second)
             Fail(name + ": not a board level's number, or designed twice");
         const VblLevel level = BuildBoardLevel(design);
         const std::string problem = CheckBoardDesign(design, level);
