@@ -14,7 +14,7 @@
 #include "Engine/Framework.h"
 #include "Engine/MouseState.h"
 #include "Engine/Progress.h"
-#include "Main/Screens.h"
+#include "Engine/Shell.h"
 #include "Platform/Files.h"
 #include "Platform/Text.h"
 

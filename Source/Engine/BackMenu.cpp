@@ -13,11 +13,9 @@
 #include "Engine/MouseState.h"
 #include "Engine/ParticlesManager.h"
 #include "Engine/Progress.h"
+#include "Engine/Shell.h"
 #include "Engine/SoundManager.h"
 #include "Engine/TexturedFont.h"
-#include "Main/GUIEvents.h"
-#include "Main/Screens.h"
-#include "Main/UserFiles.h"
 #include "Platform/CrtRand.h"
 #include "Platform/Text.h"
 

@@ -12,9 +12,9 @@
 #include "Engine/MouseState.h"
 #include "Engine/ParticlesManager.h"
 #include "Engine/Progress.h"
+#include "Engine/Shell.h"
 #include "Engine/SoundManager.h"
 #include "Engine/StringsManager.h"
-#include "Main/Input.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The stored mouse state that every screen polls once per frame. The shell's
-// input callbacks fill it (Main/Input.h); the engine only reads it.
+// input callbacks fill it; the engine only reads it.
 #pragma once
 
 #include "Platform/Types.h"

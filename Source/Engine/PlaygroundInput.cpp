@@ -11,7 +11,7 @@
 #include "Engine/ParticlesManager.h"
 #include "Engine/Playground.h"
 #include "Engine/Progress.h"
-#include "Main/Input.h"
+#include "Engine/Shell.h"
 
 float g_MenuButtonHover = 0.0f;
 

@@ -1,11 +1,26 @@
-// The current player's progress record, which the board, the mini-game, the
-// map and the menus read and update, and the level numbering it is laid out
-// by. The shell loads and saves it (Main/UserFiles.h).
+// The players' records and the current player's progress record, which the
+// board, the mini-game, the map and the menus read and update, and the level
+// numbering it is laid out by. The shell's user files load and save them.
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "Platform/Types.h"
+
+// A player name holds at most 10 characters; records keep 12 units.
+constexpr int32_t PLAYER_NAME_CHARS = 10;
+constexpr int32_t PLAYER_NAME_UNITS = 12;
+
+struct UserRecord {
+    WCHAR Name[PLAYER_NAME_UNITS] = {};
+    uint32_t TotalScore = 0;  // word 0 of the player's progress file
+};
+
+// The player list in file order (records owned by the shell's user files:
+// FreeUsers releases them) and the index of the current player, -1 for none.
+extern std::vector<UserRecord*> g_Users;
+extern int32_t g_CurrentUser;
 
 constexpr int32_t PROGRESS_WORDS = 400;
 constexpr size_t PROGRESS_FILE_SIZE = PROGRESS_WORDS * 4;  // 1600 bytes

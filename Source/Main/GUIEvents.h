@@ -4,15 +4,12 @@
 // or the mini-game's outcome into the player's progress.
 #pragma once
 
+#include "Engine/Shell.h"
 #include "Platform/Types.h"
 
 // Every control's event arrives here (layer id, control id, event, value 1,
 // value 2); always 0.
 int32_t OnGUIEvent(uint32_t layer, uint32_t control, int32_t event, int32_t value1, int32_t value2);
-
-// Sets the volume sliders and the two boxes of a shown options layer from the
-// options.
-void SetOptionsControls(const char* layerName);
 
 // The continue button of the level-end layer: stores the finished level's
 // result in the progress (saved unless the level was lost) and fades to the

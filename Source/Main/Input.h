@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Engine/MouseState.h"
+#include "Engine/Shell.h"
 #include "Platform/App.h"
 #include "Platform/Types.h"
 
@@ -17,5 +18,4 @@ void UpdateMouseButtons();
 void UpdateMouseMovement();
 void KeyboardProc(UINT key, bool keyDown, bool altDown);
 LRESULT MsgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool* noFurtherProcessing);
-// Opens the in-game menu during play, unless the UI blocks input.
-void ShowInGameMenu();
+// ShowInGameMenu, the in-game menu opener: Engine/Shell.h.

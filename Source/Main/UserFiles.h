@@ -12,23 +12,11 @@
 #include <vector>
 
 #include "Engine/Progress.h"
+#include "Engine/Shell.h"
 #include "Platform/Types.h"
 
-// A player name holds at most 10 characters; records keep 12 units.
-constexpr int32_t PLAYER_NAME_CHARS = 10;
-constexpr int32_t PLAYER_NAME_UNITS = 12;
-
-struct UserRecord {
-    WCHAR Name[PLAYER_NAME_UNITS] = {};
-    uint32_t TotalScore = 0;  // word 0 of the player's progress file
-};
-
-// The player list in file order (records owned here: FreeUsers releases them)
-// and the index of the current player, -1 for none.
-extern std::vector<UserRecord*> g_Users;
-extern int32_t g_CurrentUser;
-
-// The progress record, its size and LEVEL_COUNT: Engine/Progress.h.
+// The player records, the player list, the current player, the progress
+// record, its size and LEVEL_COUNT: Engine/Progress.h.
 
 struct HighScoreRecord {
     WCHAR Name[PLAYER_NAME_UNITS] = {};
@@ -63,7 +51,7 @@ void FreeUsers();
 // The current player's progress file.
 void DeleteUserSave();
 void LoadProgress();
-void SaveProgress();
+// SaveProgress: Engine/Shell.h.
 void ResetPlayerProgress();
 // Leaving or restarting a level: reads the progress file again, dropping what
 // the level changed in memory. When the file cannot be read whole, the
@@ -82,11 +70,8 @@ bool LoadHighScores();
 void SaveHighScores();
 void BuildDefaultHighScores();
 void LoadHighScoreTable();
-// Rebuilds the shown table and its text slots; the current player's row, or
-// 10 when the current player is not in it.
-int32_t UpdateHighScores();
-// The player list and the greeting in their text slots, then the totals.
-void UpdateUserStrings();
+// UpdateHighScores (the shown table and its text slots) and
+// UpdateUserStrings (the player list and the greeting): Engine/Shell.h.
 
 // A name the new-player box can produce: 1 to 10 letters or digits. Only such
 // names are read from "users.dat" and turned into file paths.
