@@ -141,7 +141,7 @@ TEST_F(BoardModelTest, TheTargetShownIsTheSmallestWholeScoreThatWins) {
             if (c.levelType == LEVEL_MOVES) {
                 EXPECT_EQ(board.AreGoalsMet(), won) << name << ", score " << score;
             } else {
-                board.m_State = 1;
+                board.m_State = BOARD_STATE_PLAYING;
                 board.EndTimeLevel();
                 EXPECT_EQ(board.m_Result, won ? 2 : 1) << name << ", score " << score;
             }
