@@ -111,6 +111,10 @@ void JpegMessage(j_common_ptr cinfo, int level) {
     }
 }
 
+// The decoder's failure text; out of line, so that no string lives in the
+// frame that longjmp crosses.
+[[gnu::noinline]] void SetJpegError(const char* message) { g_LastError = std::string("JPEG: ") + message; }
+
 // Only trivially destructible locals live in this frame (longjmp crosses it).
 bool DecodeJpeg(const std::vector<uint8_t>& bytes, Decoded& d, std::vector<uint32_t>* pixels) {
     jpeg_decompress_struct cinfo;
@@ -122,7 +126,7 @@ bool DecodeJpeg(const std::vector<uint8_t>& bytes, Decoded& d, std::vector<uint3
     err.mgr.emit_message = JpegMessage;
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
-        g_LastError = std::string("JPEG: ") + err.message;
+        SetJpegError(err.message);
         return false;
     }
     jpeg_create_decompress(&cinfo);
