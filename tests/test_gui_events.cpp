@@ -109,7 +109,7 @@ TEST_F(LevelResultTest, ResultTable) {
 TEST_F(LevelResultTest, ContinuePressedTwiceDuringTheFadeKeepsTheEnding) {
     g_UserProgress.CurrentLevel = 119;
     g_UserProgress.LevelsCompleted = 119;
-    g_Box.result = 1;
+    g_Box.result = BOX_RESULT_WON;
     g_Box.stars = 2;
     g_Box.score = 500;
     Continue();
