@@ -1,8 +1,12 @@
 // The framework's device callbacks in their order around creation, full
 // screen toggles, a lost device and the shutdown, and the sleeps of a lost,
-// inactive or minimised game.
+// inactive or minimised game; the window renderer's choice and the child
+// process that asks OpenGL for it.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -201,4 +205,101 @@ TEST(Framework, GraphicsDeviceNodesAreFound) {
         EXPECT_EQ(HasGraphicsDevice(dev.Native().c_str()), c.device) << c.name;
     }
     EXPECT_FALSE(HasGraphicsDevice("/no/such/folder"));
+}
+
+// What the OpenGL probe's answer decides: the accelerated renderer is made
+// only for a driver that is not a software rasteriser; anything else, a
+// probe that failed or never answered included, leaves SDL's software one.
+TEST(Framework, TheGlProbeDecidesTheRenderer) {
+    const struct {
+        ProbeAnswer::Outcome outcome;
+        const char* text;
+        bool accelerated;
+        const char* why;
+    } cases[] = {
+        {ProbeAnswer::Answered, "opengl\tllvmpipe (LLVM 15.0.6, 256 bits)", false,
+         "opengl runs on llvmpipe (LLVM 15.0.6, 256 bits), a software rasteriser"},
+        {ProbeAnswer::Answered, "opengles2\tMesa DRI swrast", false,
+         "opengles2 runs on Mesa DRI swrast, a software rasteriser"},
+        {ProbeAnswer::Answered, "opengl\tNVIDIA GeForce GTX 1060/PCIe/SSE2", true, ""},
+        {ProbeAnswer::Answered, "opengl\t", true, ""},  // the driver would not say: as before, kept
+        {ProbeAnswer::Answered, "", false, "no accelerated renderer"},
+        {ProbeAnswer::Failed, "", false, "asking the OpenGL driver failed"},
+        {ProbeAnswer::TimedOut, "", false, "the OpenGL driver did not answer in time"},
+    };
+    for (const auto& c : cases) {
+        ProbeAnswer answer;
+        answer.outcome = c.outcome;
+        answer.text = c.text;
+        const RendererChoice choice = ChooseRenderer(answer);
+        EXPECT_EQ(choice.accelerated, c.accelerated) << c.text;
+        if (!c.accelerated) {
+            EXPECT_EQ(choice.why, c.why) << c.text;
+        }
+    }
+}
+
+namespace {
+std::string AnswerClean() { return "opengl\tsome GPU"; }
+[[noreturn]] std::string ExitWithoutAnswer() { _exit(3); }
+[[noreturn]] std::string CrashBeforeAnswer() {
+    raise(SIGKILL);
+    _exit(0);
+}
+[[noreturn]] std::string Hang() {
+    for (;;) pause();
+}
+std::string Chatter() { return std::string(100000, 'x'); }
+}  // namespace
+
+// The child behind the probe, however it ends: a clean one-line answer is
+// taken; an exit without one, a crash or an answer too long to be one
+// fail; a child still busy at the deadline is killed. The
+// child is reaped every time, within the deadline.
+TEST(Framework, TheProbeChildIsAnsweredFailedOrStopped) {
+    const struct {
+        const char* name;
+        std::string (*ask)();
+        ProbeAnswer::Outcome outcome;
+    } cases[] = {
+        {"answers", AnswerClean, ProbeAnswer::Answered},
+        {"exits without an answer", ExitWithoutAnswer, ProbeAnswer::Failed},
+        {"crashes", CrashBeforeAnswer, ProbeAnswer::Failed},
+        {"hangs", Hang, ProbeAnswer::TimedOut},
+        {"says too much", Chatter, ProbeAnswer::Failed},
+    };
+    for (const auto& c : cases) {
+        ChildProbe probe = StartChildProbe(c.ask);
+        ASSERT_GT(probe.pid, 0) << c.name;
+        const int pid = probe.pid;
+        const auto start = std::chrono::steady_clock::now();
+        const ProbeAnswer answer = FinishChildProbe(probe, 500);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(answer.outcome, c.outcome) << c.name;
+        EXPECT_EQ(answer.text, c.outcome == ProbeAnswer::Answered ? "opengl\tsome GPU" : "") << c.name;
+        EXPECT_LT(took, std::chrono::seconds(3)) << c.name;
+        // Reaped: no such process is left, not even a zombie.
+        EXPECT_EQ(kill(pid, 0), -1) << c.name;
+        EXPECT_EQ(probe.pid, -1) << c.name;
+        EXPECT_EQ(probe.fd, -1) << c.name;
+    }
+    // No probe at all, and a probe given up at once (the shutdown's).
+    ChildProbe none;
+    EXPECT_EQ(FinishChildProbe(none, 500).outcome, ProbeAnswer::Failed);
+    ChildProbe hanging = StartChildProbe(Hang);
+    ASSERT_GT(hanging.pid, 0);
+    const int pid = hanging.pid;
+    EXPECT_EQ(FinishChildProbe(hanging, 0).outcome, ProbeAnswer::TimedOut);
+    EXPECT_EQ(kill(pid, 0), -1);
+}
+
+// The real question, in a child, on the dummy video driver the tests run
+// with: it has no accelerated renderer, and says so.
+TEST(Framework, TheGlProbeAnswersOnTheDummyDriver) {
+    ChildProbe probe = StartChildProbe(AskGlRenderer);
+    ASSERT_GT(probe.pid, 0);
+    const ProbeAnswer answer = FinishChildProbe(probe, 10000);
+    EXPECT_EQ(answer.outcome, ProbeAnswer::Answered);
+    EXPECT_EQ(answer.text, "");
+    EXPECT_EQ(ChooseRenderer(answer).why, "no accelerated renderer");
 }

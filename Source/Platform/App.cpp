@@ -269,6 +269,9 @@ HRESULT DXUTInit(bool, bool, bool) {
     // Left to itself, SDL falls back on drivers that draw nowhere (offscreen)
     // when there is no display: the game would run unseen, holding its lock.
     if (chosenByUs) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland,kmsdrm");
+    // Asked now, while no display connection (and no other thread) exists to
+    // be shared with the child; the answer is taken with the renderer.
+    s.glProbe = StartGlProbe();
     std::string reason;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         reason = SDL_GetError();
@@ -280,6 +283,7 @@ HRESULT DXUTInit(bool, bool, bool) {
         }
     }
     if (!reason.empty()) {
+        FinishChildProbe(s.glProbe, 0);
         s.videoFailed = true;
         fprintf(stderr,
                 "Velmora cannot start: no display is available (%s).\n"
@@ -351,7 +355,7 @@ HRESULT DXUTCreateDevice(bool windowed, uint32_t width, uint32_t height, PFN_ISD
         s.device = CreateHeadlessDevice();
         s.rendererDescription = "software (headless)";
     } else {
-        s.renderer = CreateWindowRenderer(s.window, &s.rendererDescription);
+        s.renderer = CreateWindowRenderer(s.window, s.glProbe, &s.rendererDescription);
         if (!s.renderer) {
             ShowMessageBox(Utf8ToUtf16(std::string("Could not create the renderer: ") + SDL_GetError()).c_str(),
                            u"Velmora", MB_OK | MB_ICONERROR);
@@ -439,6 +443,7 @@ void DXUTShutdown(int exitCode) {
         s.window = nullptr;
     }
     if (s.videoReady) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    FinishChildProbe(s.glProbe, 0);  // a probe whose answer was never taken
     int code = s.exitCode ? s.exitCode : exitCode;
     s = AppState{};
     s.exitCode = code;

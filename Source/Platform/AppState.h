@@ -25,6 +25,16 @@ struct AppEvent {
     bool flag = false;
 };
 
+// A question put to a short-lived child process, and its answer.
+struct ChildProbe {
+    int pid = -1;
+    int fd = -1;  // the reading end of the child's answer
+};
+struct ProbeAnswer {
+    enum Outcome { Answered, Failed, TimedOut } outcome = Failed;
+    std::string text;  // the answer's line, without its line break
+};
+
 struct AppState {
     // Callbacks.
     PFN_DEVICECREATED created = nullptr;
@@ -56,6 +66,7 @@ struct AppState {
     SDL_Window* window = nullptr;
     bool headlessWindow = false;  // a window "exists" in headless mode
     SDL_Renderer* renderer = nullptr;
+    ChildProbe glProbe;               // asked before the display is opened
     std::string rendererDescription;  // which renderer, and why (for the error log)
     IDirect3DDevice9* device = nullptr;
     bool deviceCreated = false;  // the created callback succeeded
@@ -100,10 +111,30 @@ void AppDispatch(const AppEvent& e);
 // when the quit message is posted.
 void AppPumpEvents();
 void AppOnActivate(bool active);
-// The window's renderer (Renderer.cpp): the accelerated one unless that is a
-// software rasteriser itself, else SDL's software renderer; null on failure.
+// Forks a child that answers ask() on one line and exits; no child (pid -1)
+// when that cannot be done. Only for a process with no other thread yet.
+ChildProbe StartChildProbe(std::string (*ask)());
+// The child's answer, waited for up to timeoutMs: Answered when it wrote one
+// whole line and exited cleanly, TimedOut when it had not done so by then
+// (it is then killed), else Failed. The child is reaped in every case.
+ProbeAnswer FinishChildProbe(ChildProbe& probe, int timeoutMs);
+// The probe's question: "renderer<TAB>OpenGL renderer" of SDL's accelerated
+// renderer in a hidden window ("" after the tab when it is not OpenGL), or ""
+// when there is none.
+std::string AskGlRenderer();
+// The OpenGL driver asked in a child (before this process connects to the
+// display), when there is a graphics device node at all.
+ChildProbe StartGlProbe();
+struct RendererChoice {
+    bool accelerated = false;  // worth making the accelerated renderer
+    std::string why;           // why not
+};
+RendererChoice ChooseRenderer(const ProbeAnswer& glProbe);
+// The window's renderer (Renderer.cpp): the accelerated one unless the probe
+// found none, or a software rasteriser under it, or did not answer; else
+// SDL's software renderer; null on failure. The probe is finished here.
 // *description says which, and why.
-SDL_Renderer* CreateWindowRenderer(SDL_Window* window, std::string* description);
+SDL_Renderer* CreateWindowRenderer(SDL_Window* window, ChildProbe& glProbe, std::string* description);
 // True for an OpenGL renderer string naming a software rasteriser.
 bool IsSoftwareRasteriser(const std::string& glRenderer);
 // Whether the device folder (/dev) holds a graphics device node: a DRM card
