@@ -19,8 +19,10 @@ set(velmora_long_tests
   MinigameRender.EveryLevelIsCoveredAtItsWidestAndClosestViewAtBothEnds 34
   Menus.OptionsPersistAcrossARestartAndExitSavesAndQuits 29
   Menus.CreditsRunAndReturnToTheMenu 26
-  Raster.TrianglesMatchSdl 23
-  Raster.SpritesMatchSdl 21
+  Loops/Raster.TrianglesMatchSdl/Wide 23
+  Loops/Raster.TrianglesMatchSdl/Baseline 23
+  Loops/Raster.SpritesMatchSdl/Wide 21
+  Loops/Raster.SpritesMatchSdl/Baseline 21
   Intro.MissingPicturesMoveOnWithWarnings 20)
 list(LENGTH velmora_long_tests velmora_count)
 math(EXPR velmora_last "${velmora_count} - 1")

@@ -3,7 +3,9 @@
 // with colours per corner; triangles reaching off screen or across it;
 // normal, additive and no blending) drawn on two headless devices, one
 // drawing through the layer's rasteriser, the other through SDL alone, must
-// give the same frame, pixel for pixel.
+// give the same frame, pixel for pixel; the layer's wide (AVX2) loops and its
+// baseline ones each.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +15,7 @@
 
 #include "D3DTestUtil.h"
 #include "Platform/D3DInternal.h"
+#include "Platform/D3DSpans.h"
 
 using namespace d3dtest;
 
@@ -48,9 +51,11 @@ struct Side {
     IDirect3DTexture9* tex[2] = {};
 };
 
-class Raster : public ::testing::Test {
+// The parameter: whether the wide loops are taken (where the processor has them).
+class Raster : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
+        d3d::SetWideSpans(GetParam());
         for (int n = 0; n < 2; ++n) {
             Side& s = side[n];
             s.dev = CreateHeadlessDevice();
@@ -74,6 +79,7 @@ protected:
         }
     }
     void TearDown() override {
+        d3d::SetWideSpans(true);
         for (Side& s : side) {
             if (!s.dev) continue;
             s.dev->SetTexture(0, nullptr);
@@ -105,9 +111,12 @@ protected:
     Side side[2];
 };
 
+INSTANTIATE_TEST_SUITE_P(Loops, Raster, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Wide" : "Baseline"; });
+
 const D3DCOLOR kColours[] = {0xFFFFFFFFu, 0x80FFFFFFu, 0xFFFF8040u, 0x20A0FFC0u, 0x00FFFFFFu, 0xFF000000u};
 
-TEST_F(Raster, SpritesMatchSdl) {
+TEST_P(Raster, SpritesMatchSdl) {
     enum Shape { Placed, Scaled, Zoomed, Mixed, Flipped, Turned };
     struct Case {
         const char* name;
@@ -184,7 +193,7 @@ TEST_F(Raster, SpritesMatchSdl) {
     }
 }
 
-TEST_F(Raster, TrianglesMatchSdl) {
+TEST_P(Raster, TrianglesMatchSdl) {
     struct Case {
         const char* name;
         int blend;
@@ -247,7 +256,7 @@ TEST_F(Raster, TrianglesMatchSdl) {
 
 // Ribbons as the trails draw them: a strip of quads, colour fading along it,
 // bending, so that some quads are rectangles and most are not.
-TEST_F(Raster, StripsMatchSdl) {
+TEST_P(Raster, StripsMatchSdl) {
     for (int blend : {1, 2}) {
         SCOPED_TRACE(blend == 1 ? "normal" : "additive");
         Both([&](Side& s) {
@@ -276,7 +285,7 @@ TEST_F(Raster, StripsMatchSdl) {
 // back buffer as SDL would draw it from a texture, under both blends, with
 // blocks of many heights (the block's texel rectangle comes from float
 // coordinates over the texture's full height).
-TEST_F(Raster, GlintsMatchSdl) {
+TEST_P(Raster, GlintsMatchSdl) {
     for (int blend : {1, 2}) {
         SCOPED_TRACE(blend == 1 ? "normal" : "additive");
         Both([&](Side& s) {
@@ -313,7 +322,7 @@ TEST_F(Raster, GlintsMatchSdl) {
 
 // A clear waits for the next drawing: a full-screen copy over it leaves
 // nothing of it, anything else shows it as SDL would have.
-TEST_F(Raster, ClearUnderFullScreenDrawing) {
+TEST_P(Raster, ClearUnderFullScreenDrawing) {
     struct Case {
         const char* name;
         int blend;
@@ -388,7 +397,7 @@ TEST_F(Raster, ClearUnderFullScreenDrawing) {
 // A triangle reaching far past the screen, far into its texture: SDL's own
 // arithmetic overflows here (and reads outside the texture); the layer draws
 // it as it lies, the opaque block's texels over the whole screen.
-TEST_F(Raster, HugeTriangleSamplesInsideItsTexture) {
+TEST_P(Raster, HugeTriangleSamplesInsideItsTexture) {
     Side& s = side[0];
     IDirect3DTexture9* t = s.tex[0];
     const uint32_t texel = t->Pixels()[10 * 256 + 10];
@@ -407,6 +416,48 @@ TEST_F(Raster, HugeTriangleSamplesInsideItsTexture) {
     size_t other = 0;
     for (uint32_t p : px) other += p != texel;
     EXPECT_EQ(other, 0u);
+}
+
+// The spans' wide loops against the baseline ones at every length up to a
+// few blocks of eight (where the loops end in part blocks), under every
+// blend, by white, one colour and a colour a pixel, over texels in runs of
+// transparent, opaque and mixed ones; nothing past the span is touched.
+TEST(RasterSpans, WideLoopsShadeAsTheBaselineOnes) {
+    d3d::SetWideSpans(true);
+    if (!d3d::WideSpans()) GTEST_SKIP() << "the processor has no AVX2";
+    std::mt19937 rng(3);
+    constexpr int kMax = 40, kGuard = 8;
+    std::vector<uint32_t> tex(kMax), mods(kMax), under(kMax + 2 * kGuard);
+    auto run = [&](int kind, bool wide, int colouring, int n) {
+        d3d::SetWideSpans(wide);
+        std::vector<uint32_t> out = under;
+        const uint32_t* m = colouring == 2 ? mods.data() : nullptr;
+        const uint32_t mod = colouring == 1 ? 0xC080FF40u : 0xFFFFFFFFu;
+        if (kind < 0) d3d::BlendSpanByShift(out.data() + kGuard, tex.data(), n);
+        else d3d::ShadeSpan(kind, out.data() + kGuard, tex.data(), m, mod, n);
+        return out;
+    };
+    for (int round = 0; round < 20; ++round) {
+        for (int i = 0; i < kMax; ++i) {
+            const uint32_t a = (i / 4 + round) % 3 == 0 ? 0 : (i / 4 + round) % 3 == 1 ? 255 : rng() & 0xFF;
+            tex[i] = (a << 24) | (rng() & 0xFFFFFF);
+            mods[i] = rng();
+        }
+        for (uint32_t& p : under) p = rng();
+        for (int kind : {-1, int{SDL_BLENDMODE_NONE}, int{SDL_BLENDMODE_BLEND}, int{SDL_BLENDMODE_ADD}})
+            for (int colouring = 0; colouring < (kind < 0 ? 1 : 3); ++colouring)
+                for (int n = 0; n <= kMax; ++n) {
+                    SCOPED_TRACE(::testing::Message() << "blend " << kind << ", colouring " << colouring << ", " << n
+                                                      << " pixels");
+                    const std::vector<uint32_t> wide = run(kind, true, colouring, n);
+                    ASSERT_EQ(wide, run(kind, false, colouring, n));
+                    for (int g = 0; g < kGuard; ++g) {
+                        ASSERT_EQ(wide[g], under[g]);
+                        ASSERT_EQ(wide[kGuard + n + g], under[kGuard + n + g]);
+                    }
+                }
+    }
+    d3d::SetWideSpans(true);
 }
 
 }  // namespace

@@ -20,8 +20,18 @@
 #include <cstring>
 
 #include "Platform/D3DInternal.h"
+#include "Platform/D3DSpans.h"
 
 namespace {
+
+using d3d::BlendSpanByShift;
+using d3d::CopySpan;
+using d3d::ColourSpan;
+using d3d::Div255;
+using d3d::GatherSpan;
+using d3d::LaneSteps;
+using d3d::ScaleSpan;
+using d3d::ShadeSpan;
 
 struct IPoint {
     int x, y;
@@ -93,138 +103,6 @@ struct Triangle {
 };
 
 bool SameColour(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
-
-// The blend of SDL's per-pixel alpha blitter (normal blending, no
-// modulation, one to one): shifts by 8 where the others divide by 255.
-inline uint32_t BlendByShift(uint32_t s, uint32_t d) {
-    const uint32_t a = s >> 24;
-    if (a == 0) return d;
-    if (a == 255) return s;
-    const uint32_t k = 255 - a;
-    const uint32_t r = ((((s >> 16) & 0xFF) * a) >> 8) + ((((d >> 16) & 0xFF) * k) >> 8);
-    const uint32_t g = ((((s >> 8) & 0xFF) * a) >> 8) + ((((d >> 8) & 0xFF) * k) >> 8);
-    const uint32_t b = (((s & 0xFF) * a) >> 8) + (((d & 0xFF) * k) >> 8);
-    const uint32_t al = ((a * 255) >> 8) + (((d >> 24) * k) >> 8);
-    return (al << 24) | (r << 16) | (g << 8) | b;
-}
-
-// Spans: n texels shaded onto n pixels, two at a time in 16-bit lanes. The
-// exact formula divides by 255 (see Div255); modulating by 255 and premultiplying an opaque
-// texel change nothing, so those steps are taken for every pixel. mods holds
-// a colour per pixel (0xAARRGGBB), or is null for the one colour mod.
-inline __m128i Div255(__m128i x) {
-    // floor(x / 255) for every product of two bytes, as (x * 0x8081) >> 23.
-    return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(static_cast<int16_t>(0x8081))), 7);
-}
-
-inline __m128i AlphaOfEach(__m128i x) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF); }
-
-// What a run of four texels asks for: nothing (all transparent: blending
-// them leaves the pixels as they are), a copy (all opaque, where that is what
-// the blend gives), or the blend itself.
-enum class Run { Keep, Copy, Blend };
-
-inline Run Classify(__m128i s4, bool keepClear, bool copyOpaque) {
-    const __m128i alpha = _mm_srli_epi32(s4, 24);
-    if (keepClear && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF) return Run::Keep;
-    if (copyOpaque && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF) return Run::Copy;
-    return Run::Blend;
-}
-
-// Walks a span in runs of four texels, leaving, copying or blending each
-// (blendPair(i) blends pixels i and i + 1), then pairs; where they end.
-template <typename BlendPair>
-int ByRuns(uint32_t* out, const uint32_t* tex, int n, bool keepClear, bool copyOpaque, BlendPair blendPair) {
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const __m128i s4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tex + i));
-        const Run run = Classify(s4, keepClear, copyOpaque);
-        if (run == Run::Keep) continue;
-        if (run == Run::Copy) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), s4);
-            continue;
-        }
-        blendPair(i);
-        blendPair(i + 2);
-    }
-    for (; i + 2 <= n; i += 2) blendPair(i);
-    return i;
-}
-
-template <int Mode>
-void ShadeSpan(uint32_t* out, const uint32_t* tex, const uint32_t* mods, uint32_t mod, int n) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-    const __m128i full = _mm_set1_epi16(255);
-    const __m128i uniformMod = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(mod)), zero);
-    auto shade = [&](__m128i s, __m128i m, __m128i d) {
-        const __m128i s1 = Div255(_mm_mullo_epi16(s, m));
-        if (Mode == SDL_BLENDMODE_NONE) return s1;
-        const __m128i a = AlphaOfEach(s1);
-        __m128i p = Div255(_mm_mullo_epi16(s1, a));
-        p = _mm_or_si128(_mm_andnot_si128(alphaLane, p), _mm_and_si128(alphaLane, s1));
-        if (Mode == SDL_BLENDMODE_BLEND) return _mm_add_epi16(p, Div255(_mm_mullo_epi16(_mm_sub_epi16(full, a), d)));
-        const __m128i sum = _mm_min_epi16(_mm_add_epi16(p, d), full);
-        return _mm_or_si128(_mm_andnot_si128(alphaLane, sum), _mm_and_si128(alphaLane, d));
-    };
-    auto pair = [&](int i) {
-        const __m128i s = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tex + i)), zero);
-        const __m128i m =
-            mods ? _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mods + i)), zero) : uniformMod;
-        const __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + i)), zero);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(shade(s, m, d), zero));
-    };
-    // A transparent texel changes nothing under either blend, whatever the
-    // colour; an opaque one under normal blending by white is itself.
-    const bool keepClear = Mode != SDL_BLENDMODE_NONE;
-    const bool copyOpaque = Mode == SDL_BLENDMODE_BLEND && !mods && mod == 0xFFFFFFFFu;
-    const int i = ByRuns(out, tex, n, keepClear, copyOpaque, pair);
-    if (i < n) {
-        const __m128i s = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(tex[i])), zero);
-        const __m128i m = mods ? _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(mods[i])), zero) : uniformMod;
-        const __m128i d = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(out[i])), zero);
-        out[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(shade(s, m, d), zero)));
-    }
-}
-
-// n pixels copied, 16 bytes at a time (a library copy of a sprite's short
-// rows costs more to start than to run).
-inline void CopySpan(uint32_t* out, const uint32_t* in, int n) {
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
-    for (; i < n; ++i) out[i] = in[i];
-}
-
-// SDL's per-pixel alpha blitter over a span (see BlendByShift).
-void BlendSpanByShift(uint32_t* out, const uint32_t* tex, int n) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-    const __m128i full = _mm_set1_epi16(255);
-    auto blend = [&](__m128i s, __m128i d) {
-        const __m128i a = AlphaOfEach(s);
-        const __m128i ks = _mm_or_si128(_mm_andnot_si128(alphaLane, a), _mm_and_si128(alphaLane, full));
-        const __m128i mixed = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, ks), 8),
-                                            _mm_srli_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, a)), 8));
-        const __m128i opaque = _mm_cmpeq_epi16(a, full), clear = _mm_cmpeq_epi16(a, zero);
-        __m128i r = _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, mixed));
-        return _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, r));
-    };
-    auto pair = [&](int i) {
-        const __m128i s = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tex + i)), zero);
-        const __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + i)), zero);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(blend(s, d), zero));
-    };
-    const int i = ByRuns(out, tex, n, true, true, pair);
-    if (i < n) out[i] = BlendByShift(tex[i], out[i]);
-}
-
-void ShadeSpan(int mode, uint32_t* out, const uint32_t* tex, const uint32_t* mods, uint32_t mod, int n) {
-    if (mode == SDL_BLENDMODE_ADD) ShadeSpan<SDL_BLENDMODE_ADD>(out, tex, mods, mod, n);
-    else if (mode == SDL_BLENDMODE_BLEND) ShadeSpan<SDL_BLENDMODE_BLEND>(out, tex, mods, mod, n);
-    else ShadeSpan<SDL_BLENDMODE_NONE>(out, tex, mods, mod, n);
-}
 
 uint32_t Pack(SDL_Color c) {
     return (static_cast<uint32_t>(c.a) << 24) | (static_cast<uint32_t>(c.r) << 16) |
@@ -372,17 +250,22 @@ bool TakeTriangle(const SDL_Vertex* v0, const SDL_Vertex* v1, const SDL_Vertex* 
 
 // The colours along a row: the channels that differ between the corners
 // stepped from the edge values ef at the row's first pixel (numerators
-// w0 c0 + w1 c1 + w2 c2, w2 = area - w0 - w1), the others fixed.
+// w0 c0 + w1 c1 + w2 c2, w2 = area - w0 - w1), the others fixed. Their steps
+// are the triangle's (Set); each row seeks its start (Start).
 struct ColourSteps {
     Stepper ch[4];
+    LaneSteps lanes[4];
+    int64_t weight[4][3];  // c0 - c2, c1 - c2, c2 of each stepped channel
     int shift[4];
     int count = 0;
+    bool inLanes = true;
     uint32_t fixed = 0;
 
-    void Start(const Setup& s, const Triangle& t, const int64_t* ef) {
+    void Set(const Setup& s, const Triangle& t) {
         static constexpr int kShift[4] = {16, 8, 0, 24};  // r, g, b, a in 0xAARRGGBB
         count = 0;
         fixed = 0;
+        inLanes = true;
         for (int k = 0; k < 4; ++k) {
             const auto channel = [k](const SDL_Color& c) -> int64_t {
                 return k == 0 ? c.r : k == 1 ? c.g : k == 2 ? c.b : c.a;
@@ -392,13 +275,30 @@ struct ColourSteps {
                 fixed |= static_cast<uint32_t>(k2) << kShift[k];
                 continue;
             }
-            ch[count].Start(ef[0] * (k0 - k2) + ef[1] * (k1 - k2) + s.area * k2,
-                            s.sx[0] * (k0 - k2) + s.sx[1] * (k1 - k2), s.area);
+            Stepper& c = ch[count];
+            c.SetStep(s.sx[0] * (k0 - k2) + s.sx[1] * (k1 - k2), s.area);
+            inLanes = inLanes && lanes[count].Set(c.dq, c.dr, c.area);
+            weight[count][0] = k0 - k2;
+            weight[count][1] = k1 - k2;
+            weight[count][2] = k2;
             shift[count++] = kShift[k];
         }
     }
-    // The next n pixels' colours (0xAARRGGBB).
+    void Start(const Setup& s, const int64_t* ef) {
+        for (int j = 0; j < count; ++j) ch[j].Seek(ef[0] * weight[j][0] + ef[1] * weight[j][1] + s.area * weight[j][2]);
+    }
+    // The next n pixels' colours (0xAARRGGBB); out has room for n rounded
+    // up to eight.
     void Take(uint32_t* out, int n) {
+        if (inLanes) {
+            int32_t q[4], r[4];
+            for (int j = 0; j < count; ++j) {
+                q[j] = static_cast<int32_t>(ch[j].q);
+                r[j] = static_cast<int32_t>(ch[j].r);
+            }
+            ColourSpan(out, fixed, lanes, q, r, shift, count, n);
+            return;
+        }
         for (int i = 0; i < n; ++i) out[i] = fixed;
         for (int j = 0; j < count; ++j) {
             Stepper& c = ch[j];
@@ -408,82 +308,15 @@ struct ColourSteps {
     }
 };
 
-// The texels of n pixels along a row, u and v stepped on past them. Four
-// pixels at a time in 32-bit lanes where the triangle is small enough for
-// its remainders to fit (every on-screen triangle is): each lane steps four
-// pixels, and a texel's index is u + v w by one 16-bit multiply-add, its
-// coordinates lying inside the texture.
-struct Gatherer {
-    const uint32_t* texels;
-    int64_t tw;
-    bool lanes = false;
-    __m128i uStep, uRem, vStep, vRem, uArea, vArea, uLimit, vLimit, rowWidth;
-
-    Gatherer(const IDirect3DTexture9& tex, const Stepper& u, const Stepper& v)
-        : texels(tex.m_Pixels.data()), tw(tex.m_Width) {
-        constexpr int64_t kLaneMax = int64_t{1} << 30;
-        Stepper u4, v4;
-        u4.SetStep(4 * (u.dq * u.area + u.dr), u.area);
-        v4.SetStep(4 * (v.dq * v.area + v.dr), v.area);
-        lanes = u.area < kLaneMax && v.area < kLaneMax && tw < 32768 && std::abs(u4.dq) < kLaneMax &&
-                std::abs(v4.dq) < kLaneMax;
-        if (!lanes) return;
-        uStep = _mm_set1_epi32(static_cast<int>(u4.dq));
-        uRem = _mm_set1_epi32(static_cast<int>(u4.dr));
-        vStep = _mm_set1_epi32(static_cast<int>(v4.dq));
-        vRem = _mm_set1_epi32(static_cast<int>(v4.dr));
-        uArea = _mm_set1_epi32(static_cast<int>(u.area));
-        vArea = _mm_set1_epi32(static_cast<int>(v.area));
-        uLimit = _mm_set1_epi32(static_cast<int>(u.area - 1));
-        vLimit = _mm_set1_epi32(static_cast<int>(v.area - 1));
-        rowWidth = _mm_set1_epi32(static_cast<int>(1 | (tw << 16)));
-    }
-
-    void Take(Stepper& u, Stepper& v, uint32_t* out, int n) const {
-        int i = 0;
-        if (lanes && n >= 8) {
-            alignas(16) int32_t uq[4], ur[4], vq[4], vr[4];
-            for (int j = 0; j < 4; ++j, u.Next(), v.Next()) {
-                uq[j] = static_cast<int32_t>(u.q);
-                ur[j] = static_cast<int32_t>(u.r);
-                vq[j] = static_cast<int32_t>(v.q);
-                vr[j] = static_cast<int32_t>(v.r);
-            }
-            __m128i UQ = _mm_load_si128(reinterpret_cast<const __m128i*>(uq));
-            __m128i UR = _mm_load_si128(reinterpret_cast<const __m128i*>(ur));
-            __m128i VQ = _mm_load_si128(reinterpret_cast<const __m128i*>(vq));
-            __m128i VR = _mm_load_si128(reinterpret_cast<const __m128i*>(vr));
-            alignas(16) int32_t at[4];
-            for (; i + 4 <= n; i += 4) {
-                _mm_store_si128(reinterpret_cast<__m128i*>(at),
-                                _mm_madd_epi16(_mm_or_si128(UQ, _mm_slli_epi32(VQ, 16)), rowWidth));
-                out[i] = texels[at[0]];
-                out[i + 1] = texels[at[1]];
-                out[i + 2] = texels[at[2]];
-                out[i + 3] = texels[at[3]];
-                UQ = _mm_add_epi32(UQ, uStep);
-                UR = _mm_add_epi32(UR, uRem);
-                const __m128i uOver = _mm_cmpgt_epi32(UR, uLimit);
-                UQ = _mm_sub_epi32(UQ, uOver);
-                UR = _mm_sub_epi32(UR, _mm_and_si128(uOver, uArea));
-                VQ = _mm_add_epi32(VQ, vStep);
-                VR = _mm_add_epi32(VR, vRem);
-                const __m128i vOver = _mm_cmpgt_epi32(VR, vLimit);
-                VQ = _mm_sub_epi32(VQ, vOver);
-                VR = _mm_sub_epi32(VR, _mm_and_si128(vOver, vArea));
-            }
-            // The first lane stands at pixel i.
-            u.q = _mm_cvtsi128_si32(UQ);
-            u.r = _mm_cvtsi128_si32(UR);
-            v.q = _mm_cvtsi128_si32(VQ);
-            v.r = _mm_cvtsi128_si32(VR);
-        }
-        for (; i < n; ++i, u.Next(), v.Next()) out[i] = texels[v.q * tw + u.q];
-    }
-};
+// The edge values at pixel x of row y of the box.
+void EdgesAt(const Setup& s, int64_t y, int64_t x, int64_t* ef) {
+    for (int k = 0; k < 3; ++k) ef[k] = s.row[k] + y * s.sy[k] + x * s.sx[k];
+}
 
 // The triangle's rows: texels (and, shaded, colours) stepped along each
-// row's span, gathered, then shaded as spans.
+// row's span, gathered, then shaded as spans. The texels are gathered in
+// lanes where the triangle is small enough for its remainders to fit (every
+// on-screen triangle is), their coordinates lying inside the texture.
 int64_t Fill(const Setup& s, const Triangle& t, const IDirect3DTexture9& tex, SDL_Surface* dst, int mode,
              bool plainCopy, bool uniform) {
     const uint32_t* texels = tex.m_Pixels.data();
@@ -491,35 +324,41 @@ int64_t Fill(const Setup& s, const Triangle& t, const IDirect3DTexture9& tex, SD
     const int pitch = dst->pitch / 4;
     uint32_t* rowPtr = static_cast<uint32_t*>(dst->pixels) + static_cast<size_t>(s.y0) * pitch + s.x0;
     const uint32_t mod = Pack(t.c[0]);
-    uint32_t gathered[kChunk], colours[kChunk];
+    uint32_t gathered[kChunk + 8], colours[kChunk + 8];
     int64_t drawn = 0;
     RowSpans spans(s);
     Stepper u, v;
     u.SetStep(s.nxx, s.area);
     v.SetStep(s.nyx, s.area);
-    const Gatherer gather(tex, u, v);
+    LaneSteps uLanes, vLanes;
+    const bool lanes = tw < 32768 && uLanes.Set(u.dq, u.dr, u.area) && vLanes.Set(v.dq, v.dr, v.area);
     ColourSteps cs;
+    if (!uniform) cs.Set(s, t);
     for (int y = 0; y < s.h; ++y, rowPtr += pitch) {
         int from, to;
         if (!spans.Next(&from, &to)) continue;
         drawn += to - from;
-        u.Seek(s.nx0 + y * s.nxy + from * s.nxx);
-        v.Seek(s.ny0 + y * s.nyy + from * s.nyx);
         uint32_t* out = rowPtr + from;
-        if (plainCopy) {
-            for (int x = from; x < to; ++x, ++out, u.Next(), v.Next()) *out = texels[v.q * tw + u.q];
-            continue;
-        }
-        if (!uniform) {
-            const int64_t ef[3] = {s.row[0] + y * s.sy[0] + from * s.sx[0], s.row[1] + y * s.sy[1] + from * s.sx[1],
-                                   s.row[2] + y * s.sy[2] + from * s.sx[2]};
-            cs.Start(s, t, ef);
-        }
         for (int x = from; x < to;) {
             const int n = std::min(kChunk, to - x);
-            gather.Take(u, v, gathered, n);
-            if (!uniform) cs.Take(colours, n);
-            ShadeSpan(mode, out, gathered, uniform ? nullptr : colours, mod, n);
+            u.Seek(s.nx0 + y * s.nxy + x * s.nxx);
+            v.Seek(s.ny0 + y * s.nyy + x * s.nyx);
+            if (lanes)
+                GatherSpan(gathered, texels, static_cast<int>(tw), uLanes, static_cast<int32_t>(u.q),
+                           static_cast<int32_t>(u.r), vLanes, static_cast<int32_t>(v.q), static_cast<int32_t>(v.r), n);
+            else
+                for (int i = 0; i < n; ++i, u.Next(), v.Next()) gathered[i] = texels[v.q * tw + u.q];
+            if (plainCopy) {
+                CopySpan(out, gathered, n);
+            } else {
+                if (!uniform) {
+                    int64_t ef[3];
+                    EdgesAt(s, y, x, ef);
+                    cs.Start(s, ef);
+                    cs.Take(colours, n);
+                }
+                ShadeSpan(mode, out, gathered, uniform ? nullptr : colours, mod, n);
+            }
             out += n;
             x += n;
         }
@@ -558,25 +397,27 @@ int64_t FillTriangle(SDL_Surface* dst, int mode, const SDL_Vertex* v0, const SDL
     const bool uniform = SameColour(t.c[0], t.c[1]) && SameColour(t.c[1], t.c[2]);
     const int pitch = dst->pitch / 4;
     uint32_t* rowPtr = static_cast<uint32_t*>(dst->pixels) + static_cast<size_t>(s.y0) * pitch + s.x0;
-    uint32_t colours[kChunk];
+    uint32_t colours[kChunk + 8];
     const uint32_t one = Pack(t.c[0]);
     int64_t drawn = 0;
     RowSpans spans(s);
     ColourSteps cs;
+    if (!uniform) cs.Set(s, t);
     for (int y = 0; y < s.h; ++y, rowPtr += pitch) {
         int from, to;
         if (!spans.Next(&from, &to)) continue;
         drawn += to - from;
-        if (!uniform) {
-            const int64_t ef[3] = {s.row[0] + y * s.sy[0] + from * s.sx[0], s.row[1] + y * s.sy[1] + from * s.sx[1],
-                                   s.row[2] + y * s.sy[2] + from * s.sx[2]};
-            cs.Start(s, t, ef);
-        }
         uint32_t* out = rowPtr + from;
         for (int x = from; x < to;) {
             const int n = std::min(kChunk, to - x);
-            if (uniform) std::fill(colours, colours + n, one);
-            else cs.Take(colours, n);
+            if (uniform) {
+                std::fill(colours, colours + n, one);
+            } else {
+                int64_t ef[3];
+                EdgesAt(s, y, x, ef);
+                cs.Start(s, ef);
+                cs.Take(colours, n);
+            }
             if (mode == SDL_BLENDMODE_BLEND) BlendSpanByShift(out, colours, n);
             else if (mode == SDL_BLENDMODE_ADD) ShadeSpan(SDL_BLENDMODE_ADD, out, colours, nullptr, 0xFFFFFFFFu, n);
             else std::memcpy(out, colours, static_cast<size_t>(n) * 4);
@@ -740,7 +581,8 @@ void BlitRect(SDL_Surface* out, const uint32_t* pixels, size_t texWidth, const S
             const int n = std::min(kChunk, x1 - x);
             const uint32_t* texels = row + (posx >> 16);
             if (scaled) {
-                for (int i = 0; i < n; ++i, posx += incx) gathered[i] = row[posx >> 16];
+                ScaleSpan(gathered, row, posx, incx, n);
+                posx += static_cast<uint32_t>(n) * incx;
                 texels = gathered;
             } else {
                 posx += static_cast<uint32_t>(n) << 16;
