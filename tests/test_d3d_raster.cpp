@@ -394,6 +394,75 @@ TEST_P(Raster, ClearUnderFullScreenDrawing) {
     ExpectSameFrame();
 }
 
+// Smoothly scaled quads drawn again unchanged frame after frame are put
+// down from what was stretched before: every frame must still be SDL's, also
+// for the first quad on a waiting clear (kept with the clear under it), for
+// quads that move, that cross the screen's edges, whose texture's pixels
+// change, and when more is drawn than is kept (the least recent dropped).
+TEST_P(Raster, RepeatedStretchesMatchSdl) {
+    struct Layer {
+        int tex;
+        RECT src;
+        float sx, sy, x, y;
+        D3DCOLOR colour;
+    };
+    const RECT whole{0, 0, 256, 256}, opaque{0, 0, 128, 128}, lower{0, 128, 256, 256}, small{0, 0, 128, 64};
+    // A faded sky past every edge, hills of see-through texels, an opaque
+    // strip (a copy) and a tinted block.
+    const std::vector<Layer> world = {{0, whole, 6.0f, 4.5f, -300, -200, 0x7FFFFFFFu},
+                                      {1, small, 6.3f, 3.1f, -100, 400, 0xFFFFFFFFu},
+                                      {0, lower, 4.1f, 2.7f, 500, 300, 0xFFFFFFFFu},
+                                      {0, opaque, 8.3f, 0.9f, 0, 650, 0xFFFFFFFFu},
+                                      {0, whole, 1.7f, 1.3f, 40, 30, 0xC0FF8040u}};
+    std::vector<Layer> many;  // more full-screen layers than are kept
+    for (int k = 0; k < 8; ++k)
+        many.push_back({k % 2, k % 2 ? small : whole, k % 2 ? 8.6f : 4.3f, k % 2 ? 12.8f : 3.2f, -5.0f * k, -20, 0x40FFFFFFu});
+    struct Case {
+        const char* name;
+        int blend;
+        std::vector<Layer> layers;  // drawn in turn after the clear, every frame
+        int moveEvery;              // they move by a pixel every so many frames (0: never)
+        int repaintAt;              // the first texture changes before this frame (-1: never)
+    };
+    const Case cases[] = {
+        {"standing, normal", 1, world, 0, -1},
+        {"standing, additive", 2, world, 0, -1},
+        {"standing, no blending", 0, world, 0, -1},
+        {"tinted on the clear", 1, {{0, whole, 4.5f, 3.5f, -2, -1, 0xFF80FF40u}, world[2]}, 0, -1},
+        {"faded inside the screen on the clear", 1, {{0, whole, 2.5f, 1.5f, 100, 200, 0x7FFFFFFFu}, world[1]}, 0, -1},
+        {"moving every other frame", 1, world, 2, -1},
+        {"repainted", 1, world, 0, 3},
+        {"more than is kept", 1, many, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int frame = 0; frame < 4; ++frame) {
+            SCOPED_TRACE(frame);
+            Both([&](Side& s) {
+                if (frame == c.repaintAt) {
+                    uint32_t* px = s.tex[0]->Pixels();
+                    for (uint32_t i = 0; i < 256 * 256; i += 3) px[i] ^= 0x00FF00FFu;
+                    s.tex[0]->Update();
+                }
+                s.dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF305070u, 1.0f, 0);
+                s.sprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_OBJECTSPACE);
+                SetBlend(s, c.blend);
+                const float shift = c.moveEvery ? static_cast<float>(frame / c.moveEvery) : 0.0f;
+                for (const Layer& l : c.layers) {
+                    D3DXMATRIX m, scale, move;
+                    D3DXMatrixScaling(&scale, l.sx, l.sy, 1);
+                    D3DXMatrixTranslation(&move, l.x + shift, l.y, 0);
+                    m = scale * move;
+                    s.sprite->SetTransform(&m);
+                    s.sprite->Draw(s.tex[l.tex], &l.src, nullptr, nullptr, l.colour);
+                }
+                s.sprite->End();
+            });
+            ExpectSameFrame();
+        }
+    }
+}
+
 // A triangle reaching far past the screen, far into its texture: SDL's own
 // arithmetic overflows here (and reads outside the texture); the layer draws
 // it as it lies, the opaque block's texels over the whole screen.

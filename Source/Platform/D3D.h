@@ -181,6 +181,10 @@ public:
     // transparent; built when first needed after an upload (the software
     // renderer skips what such blocks would blend).
     std::vector<uint8_t> m_ClearBlocks;
+    // What the pixels are at: a value of its own for every texture and
+    // every upload, never given twice, so that what the software renderer
+    // keeps worked out from them (stretched copies) is known to be current.
+    uint64_t m_Version = 0;
 };
 
 // One recorded draw call, for tests that check what was drawn rather than

@@ -667,28 +667,23 @@ void StretchRowLinear(const uint32_t* row0, const uint32_t* row1, int rowWeight,
     }
 }
 
-// A rectangle of the texture smoothly scaled onto dst as SDL's software
-// renderer draws it: stretched (as a whole, then cut to the back buffer) and
-// blended on one to one, which is what SDL does through its intermediate
-// surface. Only the pixels that show are worked out.
-void BlitRectLinear(SDL_Surface* out, const uint32_t* pixels, size_t texWidth, const SDL_Rect& src, const SDL_Rect& dst,
-                    int mode, Formula f, SDL_Color c, const ClearBlocks& clear) {
-    int x0, y0, x1, y1;
-    if (!ClipToBuffer(out, dst, &x0, &y0, &x1, &y1)) return;
+// The smooth stretch of a rectangle of the texture onto dst (as a whole),
+// worked out for the pixels [x0, x1) x [y0, y1) of the target only: put(y,
+// x, texels, n) takes each run of n stretched texels from pixel (x, y) on.
+// With clear blocks given, runs of kSkip pixels reading only transparent
+// texels are left out (they change nothing under a blend).
+template <typename Put>
+void StretchLinear(const uint32_t* pixels, size_t texWidth, const SDL_Rect& src, const SDL_Rect& dst, int x0, int y0,
+                   int x1, int y1, const ClearBlocks& clear, Put put) {
     static thread_local std::vector<uint64_t> lanes;
     LinearAxis across, down;
     across.Set(src.w, dst.w);
     down.Set(src.h, dst.h);
-    const int pitch = out->pitch / 4;
-    const uint32_t mod = Pack(c);
     LinearAxis::Tap taps[kChunk];
     uint32_t stretched[kChunk];
     const uint32_t* base = pixels + static_cast<size_t>(src.y) * texWidth + src.x;
-    // Under a blend, texels that are all transparent leave the pixels as
-    // they are: runs of kSkip pixels reading only transparent blocks are
-    // skipped.
     constexpr int kSkip = 32;
-    const bool skipClear = f != Formula::Copy && clear.blocks;
+    const bool skipClear = clear.blocks != nullptr;
     // Down the target in strips of kChunk columns, their taps worked out once.
     for (int x = x0; x < x1;) {
         const int n = std::min(kChunk, x1 - x);
@@ -697,7 +692,6 @@ void BlitRectLinear(SDL_Surface* out, const uint32_t* pixels, size_t texWidth, c
             const LinearAxis::Tap r = down.At(y - dst.y);
             const uint32_t* row0 = base + static_cast<size_t>(r.first) * texWidth;
             const uint32_t* row1 = base + static_cast<size_t>(r.second) * texWidth;
-            uint32_t* o = static_cast<uint32_t*>(out->pixels) + static_cast<size_t>(y) * pitch + x;
             for (int i = 0; i < n;) {
                 int end = n;
                 if (skipClear) {
@@ -714,12 +708,30 @@ void BlitRectLinear(SDL_Surface* out, const uint32_t* pixels, size_t texWidth, c
                     end = std::min(end, n);
                 }
                 StretchRowLinear(row0, row1, r.weight, taps + i, end - i, lanes, stretched);
-                PutSpan(f, mode, o + i, stretched, mod, end - i);
+                put(y, x + i, stretched, end - i);
                 i = end;
             }
         }
         x += n;
     }
+}
+
+// A rectangle of the texture smoothly scaled onto dst as SDL's software
+// renderer draws it: stretched (as a whole, then cut to the back buffer) and
+// blended on one to one, which is what SDL does through its intermediate
+// surface. Only the pixels that show are worked out; under a blend, what
+// reads only transparent texels is skipped.
+void BlitRectLinear(SDL_Surface* out, const uint32_t* pixels, size_t texWidth, const SDL_Rect& src, const SDL_Rect& dst,
+                    int mode, Formula f, SDL_Color c, const ClearBlocks& clear) {
+    int x0, y0, x1, y1;
+    if (!ClipToBuffer(out, dst, &x0, &y0, &x1, &y1)) return;
+    const int pitch = out->pitch / 4;
+    const uint32_t mod = Pack(c);
+    auto* o = static_cast<uint32_t*>(out->pixels);
+    StretchLinear(pixels, texWidth, src, dst, x0, y0, x1, y1, f != Formula::Copy ? clear : ClearBlocks{},
+                  [&](int y, int x, const uint32_t* texels, int n) {
+                      PutSpan(f, mode, o + static_cast<size_t>(y) * pitch + x, texels, mod, n);
+                  });
 }
 
 // An untextured rectangle quad as SDL's software renderer fills it: whole
@@ -772,13 +784,184 @@ Source SourceOf(IDirect3DTexture9& t) {
     return Source{t.m_Pixels.data(), t.m_Width, static_cast<int>(t.m_Width), static_cast<int>(t.m_Height), &t};
 }
 
+// Smoothly scaled quads kept from one frame to the next: a quad drawn again
+// from the same texture contents onto the same target with the same blend
+// (a layer of a zoomed world while the camera stands still) is put down
+// from its stretched texels instead of being stretched again. Drawn first
+// onto a waiting clear, what it makes of the clear's colour is kept, and put
+// down as a copy (the clear is then made only around it). A quad is kept the
+// second time it is met, so that what moves costs about what the stretch
+// alone does; only quads of at least kMinKept pixels in the back buffer are
+// kept, and no more than kBudget bytes of them. Room is made by dropping
+// what was not drawn since the quad was last drawn (what a frame no longer
+// draws); when that is not enough the quad is stretched as it comes, so that
+// a frame drawing more than fits keeps what it can and never drops what it
+// draws again.
+class KeptStretches {
+public:
+    static constexpr int64_t kMinKept = 16384;
+    static constexpr size_t kBudget = size_t{16} << 20;
+    static constexpr size_t kMaxEntries = 32;
+
+    struct Key {
+        uint64_t version;  // the texture's pixels
+        SDL_Rect src, dst;
+        SDL_Rect region;  // the part of dst inside the back buffer: what is kept
+        int mode;
+        Formula f;
+        uint32_t mod;
+        bool overClear;  // drawn onto a waiting clear of this colour
+        uint32_t clear;
+        bool operator==(const Key& o) const {
+            auto same = [](const SDL_Rect& a, const SDL_Rect& b) {
+                return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+            };
+            return version == o.version && same(src, o.src) && same(dst, o.dst) && same(region, o.region) &&
+                   mode == o.mode && f == o.f && mod == o.mod && overClear == o.overClear && clear == o.clear;
+        }
+    };
+    struct Entry {
+        Key key;
+        uint64_t used = 0, before = 0;  // when last met, and the time before that
+        bool built = false;
+        // region.w x region.h pixels: the stretched texels, or over a clear
+        // the quad's pixels on it.
+        std::vector<uint32_t> pixels;
+        // Per row of the region, the columns [first, last) that change the
+        // back buffer (those holding texels not wholly transparent, under a blend).
+        std::vector<std::pair<int, int>> rows;
+    };
+
+    // The entry for key, met once more; null when it is met the first time
+    // (it is remembered, not built).
+    Entry* Meet(const Key& key) {
+        ++m_Clock;
+        for (Entry& e : m_Entries)
+            if (e.key == key) {
+                e.before = e.used;
+                e.used = m_Clock;
+                return &e;
+            }
+        if (m_Entries.size() >= kMaxEntries) {
+            auto oldest = std::min_element(m_Entries.begin(), m_Entries.end(),
+                                           [](const Entry& a, const Entry& b) { return a.used < b.used; });
+            Release(*oldest);
+            *oldest = std::move(m_Entries.back());
+            m_Entries.pop_back();
+        }
+        m_Entries.push_back(Entry{key, m_Clock, 0, false, {}, {}});
+        return nullptr;
+    }
+    // True when e may be built: room made for its region's pixels.
+    bool MakeRoom(const Entry& e) {
+        const size_t bytes = static_cast<size_t>(e.key.region.w) * e.key.region.h * 4;
+        while (m_Held + bytes > kBudget) {
+            Entry* oldest = nullptr;
+            for (Entry& o : m_Entries)
+                if (o.built && o.used < e.before && (!oldest || o.used < oldest->used)) oldest = &o;
+            if (!oldest) return false;
+            Release(*oldest);
+        }
+        return true;
+    }
+    void Built(Entry& e) {
+        e.built = true;
+        m_Held += e.pixels.size() * 4;
+    }
+
+private:
+    void Release(Entry& e) {
+        if (!e.built) return;
+        m_Held -= e.pixels.size() * 4;
+        std::vector<uint32_t>().swap(e.pixels);
+        std::vector<std::pair<int, int>>().swap(e.rows);
+        e.built = false;
+    }
+    std::vector<Entry> m_Entries;
+    uint64_t m_Clock = 0;
+    size_t m_Held = 0;  // bytes of built entries' pixels
+};
+
+KeptStretches& Kept() {
+    static KeptStretches kept;
+    return kept;
+}
+
+// Stretches the entry's region (see KeptStretches) from the texture.
+void BuildKept(KeptStretches::Entry& e, const uint32_t* pixels, size_t texWidth, const ClearBlocks& clear) {
+    const KeptStretches::Key& k = e.key;
+    const SDL_Rect& r = k.region;
+    const size_t w = static_cast<size_t>(r.w);
+    e.pixels.assign(w * r.h, k.overClear ? k.clear : 0u);
+    StretchLinear(pixels, texWidth, k.src, k.dst, r.x, r.y, r.x + r.w, r.y + r.h,
+                  k.f != Formula::Copy ? clear : ClearBlocks{}, [&](int y, int x, const uint32_t* texels, int n) {
+                      uint32_t* o = e.pixels.data() + static_cast<size_t>(y - r.y) * w + (x - r.x);
+                      if (k.overClear) PutSpan(k.f, k.mode, o, texels, k.mod, n);
+                      else CopySpan(o, texels, n);
+                  });
+    e.rows.assign(static_cast<size_t>(r.h), std::pair<int, int>(0, r.w));
+    if (!k.overClear && k.f != Formula::Copy) {
+        // Wholly transparent texels leave the pixels under a blend as they are.
+        for (int y = 0; y < r.h; ++y) {
+            const uint32_t* row = e.pixels.data() + static_cast<size_t>(y) * w;
+            int first = 0, last = r.w;
+            while (first < last && (row[first] >> 24) == 0) ++first;
+            while (last > first && (row[last - 1] >> 24) == 0) --last;
+            e.rows[static_cast<size_t>(y)] = {first, last};
+        }
+    }
+}
+
+// Draws the quad from its kept stretch when it has one (see KeptStretches);
+// false leaves it to be stretched. beforeDrawing as DrawQuad's.
+template <typename BeforeDrawing>
+bool DrawKept(SDL_Surface* out, const Source& tex, const SDL_Rect& src, const SDL_Rect& dst, int mode, Formula f,
+              SDL_Color c, const ClearBlocks& clear, const uint32_t* underClear, BeforeDrawing beforeDrawing) {
+    if (!tex.texture) return false;
+    const int rx0 = std::max(dst.x, 0), ry0 = std::max(dst.y, 0);
+    const int rx1 = std::min(dst.x + dst.w, out->w), ry1 = std::min(dst.y + dst.h, out->h);
+    if (rx1 <= rx0 || ry1 <= ry0 || static_cast<int64_t>(rx1 - rx0) * (ry1 - ry0) < KeptStretches::kMinKept)
+        return false;
+    int x0, y0, x1, y1;
+    if (!ClipToBuffer(out, dst, &x0, &y0, &x1, &y1)) return false;
+    const bool overClear = underClear && f != Formula::Copy;
+    const KeptStretches::Key key{tex.texture->m_Version, src, dst, SDL_Rect{rx0, ry0, rx1 - rx0, ry1 - ry0}, mode, f,
+                                 Pack(c), overClear, overClear ? *underClear : 0u};
+    KeptStretches& kept = Kept();
+    KeptStretches::Entry* e = kept.Meet(key);
+    if (!e) return false;
+    if (!e->built) {
+        if (!kept.MakeRoom(*e)) return false;
+        BuildKept(*e, tex.pixels, tex.pitch, clear);
+        kept.Built(*e);
+    }
+    const SDL_Rect shown{x0, y0, x1 - x0, y1 - y0};
+    const bool whole = overClear || f == Formula::Copy;
+    beforeDrawing(whole ? &shown : nullptr);
+    const int pitch = out->pitch / 4;
+    const size_t w = static_cast<size_t>(rx1 - rx0);
+    for (int y = y0; y < y1; ++y) {
+        uint32_t* o = static_cast<uint32_t*>(out->pixels) + static_cast<size_t>(y) * pitch;
+        const uint32_t* row = e->pixels.data() + static_cast<size_t>(y - ry0) * w - rx0;
+        if (whole) {
+            std::memcpy(o + x0, row + x0, static_cast<size_t>(x1 - x0) * 4);
+            continue;
+        }
+        const std::pair<int, int>& span = e->rows[static_cast<size_t>(y - ry0)];
+        const int from = std::max(x0, rx0 + span.first), to = std::min(x1, rx0 + span.second);
+        if (to > from) PutSpan(f, mode, o + from, row + from, key.mod, to - from);
+    }
+    return true;
+}
+
 // Draws a quad as SDL's software renderer copies it, when the layer can:
 // false leaves it to SDL. *kind says how it was drawn, *pixels the pixels it
 // covers. Just before it draws it calls beforeDrawing(&rect) with the
 // rectangle it overwrites (an opaque copy), or beforeDrawing(nullptr).
+// underClear is the colour of a clear waiting for the drawing, or null.
 template <typename BeforeDrawing>
 bool DrawQuad(SDL_Surface* out, const Source& tex, const Quad& q, int mode, bool linear, DrawProfile::Kind* kind,
-              double* pixels, BeforeDrawing beforeDrawing) {
+              double* pixels, const uint32_t* underClear, BeforeDrawing beforeDrawing) {
     *kind = DrawProfile::Rect;
     *pixels = 0;
     if (q.src.w <= 0 || q.src.h <= 0) return q.src.w == 0 || q.src.h == 0;  // flipped: SDL's; empty: nothing
@@ -829,9 +1012,10 @@ bool DrawQuad(SDL_Surface* out, const Source& tex, const Quad& q, int mode, bool
             f = Formula::Copy;
             *kind = DrawProfile::RectCopy;
         }
+        const ClearBlocks clear = tex.texture && f != Formula::Copy ? ClearBlocksOf(*tex.texture) : ClearBlocks{};
+        if (DrawKept(out, tex, src, dst, mode, f, q.colour, clear, underClear, beforeDrawing)) return true;
         beforeDrawing(f == Formula::Copy ? &dst : nullptr);
-        BlitRectLinear(out, tex.pixels, tex.pitch, src, dst, mode, f, q.colour,
-                       tex.texture && f != Formula::Copy ? ClearBlocksOf(*tex.texture) : ClearBlocks{});
+        BlitRectLinear(out, tex.pixels, tex.pitch, src, dst, mode, f, q.colour, clear);
         return true;
     }
     if (mode == SDL_BLENDMODE_NONE) {
@@ -863,7 +1047,7 @@ bool DrawBlockSoftware(IDirect3DDevice9::Impl& d, const uint32_t* pixels, int w,
     DrawProfile::Kind kind;
     double covered;
     return DrawQuad(d.surface, Source{pixels, static_cast<size_t>(w), w, h, nullptr}, q, mode, false, &kind, &covered,
-                    [&](const SDL_Rect*) { ResolveClear(d); });
+                    nullptr, [&](const SDL_Rect*) { ResolveClear(d); });
 }
 
 HRESULT DrawSoftware(IDirect3DDevice9* device, IDirect3DTexture9* texture, const SDL_Vertex* vertices, int count,
@@ -958,14 +1142,16 @@ HRESULT DrawSoftware(IDirect3DDevice9* device, IDirect3DTexture9* texture, const
             double pixels = 0;
             flush();
             const double start = d.profile ? ProfileClock() : 0;
-            // A waiting clear is made only where an opaque copy leaves the
-            // back buffer uncovered (none at all under a full-screen one).
+            // A waiting clear is made only where an opaque copy, or a kept
+            // smooth stretch drawn onto it, leaves the back buffer uncovered
+            // (none at all under a full-screen one).
             auto beforeDrawing = [&](const SDL_Rect* overwritten) { ResolveClear(d, overwritten); };
             if (!texture) {
                 // SDL fills an untextured rectangle with normal blending, whatever the blend.
                 pixels = FillQuad(dst, q, beforeDrawing);
                 Profile(d, DrawProfile::Untextured, SDL_BLENDMODE_BLEND, start, pixels);
-            } else if (DrawQuad(dst, SourceOf(*texture), q, mode, linear, &kind, &pixels, beforeDrawing)) {
+            } else if (DrawQuad(dst, SourceOf(*texture), q, mode, linear, &kind, &pixels,
+                                d.clearPending ? &d.clearColour : nullptr, beforeDrawing)) {
                 Profile(d, kind, kind == DrawProfile::RectCopy ? SDL_BLENDMODE_NONE : mode, start, pixels);
             } else {
                 const int pair[6] = {prev[0], prev[1], prev[2], cur[0], cur[1], cur[2]};

@@ -4,8 +4,15 @@
 
 #include "Platform/D3DInternal.h"
 
+namespace {
+uint64_t NextVersion() {
+    static uint64_t last = 0;
+    return ++last;
+}
+}  // namespace
+
 IDirect3DTexture9::IDirect3DTexture9(IDirect3DDevice9* device, uint32_t w, uint32_t h)
-    : m_Device(device), m_Width(w), m_Height(h), m_Pixels(static_cast<size_t>(w) * h, 0u) {
+    : m_Device(device), m_Width(w), m_Height(h), m_Pixels(static_cast<size_t>(w) * h, 0u), m_Version(NextVersion()) {
     if (m_Device) d3d::RegisterTexture(m_Device, this);
 }
 
@@ -45,6 +52,7 @@ bool UploadTexture(IDirect3DTexture9* texture) {
     if (!texture->m_Device || !texture->m_Device->m_Impl) return false;
     texture->m_ClearCounts.clear();
     texture->m_ClearBlocks.clear();
+    texture->m_Version = NextVersion();
     const IDirect3DDevice9::Impl& d = *texture->m_Device->m_Impl;
     // The software back buffer draws from the CPU pixels: SDL's own copy is
     // made only once SDL has to draw the texture (NativeTexture), and kept
