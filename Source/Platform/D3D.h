@@ -159,8 +159,10 @@ public:
     uint32_t GetWidth() const { return m_Width; }
     uint32_t GetHeight() const { return m_Height; }
     HRESULT GetLevelDesc(uint32_t level, D3DSURFACE_DESC* desc) const;
-    // CPU pixels, row-major, m_Width * m_Height values of 0xAARRGGBB.
-    uint32_t* Pixels() { return m_Pixels.data(); }
+    // CPU pixels, row-major, m_Width * m_Height values of 0xAARRGGBB. The
+    // writable view counts as a change of the pixels (draws still pending
+    // from the old ones are made first).
+    uint32_t* Pixels();
     const uint32_t* Pixels() const { return m_Pixels.data(); }
     // Uploads the CPU pixels again after they were changed (drawing may read
     // either copy: call it before drawing from changed pixels).
@@ -182,9 +184,13 @@ public:
     // renderer skips what such blocks would blend).
     std::vector<uint8_t> m_ClearBlocks;
     // What the pixels are at: a value of its own for every texture and
-    // every upload, never given twice, so that what the software renderer
-    // keeps worked out from them (stretched copies) is known to be current.
+    // every upload or writable view of its pixels, never given twice, so that
+    // what the software renderer
+    // keeps worked out from them (stretched copies, a frame's tiles) is known
+    // to be current.
     uint64_t m_Version = 0;
+    // The device's frame whose pending draws read the pixels.
+    uint64_t m_FrameUse = 0;
 };
 
 // One recorded draw call, for tests that check what was drawn rather than

@@ -261,17 +261,14 @@ HRESULT DrawTwoTextureTriangles(IDirect3DDevice9* device, const D3DTLVERTEX2* co
     static const int kQuad[6] = {0, 1, 3, 0, 3, 2};  // sharing the TL-BR diagonal
     const size_t before = d.records.size();
     HRESULT hr = S_OK;
-    if (d.surface && d.cpuRaster &&
-        DrawBlockSoftware(d, buf.data(), bw, bh, composeW, composeH, quad, kQuad, mode)) {
+    if (DeferOrMark(d)) {
+        DeferBlock(d, buf.data(), bw, bh, composeW, composeH, quad, kQuad, mode);
+        RecordGeometry(d, d.texture[0], quad, 4, 6, DrawRecord::Triangles, triangles[0][0].color);
+    } else if (d.surface && d.cpuRaster &&
+               DrawBlockSoftware(d, buf.data(), bw, bh, composeW, composeH, quad, kQuad, mode)) {
         RecordGeometry(d, d.texture[0], quad, 4, 6, DrawRecord::Triangles, triangles[0][0].color);
     } else {
-        if (!d.composeTexture) {
-            d.composeTexture = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                                 d.width, d.height);
-            if (!d.composeTexture) return E_OUTOFMEMORY;
-            d.composeW = d.width;
-            d.composeH = d.height;
-        }
+        if (!ComposeTexture(d)) return E_OUTOFMEMORY;
         const SDL_Rect area{0, 0, bw, bh};
         if (SDL_UpdateTexture(d.composeTexture, &area, buf.data(), bw * 4) != 0) return E_FAIL;
         hr = DrawGeometryNative(device, d.composeTexture, d.texture[0], quad, 4, kQuad, 6, DrawRecord::Triangles,
@@ -280,6 +277,17 @@ HRESULT DrawTwoTextureTriangles(IDirect3DDevice9* device, const D3DTLVERTEX2* co
     if (d.recording && d.records.size() > before) d.records.back().vertexCount = static_cast<uint32_t>(count * 3);
     Profile(d, DrawProfile::Compose, mode, start, static_cast<double>(bw) * bh);
     return hr;
+}
+
+SDL_Texture* ComposeTexture(IDirect3DDevice9::Impl& d) {
+    if (!d.composeTexture) {
+        d.composeTexture =
+            SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, d.width, d.height);
+        if (!d.composeTexture) return nullptr;
+        d.composeW = d.width;
+        d.composeH = d.height;
+    }
+    return d.composeTexture;
 }
 
 }  // namespace d3d

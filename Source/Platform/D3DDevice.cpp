@@ -107,6 +107,28 @@ bool PresentToWindowSurface(IDirect3DDevice9::Impl& d) {
     const auto* in = static_cast<const uint8_t*>(d.surface->pixels);
     auto rowOut = [&](int y) { return reinterpret_cast<uint32_t*>(to + static_cast<size_t>(y) * out->pitch); };
     auto rowIn = [&](int y) { return reinterpret_cast<const uint32_t*>(in + static_cast<size_t>(y) * d.surface->pitch); };
+    // Only what changed since the last present, when the window surface
+    // still holds the rest (the same surface, unscaled, not exposed since).
+    std::vector<SDL_Rect>& rects = d.damageRects;
+    const bool sameSurface = out == d.presentSurface && out->w == d.presentW && out->h == d.presentH;
+    const bool partial = d3d::TakePresentRects(d, rects) && sameSurface && !d.presentAll && w == d.width &&
+                         h == d.height;
+    d.presentSurface = out;
+    d.presentW = out->w;
+    d.presentH = out->h;
+    d.presentAll = false;
+    if (partial) {
+        for (SDL_Rect& r : rects) {
+            for (int y = r.y; y < r.y + r.h; ++y)
+                std::memcpy(rowOut(y0 + y) + x0 + r.x, rowIn(y) + r.x, static_cast<size_t>(r.w) * 4);
+            r.x += x0;
+            r.y += y0;
+        }
+        if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
+        if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
+        d3d::PaceLikeVsync(d);
+        return true;
+    }
     if (w == d.width && h == d.height) {
         for (int y = 0; y < h; ++y) std::memcpy(rowOut(y0 + y) + x0, rowIn(y), static_cast<size_t>(w) * 4);
     } else {
@@ -141,9 +163,10 @@ bool PresentToWindowSurface(IDirect3DDevice9::Impl& d) {
         }
     }
     if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
-    // Shown by the renderer, which draws nothing of its own into the surface
-    // but paces the frames to the display when vsync was asked for.
-    SDL_RenderPresent(d.windowRenderer);
+    // Shown as the renderer's present shows it (which would push the whole
+    // surface every time), paced as it paces.
+    SDL_UpdateWindowSurface(window);
+    d3d::PaceLikeVsync(d);
     return true;
 }
 
@@ -153,6 +176,8 @@ void ResolveClear(IDirect3DDevice9::Impl& d, const SDL_Rect* overwritten) {
     const double start = d.profile ? ProfileClock() : 0;
     auto* px = static_cast<uint32_t*>(d.surface->pixels);
     const int pitch = d.surface->pitch / 4, w = d.surface->w, h = d.surface->h;
+    // Only inside the back buffer's clip (a deferred frame's damage).
+    const SDL_Rect& clip = d.surface->clip_rect;
     // The part of the back buffer the drawing overwrites, cut to it.
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     if (overwritten) {
@@ -162,16 +187,22 @@ void ResolveClear(IDirect3DDevice9::Impl& d, const SDL_Rect* overwritten) {
         y1 = std::clamp(overwritten->y + overwritten->h, y0, h);
     }
     if (x1 <= x0 || y1 <= y0) x0 = x1 = y0 = y1 = 0;
+    double filled = 0;
     auto fill = [&](int fx0, int fy0, int fx1, int fy1) {
+        fx0 = std::max(fx0, clip.x);
+        fy0 = std::max(fy0, clip.y);
+        fx1 = std::min(fx1, clip.x + clip.w);
+        fy1 = std::min(fy1, clip.y + clip.h);
+        if (fx1 <= fx0 || fy1 <= fy0) return;
         for (int y = fy0; y < fy1; ++y)
             std::fill(px + static_cast<size_t>(y) * pitch + fx0, px + static_cast<size_t>(y) * pitch + fx1,
                       d.clearColour);
+        filled += static_cast<double>(fx1 - fx0) * (fy1 - fy0);
     };
     fill(0, 0, w, y0);         // above
     fill(0, y0, x0, y1);       // left
     fill(x1, y0, w, y1);       // right
     fill(0, y1, w, h);         // below
-    const double filled = static_cast<double>(w) * h - static_cast<double>(x1 - x0) * (y1 - y0);
     if (filled > 0) Profile(d, DrawProfile::Clear, SDL_BLENDMODE_NONE, start, filled);
 }
 
@@ -293,7 +324,8 @@ HRESULT DrawGeometry(IDirect3DDevice9* device, IDirect3DTexture9* texture, const
     assert(known && "blend pair other than normal or additive");
     (void)known;
     const bool linear = texture && LinearFilter(d);
-    const HRESULT hr = DrawSoftware(device, texture, vertices, count, indices, indexCount, mode, linear);
+    const HRESULT hr = DeferOrMark(d) ? DeferGeometry(d, texture, vertices, indices, indexCount, mode, linear)
+                                      : DrawSoftware(device, texture, vertices, count, indices, indexCount, mode, linear);
     if (SUCCEEDED(hr)) RecordDraw(d, texture, vertices, count, indexCount, kind, colour);
     return hr;
 }
@@ -325,6 +357,8 @@ IDirect3DDevice9::IDirect3DDevice9() : m_Impl(new Impl) { SetDefaultStates(*m_Im
 
 IDirect3DDevice9::~IDirect3DDevice9() {
     Impl& d = *m_Impl;
+    d3d::WatchWindow(d, false);
+    d.pieces.clear();  // their textures may be gone already
     for (ID3DXSprite* s : std::vector<ID3DXSprite*>(d.sprites)) d3d::DetachSprite(s);
     d.sprites.clear();
     for (auto& t : d.texture) {
@@ -353,7 +387,10 @@ HRESULT IDirect3DDevice9::Clear(DWORD count, const RECT* rects, DWORD flags, D3D
     SDL_SetRenderDrawColor(d.renderer, c.r, c.g, c.b, c.a);
     float x0 = 0, y0 = 0, x1 = static_cast<float>(d.width), y1 = static_cast<float>(d.height);
     const double start = d.profile ? d3d::ProfileClock() : 0;
-    if ((count == 0 || !rects) && d.surface && d.cpuRaster) {
+    const bool deferring = d3d::DeferOrMark(d);
+    if (deferring && (count == 0 || !rects)) {
+        d3d::DeferClear(d, nullptr, color);
+    } else if ((count == 0 || !rects) && d.surface && d.cpuRaster) {
         SDL_RenderFlush(d.renderer);
         d.clearPending = true;
         d.clearColour = color;  // what SDL maps the colour to on an ARGB8888 surface
@@ -361,7 +398,7 @@ HRESULT IDirect3DDevice9::Clear(DWORD count, const RECT* rects, DWORD flags, D3D
         if (SDL_RenderClear(d.renderer) != 0) return E_FAIL;
         d3d::Profile(d, DrawProfile::Clear, SDL_BLENDMODE_NONE, start, static_cast<double>(d.width) * d.height);
     } else {
-        if (d.surface) d3d::ResolveClear(d);
+        if (d.surface && !deferring) d3d::ResolveClear(d);
         SDL_SetRenderDrawBlendMode(d.renderer, SDL_BLENDMODE_NONE);
         x0 = y0 = 1e30f;
         x1 = y1 = -1e30f;
@@ -369,8 +406,12 @@ HRESULT IDirect3DDevice9::Clear(DWORD count, const RECT* rects, DWORD flags, D3D
             const RECT& r = rects[i];
             if (r.right <= r.left || r.bottom <= r.top) continue;
             SDL_Rect sr{r.left, r.top, r.right - r.left, r.bottom - r.top};
-            SDL_RenderFillRect(d.renderer, &sr);
-            d3d::Profile(d, DrawProfile::Clear, SDL_BLENDMODE_NONE, start, static_cast<double>(sr.w) * sr.h);
+            if (deferring) {
+                d3d::DeferClear(d, &sr, color);
+            } else {
+                SDL_RenderFillRect(d.renderer, &sr);
+                d3d::Profile(d, DrawProfile::Clear, SDL_BLENDMODE_NONE, start, static_cast<double>(sr.w) * sr.h);
+            }
             x0 = std::min(x0, static_cast<float>(r.left));
             y0 = std::min(y0, static_cast<float>(r.top));
             x1 = std::max(x1, static_cast<float>(r.right));
@@ -410,6 +451,7 @@ HRESULT IDirect3DDevice9::EndScene() {
 HRESULT IDirect3DDevice9::Present() {
     d3d::FlushSprites(this);
     Impl& d = *m_Impl;
+    if (d.surface) d3d::ResolveFrame(this);
     if (d.surface) d3d::ResolveClear(d);
     if (!d.windowRenderer) {
         SDL_RenderPresent(d.renderer);
@@ -643,6 +685,7 @@ uint32_t IDirect3DDevice9::GetMaxTextureHeight() const {
 bool IDirect3DDevice9::ReadPixels(std::vector<uint32_t>& out) const {
     d3d::FlushSprites(const_cast<IDirect3DDevice9*>(this));
     Impl& d = *m_Impl;
+    if (d.surface) d3d::ResolveFrame(const_cast<IDirect3DDevice9*>(this));
     if (d.surface) d3d::ResolveClear(d);
     SDL_Rect viewport;
     SDL_RenderGetViewport(d.renderer, &viewport);
@@ -696,7 +739,10 @@ IDirect3DDevice9* CreateDeviceForRenderer(void* sdlRenderer) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
         IDirect3DDevice9* device = CreateBackBufferDevice();
-        if (device) device->m_Impl->windowRenderer = renderer;
+        if (device) {
+            device->m_Impl->windowRenderer = renderer;
+            d3d::WatchWindow(*device->m_Impl, true);
+        }
         return device;
     }
     auto* device = new IDirect3DDevice9;
@@ -712,6 +758,9 @@ void DestroyHeadlessDevice(IDirect3DDevice9* device) { delete device; }
 
 void RestoreDeviceTextures(IDirect3DDevice9* device) {
     if (!device) return;
+    d3d::ResolveFrame(device);
+    device->m_Impl->tileKeysValid = false;
+    device->m_Impl->presentAll = true;
     for (IDirect3DTexture9* t : device->m_Impl->textures) {
         if (t->m_Native) SDL_DestroyTexture(static_cast<SDL_Texture*>(t->m_Native));
         t->m_Native = nullptr;

@@ -39,6 +39,26 @@ const std::string& GetLastImageLoadError();
 // Largest image the loader accepts on each side, whatever the renderer allows.
 constexpr uint32_t kMaxImageSide = 4096;
 
+// One draw of a deferred frame on the software back buffer (see
+// D3DFrame.cpp): a copy of what its pixels depend on, where they can land,
+// and a hash of it all.
+struct FramePiece {
+    enum Kind : uint8_t { Geometry, Block, Clear, ClearRect };
+    Kind kind = Geometry;
+    // Drawn (or possibly drawn) by SDL, whose clipped draws would not give
+    // the unclipped draw's pixels: redrawn over its whole box or not at all.
+    bool wholeBox = false;
+    bool linear = false;
+    int mode = 0;                          // SDL blend mode
+    IDirect3DTexture9* texture = nullptr;  // Geometry
+    uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+    uint32_t firstPixel = 0;               // Block: w x h pixels of a texW x texH texture
+    int w = 0, h = 0, texW = 0, texH = 0;
+    D3DCOLOR colour = 0;                   // clears
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;    // what it can touch, cut to the back buffer
+    uint64_t hash = 0;
+};
+
 struct IDirect3DDevice9::Impl {
     SDL_Renderer* renderer = nullptr;
     bool ownsRenderer = false;
@@ -80,6 +100,27 @@ struct IDirect3DDevice9::Impl {
     uint32_t clearColour = 0;
     std::vector<SDL_Vertex> passVertices;
     std::vector<int> passIndices;
+
+    // Frames drawn only where they change (D3DFrame.cpp): the draws since the
+    // last resolve, what they hold, and the previous resolve's tile keys.
+    // Tests turn deferFrames off to draw a reference frame by frame.
+    bool deferFrames = true;
+    std::vector<FramePiece> pieces;
+    std::vector<SDL_Vertex> frameVertices;
+    std::vector<int> frameIndices;
+    std::vector<uint32_t> framePixels;
+    uint64_t frameSerial = 1;              // textures used by pending pieces carry it
+    std::vector<uint64_t> tileKeys;
+    bool tileKeysValid = false;
+    bool drawnDirectly = false;            // drawn on the back buffer without deferring
+    std::vector<uint8_t> presentTiles;     // tiles changed since the last present
+    bool presentAll = true;                // the window wants everything again
+    SDL_Surface* presentSurface = nullptr; // the window surface last presented into, its size
+    int presentW = 0, presentH = 0;
+    uint32_t lastPresentTicks = 0, vsyncInterval = 0;
+    uint64_t damagedPixels = 0;            // pixels the last resolve worked out
+    std::vector<uint8_t> tileScratch;
+    std::vector<SDL_Rect> damageRects;
 
     // The two-texture compositor's streaming texture.
     SDL_Texture* composeTexture = nullptr;
@@ -155,6 +196,45 @@ SDL_Texture* NativeTexture(IDirect3DTexture9* texture);
 void DetachSprite(ID3DXSprite* sprite);
 bool SpriteHasPending(const ID3DXSprite* sprite);
 HRESULT FlushSprite(ID3DXSprite* sprite);
+
+// Deferred frames (D3DFrame.cpp). Deferring: the device's draws go to its
+// pending pieces (the software back buffer with the layer's rasteriser on).
+// DeferOrMark says the same, and otherwise notes a draw made straight onto
+// the back buffer (the next resolve then redraws everything).
+bool Deferring(const IDirect3DDevice9::Impl& d);
+bool DeferOrMark(IDirect3DDevice9::Impl& d);
+// Adds a draw of DrawSoftware's (copies of the vertices and indices used).
+HRESULT DeferGeometry(IDirect3DDevice9::Impl& d, IDirect3DTexture9* texture, const SDL_Vertex* vertices,
+                      const int* indices, int indexCount, int mode, bool linear);
+// Adds a composed block (as DrawBlockSoftware takes it; its pixels copied).
+void DeferBlock(IDirect3DDevice9::Impl& d, const uint32_t* pixels, int w, int h, int texW, int texH,
+                const SDL_Vertex* vertices, const int* indices, int mode);
+// Adds a clear of the whole back buffer (rect null) or of a rectangle.
+void DeferClear(IDirect3DDevice9::Impl& d, const SDL_Rect* rect, D3DCOLOR colour);
+// Draws the pending pieces where the back buffer can differ from what the
+// previous resolve left, exactly as drawing them all would.
+void ResolveFrame(IDirect3DDevice9* device);
+// Resolves first when pending pieces read the texture (it is about to change
+// or go).
+void ResolveIfUsing(IDirect3DTexture9* texture);
+// A new content version for a texture (each upload takes one).
+uint64_t NextTextureVersion();
+// The changed tiles since the last present as rectangles of the back buffer
+// (none when nothing changed); false when everything must be presented.
+bool TakePresentRects(IDirect3DDevice9::Impl& d, std::vector<SDL_Rect>& rects);
+// Waits as SDL's simulated vsync would at a present, when the window's
+// renderer asks for vsync.
+void PaceLikeVsync(IDirect3DDevice9::Impl& d);
+// Watches the window for what makes X want it whole again (exposure, size).
+void WatchWindow(IDirect3DDevice9::Impl& d, bool on);
+
+// How DrawSoftware takes the triangle pair (prev, cur): false when not as
+// one rectangle; *toSdl true when the layer may leave that rectangle to SDL
+// (flipped, or a blend it does not draw itself). texW 0: untextured.
+bool SoftwareQuad(const SDL_Vertex* vertices, const int* prev, const int* cur, int texW, int texH, int mode,
+                  bool* toSdl);
+// The compositor's streaming texture, made when first needed; null on failure.
+SDL_Texture* ComposeTexture(IDirect3DDevice9::Impl& d);
 
 // Snaps a coordinate to 1/256 pixel, so that float noise never moves an edge
 // that should sit on a pixel boundary.

@@ -1040,6 +1040,18 @@ bool DrawQuad(SDL_Surface* out, const Source& tex, const Quad& q, int mode, bool
 
 namespace d3d {
 
+bool SoftwareQuad(const SDL_Vertex* vertices, const int* prev, const int* cur, int texW, int texH, int mode,
+                  bool* toSdl) {
+    Quad q;
+    *toSdl = false;
+    if (!RectangleQuad(vertices, prev, cur, texW, texH, &q)) return false;
+    // What DrawQuad refuses, or may refuse (it draws nothing of some of these).
+    const bool white = q.colour.r == 255 && q.colour.g == 255 && q.colour.b == 255 && q.colour.a == 255;
+    *toSdl = texW > 0 && (q.src.w < 0 || q.src.h < 0 || (mode == SDL_BLENDMODE_NONE && !white) ||
+                          (mode != SDL_BLENDMODE_NONE && mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_ADD));
+    return true;
+}
+
 bool DrawBlockSoftware(IDirect3DDevice9::Impl& d, const uint32_t* pixels, int w, int h, int texW, int texH,
                        const SDL_Vertex* vertices, const int* indices, int mode) {
     Quad q;

@@ -4,22 +4,23 @@
 
 #include "Platform/D3DInternal.h"
 
-namespace {
-uint64_t NextVersion() {
-    static uint64_t last = 0;
-    return ++last;
-}
-}  // namespace
-
 IDirect3DTexture9::IDirect3DTexture9(IDirect3DDevice9* device, uint32_t w, uint32_t h)
-    : m_Device(device), m_Width(w), m_Height(h), m_Pixels(static_cast<size_t>(w) * h, 0u), m_Version(NextVersion()) {
+    : m_Device(device), m_Width(w), m_Height(h), m_Pixels(static_cast<size_t>(w) * h, 0u),
+      m_Version(d3d::NextTextureVersion()) {
     if (m_Device) d3d::RegisterTexture(m_Device, this);
 }
 
 IDirect3DTexture9::~IDirect3DTexture9() {
+    d3d::ResolveIfUsing(this);
     if (m_Native) SDL_DestroyTexture(static_cast<SDL_Texture*>(m_Native));
     m_Native = nullptr;
     if (m_Device) d3d::UnregisterTexture(m_Device, this);
+}
+
+uint32_t* IDirect3DTexture9::Pixels() {
+    d3d::ResolveIfUsing(this);
+    m_Version = d3d::NextTextureVersion();
+    return m_Pixels.data();
 }
 
 uint32_t IDirect3DTexture9::AddRef() { return ++m_RefCount; }
@@ -43,6 +44,7 @@ HRESULT IDirect3DTexture9::Update() {
     if (!m_Device) return D3DERR_INVALIDCALL;
     // Pending sprites drawn from this texture must show its old pixels.
     d3d::FlushSprites(m_Device);
+    d3d::ResolveIfUsing(this);
     return d3d::UploadTexture(this) ? S_OK : E_FAIL;
 }
 
@@ -52,7 +54,7 @@ bool UploadTexture(IDirect3DTexture9* texture) {
     if (!texture->m_Device || !texture->m_Device->m_Impl) return false;
     texture->m_ClearCounts.clear();
     texture->m_ClearBlocks.clear();
-    texture->m_Version = NextVersion();
+    texture->m_Version = NextTextureVersion();
     const IDirect3DDevice9::Impl& d = *texture->m_Device->m_Impl;
     // The software back buffer draws from the CPU pixels: SDL's own copy is
     // made only once SDL has to draw the texture (NativeTexture), and kept

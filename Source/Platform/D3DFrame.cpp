@@ -1,0 +1,547 @@
+// Frames on the software back buffer drawn only where they change.
+//
+// The draws of a frame wait as pieces (a rectangle's two triangles or one
+// triangle of a draw, a composed block, a clear), each holding copies of what
+// its pixels depend on, a box it cannot draw outside of and a hash of it all.
+// At a resolve (the present, a read of the back buffer, a change of a
+// texture pending pieces read) the back buffer is cut into tiles, and a
+// tile's key hashes, in order, the pieces whose boxes touch it. A tile whose
+// key is the previous resolve's, and which a clear covers (so that its pixels
+// do not depend on what it held before), keeps its pixels; a tile no piece
+// touches keeps them too. The others are the damage, merged into a few
+// rectangles, and every piece touching them is drawn with the back buffer's
+// clip set to each rectangle in turn: the layer's loops step every pixel from
+// the unclipped draw's own set-up, so within the clip the pixels are those of
+// the unclipped draw. What SDL draws (flipped rectangles) cannot be clipped
+// so: the damage grows to such a piece's whole box, which is then drawn
+// unclipped.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Platform/D3DInternal.h"
+
+namespace {
+
+constexpr int kTileShift = 5;  // 32 x 32 pixel tiles
+constexpr int kTile = 1 << kTileShift;
+// More damage rectangles than this are merged into their bounding box.
+constexpr size_t kMaxRects = 48;
+constexpr uint64_t kEmptyKey = 0x243F6A8885A308D3ull;
+
+uint64_t Mix(uint64_t h) {
+    h ^= h >> 30;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 27;
+    h *= 0x94D049BB133111EBull;
+    return h ^ (h >> 31);
+}
+
+struct Hasher {
+    uint64_t h = kEmptyKey;
+    void Add(uint64_t v) { h = Mix(h ^ v) + 0x9E3779B97F4A7C15ull; }
+    void Bytes(const void* p, size_t n) {
+        const auto* b = static_cast<const uint8_t*>(p);
+        for (; n >= 8; n -= 8, b += 8) {
+            uint64_t v;
+            std::memcpy(&v, b, 8);
+            Add(v);
+        }
+        if (n > 0) {
+            uint64_t v = 0;
+            std::memcpy(&v, b, n);
+            Add(v ^ (static_cast<uint64_t>(n) << 56));
+        }
+    }
+};
+
+// A pixel box around float coordinates, with room for SDL's own rounding;
+// far or broken coordinates give the whole back buffer.
+void BoxAround(float minX, float minY, float maxX, float maxY, int w, int h, FramePiece& p) {
+    constexpr float kFar = 1.0e7f;
+    if (!(minX > -kFar && minY > -kFar && maxX < kFar && maxY < kFar)) {
+        p.x0 = p.y0 = 0;
+        p.x1 = w;
+        p.y1 = h;
+        return;
+    }
+    p.x0 = std::clamp(static_cast<int>(std::floor(minX)) - 2, 0, w);
+    p.y0 = std::clamp(static_cast<int>(std::floor(minY)) - 2, 0, h);
+    p.x1 = std::clamp(static_cast<int>(std::ceil(maxX)) + 2, 0, w);
+    p.y1 = std::clamp(static_cast<int>(std::ceil(maxY)) + 2, 0, h);
+}
+
+// Copies the corners of a piece (the shared ones once, so that the pairing
+// test sees them shared as in the draw) and hashes them.
+void AddGeometryPiece(IDirect3DDevice9::Impl& d, IDirect3DTexture9* texture, const SDL_Vertex* vertices,
+                      const int* corners, int n, int mode, bool linear, bool toSdl) {
+    FramePiece p;
+    p.kind = FramePiece::Geometry;
+    p.wholeBox = toSdl;
+    p.linear = linear;
+    p.mode = mode;
+    p.texture = texture;
+    p.firstVertex = static_cast<uint32_t>(d.frameVertices.size());
+    p.firstIndex = static_cast<uint32_t>(d.frameIndices.size());
+    Hasher hash;
+    hash.Add(FramePiece::Geometry);
+    hash.Add(reinterpret_cast<uintptr_t>(texture));
+    hash.Add(texture ? texture->m_Version : 0);
+    hash.Add(static_cast<uint64_t>(mode) | (linear ? 0x100u : 0u));
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    int local[6];
+    int unique = 0;
+    for (int i = 0; i < n; ++i) {
+        int found = -1;
+        for (int j = 0; j < i; ++j)
+            if (corners[j] == corners[i]) found = local[j];
+        if (found < 0) {
+            found = unique++;
+            const SDL_Vertex& v = vertices[corners[i]];
+            d.frameVertices.push_back(v);
+            minX = std::min(minX, v.position.x);
+            minY = std::min(minY, v.position.y);
+            maxX = std::max(maxX, v.position.x);
+            maxY = std::max(maxY, v.position.y);
+        }
+        local[i] = found;
+        d.frameIndices.push_back(found);
+        hash.Add(static_cast<uint64_t>(found));
+    }
+    p.vertexCount = static_cast<uint32_t>(unique);
+    p.indexCount = static_cast<uint32_t>(n);
+    hash.Bytes(&d.frameVertices[p.firstVertex], sizeof(SDL_Vertex) * static_cast<size_t>(unique));
+    p.hash = hash.h;
+    BoxAround(minX, minY, maxX, maxY, d.width, d.height, p);
+    if (texture) texture->m_FrameUse = d.frameSerial;
+    d.pieces.push_back(p);
+}
+
+struct Tiles {
+    int across, down;
+};
+
+// The tiles a piece's box touches, inclusive; false when it has no pixel.
+bool TileRange(const FramePiece& p, int* tx0, int* ty0, int* tx1, int* ty1) {
+    if (p.x1 <= p.x0 || p.y1 <= p.y0) return false;
+    *tx0 = p.x0 >> kTileShift;
+    *ty0 = p.y0 >> kTileShift;
+    *tx1 = (p.x1 - 1) >> kTileShift;
+    *ty1 = (p.y1 - 1) >> kTileShift;
+    return true;
+}
+
+// Damaged tiles as rectangles of the back buffer: runs along each row of
+// tiles, a run taking the same columns as one in the row above joining it.
+void BuildRects(const std::vector<uint8_t>& damaged, const Tiles& t, int w, int h, std::vector<SDL_Rect>& rects) {
+    rects.clear();
+    std::vector<size_t> open, next;  // rects still growing down (their index)
+    for (int ty = 0; ty < t.down; ++ty) {
+        next.clear();
+        for (int tx = 0; tx < t.across;) {
+            if (!damaged[static_cast<size_t>(ty) * t.across + tx]) {
+                ++tx;
+                continue;
+            }
+            int end = tx;
+            while (end < t.across && damaged[static_cast<size_t>(ty) * t.across + end]) ++end;
+            const int x0 = tx << kTileShift, x1 = std::min(end << kTileShift, w);
+            const int y0 = ty << kTileShift, y1 = std::min((ty + 1) << kTileShift, h);
+            size_t found = SIZE_MAX;
+            for (size_t o : open)
+                if (rects[o].x == x0 && rects[o].w == x1 - x0) found = o;
+            if (found != SIZE_MAX) {
+                rects[found].h = y1 - rects[found].y;
+            } else {
+                found = rects.size();
+                rects.push_back(SDL_Rect{x0, y0, x1 - x0, y1 - y0});
+            }
+            next.push_back(found);
+            tx = end;
+        }
+        open.swap(next);
+    }
+}
+
+bool Overlap(const SDL_Rect& r, const FramePiece& p) {
+    return p.x0 < r.x + r.w && r.x < p.x1 && p.y0 < r.y + r.h && r.y < p.y1;
+}
+
+// Fills the part of r inside the clip with a colour (a clear of a rectangle:
+// SDL fills the same mapped colour on the back buffer's format).
+double FillRect(SDL_Surface* out, const SDL_Rect& r, uint32_t colour) {
+    const SDL_Rect& clip = out->clip_rect;
+    const int x0 = std::max(r.x, clip.x), y0 = std::max(r.y, clip.y);
+    const int x1 = std::min(r.x + r.w, clip.x + clip.w), y1 = std::min(r.y + r.h, clip.y + clip.h);
+    if (x1 <= x0 || y1 <= y0) return 0;
+    auto* px = static_cast<uint32_t*>(out->pixels);
+    const int pitch = out->pitch / 4;
+    for (int y = y0; y < y1; ++y) std::fill(px + static_cast<size_t>(y) * pitch + x0, px + static_cast<size_t>(y) * pitch + x1, colour);
+    return static_cast<double>(x1 - x0) * (y1 - y0);
+}
+
+// A composed block left to SDL: through the compositor's streaming texture.
+void DrawBlockBySdl(IDirect3DDevice9::Impl& d, const FramePiece& p) {
+    SDL_Texture* native = d3d::ComposeTexture(d);
+    if (!native) return;
+    const SDL_Rect area{0, 0, p.w, p.h};
+    if (SDL_UpdateTexture(native, &area, &d.framePixels[p.firstPixel], p.w * 4) != 0) return;
+    SDL_SetTextureBlendMode(native, static_cast<SDL_BlendMode>(p.mode));
+    SDL_SetTextureScaleMode(native, SDL_ScaleModeNearest);
+    SDL_RenderGeometry(d.renderer, native, &d.frameVertices[p.firstVertex], 4, &d.frameIndices[p.firstIndex], 6);
+}
+
+// Draws one piece within the back buffer's clip; a waiting clear of the
+// whole back buffer stands in d.clearPending / d.clearColour.
+void DrawPiece(IDirect3DDevice9* device, const FramePiece& p) {
+    IDirect3DDevice9::Impl& d = *device->m_Impl;
+    switch (p.kind) {
+        case FramePiece::Clear:
+            d.clearPending = true;
+            d.clearColour = p.colour;
+            return;
+        case FramePiece::ClearRect: {
+            d3d::ResolveClear(d);
+            const double start = d.profile ? d3d::ProfileClock() : 0;
+            const SDL_Rect r{p.x0, p.y0, p.x1 - p.x0, p.y1 - p.y0};
+            const double filled = FillRect(d.surface, r, p.colour);
+            if (filled > 0) d3d::Profile(d, DrawProfile::Clear, SDL_BLENDMODE_NONE, start, filled);
+            return;
+        }
+        case FramePiece::Block:
+            if (!d3d::DrawBlockSoftware(d, &d.framePixels[p.firstPixel], p.w, p.h, p.texW, p.texH,
+                                        &d.frameVertices[p.firstVertex], &d.frameIndices[p.firstIndex], p.mode)) {
+                d3d::ResolveClear(d);
+                DrawBlockBySdl(d, p);
+            }
+            return;
+        case FramePiece::Geometry:
+            d3d::DrawSoftware(device, p.texture, &d.frameVertices[p.firstVertex], static_cast<int>(p.vertexCount),
+                              &d.frameIndices[p.firstIndex], static_cast<int>(p.indexCount), p.mode, p.linear);
+            return;
+    }
+}
+
+int g_WatchCount = 0;
+
+int WatchEvents(void* data, SDL_Event* event) {
+    auto* d = static_cast<IDirect3DDevice9::Impl*>(data);
+    if (event->type != SDL_WINDOWEVENT || !d->windowRenderer) return 0;
+    switch (event->window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: d->presentAll = true; break;
+        default: break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+namespace d3d {
+
+bool Deferring(const IDirect3DDevice9::Impl& d) { return d.surface && d.cpuRaster && d.deferFrames; }
+
+bool DeferOrMark(IDirect3DDevice9::Impl& d) {
+    if (Deferring(d)) return true;
+    if (d.surface) d.drawnDirectly = true;
+    return false;
+}
+
+uint64_t NextTextureVersion() {
+    static uint64_t version = 0;
+    return ++version;
+}
+
+HRESULT DeferGeometry(IDirect3DDevice9::Impl& d, IDirect3DTexture9* texture, const SDL_Vertex* vertices,
+                      const int* indices, int indexCount, int mode, bool linear) {
+    const int texW = texture ? static_cast<int>(texture->m_Width) : 0;
+    const int texH = texture ? static_cast<int>(texture->m_Height) : 0;
+    bool anyToSdl = false;
+    // The pieces DrawSoftware makes of the draw: pairs it takes for
+    // rectangles, the other triangles one by one.
+    int prev[3] = {-1, -1, -1};
+    for (int i = 0; i + 2 < indexCount; i += 3) {
+        const int* cur = &indices[i];
+        if (prev[0] == -1) {
+            std::copy(cur, cur + 3, prev);
+            continue;
+        }
+        bool toSdl = false;
+        if (SoftwareQuad(vertices, prev, cur, texW, texH, mode, &toSdl)) {
+            const int pair[6] = {prev[0], prev[1], prev[2], cur[0], cur[1], cur[2]};
+            AddGeometryPiece(d, texture, vertices, pair, 6, mode, linear, toSdl);
+            anyToSdl = anyToSdl || toSdl;
+            prev[0] = -1;
+            continue;
+        }
+        AddGeometryPiece(d, texture, vertices, prev, 3, mode, linear, false);
+        std::copy(cur, cur + 3, prev);
+    }
+    if (prev[0] != -1) AddGeometryPiece(d, texture, vertices, prev, 3, mode, linear, false);
+    // SDL's copy of the texture is made now, so that a failure shows here.
+    if (anyToSdl && texture && !NativeTexture(texture)) return E_FAIL;
+    return S_OK;
+}
+
+void DeferBlock(IDirect3DDevice9::Impl& d, const uint32_t* pixels, int w, int h, int texW, int texH,
+                const SDL_Vertex* vertices, const int* indices, int mode) {
+    FramePiece p;
+    p.kind = FramePiece::Block;
+    p.mode = mode;
+    p.w = w;
+    p.h = h;
+    p.texW = texW;
+    p.texH = texH;
+    bool toSdl = false;
+    p.wholeBox = !SoftwareQuad(vertices, indices, indices + 3, texW, texH, mode, &toSdl) || toSdl;
+    p.firstPixel = static_cast<uint32_t>(d.framePixels.size());
+    d.framePixels.insert(d.framePixels.end(), pixels, pixels + static_cast<size_t>(w) * h);
+    p.firstVertex = static_cast<uint32_t>(d.frameVertices.size());
+    d.frameVertices.insert(d.frameVertices.end(), vertices, vertices + 4);
+    p.firstIndex = static_cast<uint32_t>(d.frameIndices.size());
+    d.frameIndices.insert(d.frameIndices.end(), indices, indices + 6);
+    Hasher hash;
+    hash.Add(FramePiece::Block);
+    hash.Add(static_cast<uint64_t>(mode));
+    hash.Add((static_cast<uint64_t>(w) << 32) | static_cast<uint32_t>(h));
+    hash.Add((static_cast<uint64_t>(texW) << 32) | static_cast<uint32_t>(texH));
+    hash.Bytes(indices, 6 * sizeof(int));
+    hash.Bytes(vertices, 4 * sizeof(SDL_Vertex));
+    hash.Bytes(pixels, static_cast<size_t>(w) * h * 4);
+    p.hash = hash.h;
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (int i = 0; i < 4; ++i) {
+        minX = std::min(minX, vertices[i].position.x);
+        minY = std::min(minY, vertices[i].position.y);
+        maxX = std::max(maxX, vertices[i].position.x);
+        maxY = std::max(maxY, vertices[i].position.y);
+    }
+    BoxAround(minX, minY, maxX, maxY, d.width, d.height, p);
+    d.pieces.push_back(p);
+}
+
+void DeferClear(IDirect3DDevice9::Impl& d, const SDL_Rect* rect, D3DCOLOR colour) {
+    FramePiece p;
+    p.kind = rect ? FramePiece::ClearRect : FramePiece::Clear;
+    p.colour = colour;
+    if (rect) {
+        p.x0 = std::clamp(rect->x, 0, d.width);
+        p.y0 = std::clamp(rect->y, 0, d.height);
+        p.x1 = std::clamp(rect->x + rect->w, p.x0, d.width);
+        p.y1 = std::clamp(rect->y + rect->h, p.y0, d.height);
+    } else {
+        p.x1 = d.width;
+        p.y1 = d.height;
+    }
+    Hasher hash;
+    hash.Add(p.kind);
+    hash.Add(colour);
+    hash.Add((static_cast<uint64_t>(p.x0) << 32) | static_cast<uint32_t>(p.y0));
+    hash.Add((static_cast<uint64_t>(p.x1) << 32) | static_cast<uint32_t>(p.y1));
+    p.hash = hash.h;
+    d.pieces.push_back(p);
+}
+
+void ResolveIfUsing(IDirect3DTexture9* texture) {
+    IDirect3DDevice9* device = texture->m_Device;
+    if (!device || !device->m_Impl) return;
+    if (texture->m_FrameUse == device->m_Impl->frameSerial && !device->m_Impl->pieces.empty()) ResolveFrame(device);
+}
+
+void ResolveFrame(IDirect3DDevice9* device) {
+    IDirect3DDevice9::Impl& d = *device->m_Impl;
+    if (d.pieces.empty() || !d.surface) return;
+    ++d.frameSerial;  // the textures the pieces read are free to change from here on
+    const Tiles t{(d.width + kTile - 1) >> kTileShift, (d.height + kTile - 1) >> kTileShift};
+    const size_t count = static_cast<size_t>(t.across) * t.down;
+    // Keys, which tiles pieces touch, which a clear covers.
+    std::vector<uint64_t> keys(count, kEmptyKey);
+    std::vector<uint8_t>& state = d.tileScratch;  // bit 0 touched, bit 1 covered, bit 2 damaged
+    state.assign(count, 0);
+    for (const FramePiece& p : d.pieces) {
+        int tx0, ty0, tx1, ty1;
+        if (!TileRange(p, &tx0, &ty0, &tx1, &ty1)) continue;
+        for (int ty = ty0; ty <= ty1; ++ty)
+            for (int tx = tx0; tx <= tx1; ++tx) {
+                const size_t i = static_cast<size_t>(ty) * t.across + tx;
+                keys[i] = Mix(keys[i] ^ p.hash);
+                state[i] |= 1;
+                if (p.kind == FramePiece::Clear ||
+                    (p.kind == FramePiece::ClearRect && p.x0 <= tx * kTile && p.y0 <= ty * kTile &&
+                     p.x1 >= std::min((tx + 1) * kTile, d.width) && p.y1 >= std::min((ty + 1) * kTile, d.height)))
+                    state[i] |= 2;
+            }
+    }
+    // A tile keeps its pixels when its pieces are the last resolve's and a
+    // clear among them makes them independent of what it held, or when
+    // nothing touches it at all.
+    const bool valid = d.tileKeysValid && !d.drawnDirectly && d.tileKeys.size() == count;
+    for (size_t i = 0; i < count; ++i) {
+        const bool keeps = valid && keys[i] == d.tileKeys[i] && (state[i] & 3) != 1;
+        if (!keeps && (state[i] & 1)) state[i] |= 4;
+    }
+    auto damaged = [&](size_t i) { return (state[i] & 4) != 0; };
+    // Pieces SDL may draw take their whole box into the damage, or none of it.
+    auto growWhole = [&]() {
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (const FramePiece& p : d.pieces) {
+                int tx0, ty0, tx1, ty1;
+                if (!p.wholeBox || !TileRange(p, &tx0, &ty0, &tx1, &ty1)) continue;
+                bool any = false, all = true;
+                for (int ty = ty0; ty <= ty1; ++ty)
+                    for (int tx = tx0; tx <= tx1; ++tx) {
+                        const bool hit = damaged(static_cast<size_t>(ty) * t.across + tx);
+                        any = any || hit;
+                        all = all && hit;
+                    }
+                if (!any || all) continue;
+                for (int ty = ty0; ty <= ty1; ++ty)
+                    for (int tx = tx0; tx <= tx1; ++tx) state[static_cast<size_t>(ty) * t.across + tx] |= 4;
+                changed = true;
+            }
+        }
+    };
+    growWhole();
+    std::vector<uint8_t> mask(count);
+    for (size_t i = 0; i < count; ++i) mask[i] = damaged(i);
+    std::vector<SDL_Rect>& rects = d.damageRects;
+    BuildRects(mask, t, d.width, d.height, rects);
+    if (rects.size() > kMaxRects) {
+        // Scattered damage: its bounding box, drawn once.
+        int bx0 = t.across, by0 = t.down, bx1 = -1, by1 = -1;
+        for (int ty = 0; ty < t.down; ++ty)
+            for (int tx = 0; tx < t.across; ++tx)
+                if (mask[static_cast<size_t>(ty) * t.across + tx]) {
+                    bx0 = std::min(bx0, tx);
+                    by0 = std::min(by0, ty);
+                    bx1 = std::max(bx1, tx);
+                    by1 = std::max(by1, ty);
+                }
+        for (int ty = by0; ty <= by1; ++ty)
+            for (int tx = bx0; tx <= bx1; ++tx) state[static_cast<size_t>(ty) * t.across + tx] |= 4;
+        growWhole();
+        for (size_t i = 0; i < count; ++i) mask[i] = damaged(i);
+        BuildRects(mask, t, d.width, d.height, rects);
+    }
+    if (d.presentTiles.size() != count) d.presentTiles.assign(count, 1);
+    for (size_t i = 0; i < count; ++i) d.presentTiles[i] |= mask[i];
+    d.damagedPixels = 0;
+    for (const SDL_Rect& r : rects) d.damagedPixels += static_cast<uint64_t>(r.w) * r.h;
+
+    // The pieces over the damage, in order; a waiting clear per rectangle.
+    SDL_RenderFlush(d.renderer);
+    const bool recording = d.recording;
+    d.recording = false;
+    d.clearPending = false;
+    std::vector<uint8_t> pending(rects.size(), 0);
+    std::vector<uint32_t> pendingColour(rects.size(), 0);
+    auto clipTo = [&](size_t r) {
+        SDL_SetClipRect(d.surface, &rects[r]);
+        d.clearPending = pending[r] != 0;
+        d.clearColour = pendingColour[r];
+    };
+    auto keep = [&](size_t r) {
+        pending[r] = d.clearPending ? 1 : 0;
+        pendingColour[r] = d.clearColour;
+        d.clearPending = false;
+    };
+    auto resolveAll = [&]() {
+        for (size_t r = 0; r < rects.size(); ++r) {
+            if (!pending[r]) continue;
+            clipTo(r);
+            ResolveClear(d);
+            keep(r);
+        }
+    };
+    if (!rects.empty()) {
+        for (const FramePiece& p : d.pieces) {
+            int tx0, ty0, tx1, ty1;
+            if (!TileRange(p, &tx0, &ty0, &tx1, &ty1)) continue;
+            if (p.wholeBox) {
+                if (!damaged(static_cast<size_t>(ty0) * t.across + tx0)) continue;  // all of it or none
+                resolveAll();
+                SDL_SetClipRect(d.surface, nullptr);
+                DrawPiece(device, p);
+                SDL_RenderFlush(d.renderer);
+                continue;
+            }
+            for (size_t r = 0; r < rects.size(); ++r) {
+                if (!Overlap(rects[r], p)) continue;
+                clipTo(r);
+                DrawPiece(device, p);
+                keep(r);
+            }
+        }
+        resolveAll();
+    }
+    SDL_RenderFlush(d.renderer);
+    SDL_SetClipRect(d.surface, nullptr);
+    d.recording = recording;
+
+    d.tileKeys.swap(keys);
+    d.tileKeysValid = true;
+    d.drawnDirectly = false;
+    d.pieces.clear();
+    d.frameVertices.clear();
+    d.frameIndices.clear();
+    d.framePixels.clear();
+}
+
+bool TakePresentRects(IDirect3DDevice9::Impl& d, std::vector<SDL_Rect>& rects) {
+    rects.clear();
+    const Tiles t{(d.width + kTile - 1) >> kTileShift, (d.height + kTile - 1) >> kTileShift};
+    const size_t count = static_cast<size_t>(t.across) * t.down;
+    const bool known = Deferring(d) && !d.drawnDirectly && d.presentTiles.size() == count;
+    if (known) BuildRects(d.presentTiles, t, d.width, d.height, rects);
+    d.presentTiles.assign(count, 0);
+    return known;
+}
+
+void PaceLikeVsync(IDirect3DDevice9::Impl& d) {
+    SDL_RendererInfo info;
+    if (!d.windowRenderer || SDL_GetRendererInfo(d.windowRenderer, &info) != 0 ||
+        !(info.flags & SDL_RENDERER_PRESENTVSYNC))
+        return;
+    if (d.vsyncInterval == 0) {
+        // One refresh of the window's display in whole milliseconds (60 Hz
+        // when it is not known), as SDL waits.
+        int refresh = 60;
+        SDL_Window* window = SDL_RenderGetWindow(d.windowRenderer);
+        SDL_DisplayMode mode;
+        if (window && SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) == 0 &&
+            mode.refresh_rate > 0)
+            refresh = mode.refresh_rate;
+        d.vsyncInterval = static_cast<uint32_t>(1000 / refresh);
+        if (d.vsyncInterval == 0) return;
+    }
+    const uint32_t interval = d.vsyncInterval;
+    uint32_t now = SDL_GetTicks();
+    uint32_t elapsed = now - d.lastPresentTicks;
+    if (elapsed < interval) {
+        SDL_Delay(interval - elapsed);
+        now = SDL_GetTicks();
+    }
+    elapsed = now - d.lastPresentTicks;
+    if (!d.lastPresentTicks || elapsed > 1000) d.lastPresentTicks = now;  // long since: a new timeline
+    else d.lastPresentTicks += (elapsed / interval) * interval;
+}
+
+void WatchWindow(IDirect3DDevice9::Impl& d, bool on) {
+    if (!d.windowRenderer) return;
+    if (on) {
+        SDL_AddEventWatch(WatchEvents, &d);
+        ++g_WatchCount;
+    } else if (g_WatchCount > 0) {
+        SDL_DelEventWatch(WatchEvents, &d);
+        --g_WatchCount;
+    }
+}
+
+}  // namespace d3d
