@@ -45,6 +45,7 @@ HRESULT IDirect3DTexture9::Update() {
     // Pending sprites drawn from this texture must show its old pixels.
     d3d::FlushSprites(m_Device);
     d3d::ResolveIfUsing(this);
+    m_Version = d3d::NextTextureVersion();
     return d3d::UploadTexture(this) ? S_OK : E_FAIL;
 }
 
@@ -54,7 +55,6 @@ bool UploadTexture(IDirect3DTexture9* texture) {
     if (!texture->m_Device || !texture->m_Device->m_Impl) return false;
     texture->m_ClearCounts.clear();
     texture->m_ClearBlocks.clear();
-    texture->m_Version = NextTextureVersion();
     const IDirect3DDevice9::Impl& d = *texture->m_Device->m_Impl;
     // The software back buffer draws from the CPU pixels: SDL's own copy is
     // made only once SDL has to draw the texture (NativeTexture), and kept

@@ -1,0 +1,403 @@
+// Frames drawn only where they change, against frames drawn whole: random
+// sequences of frames (sprites placed, scaled sharp and smooth, turned and
+// flipped; triangles textured and not; rectangles of triangles; clears of the
+// whole and of parts; the glints' two-texture triangles; textures changed
+// between frames and within one), most frames changing only a few draws of
+// the last, go to two headless devices, one deferring its frames and
+// redrawing only what changed, the other drawing every draw as it comes.
+// After every frame both back buffers must be the same, pixel for pixel; an
+// unchanged frame works out no pixel at all.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "D3DTestUtil.h"
+#include "Platform/D3DInternal.h"
+
+using namespace d3dtest;
+
+namespace {
+
+// One draw call (or texture change) of a frame, with everything it needs.
+struct Op {
+    enum Kind { ClearAll, ClearParts, Sprites, Triangles, Strip, Glints, ChangeTexture, Kinds } kind;
+    uint32_t seed;  // the rest of the call comes from it
+    int blend;      // 0 off, 1 normal, 2 additive
+    bool linear;
+};
+
+constexpr int kTextures = 3;
+
+void PaintTexture(IDirect3DTexture9* t, uint32_t seed) {
+    const uint32_t w = t->GetWidth(), h = t->GetHeight();
+    std::mt19937 rng(seed);
+    uint32_t* px = t->Pixels();
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            const uint32_t rgb = ((x * 5 + seed) & 0xFF) << 16 | ((y * 3 + seed * 7) & 0xFF) << 8 | ((x ^ y) & 0xFF);
+            // Quarters: opaque, clear, ramps, noise.
+            uint32_t a = 255;
+            if (x >= w / 2 && y < h / 2) a = 0;
+            else if (x < w / 2 && y >= h / 2) a = (x * 255) / w + (y & 1) * 30;
+            else if (x >= w / 2) a = rng() & 0xFF;
+            px[y * w + x] = (std::min(a, 255u) << 24) | rgb;
+        }
+    t->Update();
+}
+
+struct Device {
+    IDirect3DDevice9* dev = nullptr;
+    ID3DXSprite* sprite = nullptr;
+    IDirect3DTexture9* tex[kTextures] = {};
+
+    // A headless device, or one given (not owned).
+    explicit Device(bool defer, IDirect3DDevice9* given = nullptr) : owned(!given) {
+        dev = given ? given : CreateHeadlessDevice();
+        if (!dev) return;
+        dev->m_Impl->deferFrames = defer;
+        D3DXCreateSprite(dev, &sprite);
+        SetGameTransforms(dev);
+        const uint32_t sizes[kTextures][2] = {{256, 256}, {128, 64}, {64, 64}};
+        for (int k = 0; k < kTextures; ++k) {
+            dev->CreateTexture(sizes[k][0], sizes[k][1], 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex[k]);
+            if (tex[k]) PaintTexture(tex[k], 11u + k);
+        }
+    }
+    ~Device() {
+        if (!dev) return;
+        dev->SetTexture(0, nullptr);
+        dev->SetTexture(1, nullptr);
+        for (IDirect3DTexture9* t : tex)
+            if (t) t->Release();
+        if (sprite) sprite->Release();
+        if (owned) DestroyHeadlessDevice(dev);
+    }
+    bool owned;
+    void SetBlend(int blend) {
+        dev->SetRenderState(D3DRS_ALPHABLENDENABLE, blend != 0);
+        dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        dev->SetRenderState(D3DRS_DESTBLEND, blend == 2 ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA);
+    }
+    void SetFilter(bool linear) {
+        const DWORD f = linear ? D3DTEXF_LINEAR : D3DTEXF_POINT;
+        dev->SetSamplerState(0, D3DSAMP_MINFILTER, f);
+        dev->SetSamplerState(0, D3DSAMP_MAGFILTER, f);
+    }
+
+    void Apply(const Op& op) {
+        std::mt19937 rng(op.seed);
+        auto u = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+        static const D3DCOLOR kColours[] = {0xFFFFFFFFu, 0x80FFFFFFu, 0xFFFF8040u, 0x20A0FFC0u, 0xFF000000u};
+        auto colour = [&]() { return kColours[rng() % 5]; };
+        SetFilter(op.linear);
+        switch (op.kind) {
+            case Op::ClearAll: dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u | (rng() & 0xFFFFFF), 1, 0); break;
+            case Op::ClearParts: {
+                RECT r[2];
+                for (RECT& c : r) {
+                    c.left = static_cast<int>(rng() % 1100) - 40;
+                    c.top = static_cast<int>(rng() % 800) - 40;
+                    c.right = c.left + static_cast<int>(rng() % 200);
+                    c.bottom = c.top + static_cast<int>(rng() % 200);
+                }
+                dev->Clear(1 + rng() % 2, r, D3DCLEAR_TARGET, 0xFF000000u | (rng() & 0xFFFFFF), 1, 0);
+                break;
+            }
+            case Op::Sprites: {
+                sprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_OBJECTSPACE);
+                SetBlend(op.blend);
+                const int n = 1 + static_cast<int>(rng() % 6);
+                for (int i = 0; i < n; ++i) {
+                    IDirect3DTexture9* t = tex[rng() % kTextures];
+                    const int tw = static_cast<int>(t->GetWidth()), th = static_cast<int>(t->GetHeight());
+                    const int x0 = static_cast<int>(rng() % tw), y0 = static_cast<int>(rng() % th);
+                    RECT src{x0, y0, x0 + 1 + static_cast<int>(rng() % (tw - x0)),
+                             y0 + 1 + static_cast<int>(rng() % (th - y0))};
+                    if (rng() % 4 == 0) src = RECT{0, 0, tw / 2, th / 2};  // the opaque quarter
+                    D3DXMATRIX m, scale, move;
+                    const float x = std::floor(u(-150, 1100)), y = std::floor(u(-150, 820));
+                    switch (rng() % 7) {
+                        case 0: D3DXMatrixTranslation(&m, x, y, 0); break;
+                        case 1:
+                        case 4:
+                        case 5: {  // scaled, now and then flipped (left to SDL)
+                            const float sx = u(0.2f, 2.0f), sy = rng() % 2 ? sx : u(0.2f, 2.0f);
+                            D3DXMatrixScaling(&scale, rng() % 5 == 0 ? -sx : sx, sy, 1);
+                            D3DXMatrixTranslation(&move, x, y, 0);
+                            m = scale * move;
+                            break;
+                        }
+                        case 2: {
+                            D3DXVECTOR2 at(x, y);
+                            D3DXMatrixAffineTransformation2D(&m, u(0.3f, 1.5f), nullptr, u(-3.2f, 3.2f), &at);
+                            break;
+                        }
+                        default:
+                            if (rng() % 4 == 0) {  // a background's size
+                                D3DXMatrixScaling(&scale, 1024.0f / tw, 768.0f / th, 1);
+                                m = scale;
+                                src = RECT{0, 0, tw, th};
+                            } else {
+                                D3DXMatrixTranslation(&m, x, y, 0);
+                            }
+                            break;
+                    }
+                    sprite->SetTransform(&m);
+                    sprite->Draw(t, &src, nullptr, nullptr, colour());
+                }
+                sprite->End();
+                break;
+            }
+            case Op::Triangles:
+            case Op::Strip: {
+                SetBlend(op.blend);
+                const bool textured = rng() % 3 != 0;
+                dev->SetTexture(0, textured ? tex[rng() % kTextures] : nullptr);
+                dev->SetFVF(D3DFVF_TLVERTEX);
+                if (op.kind == Op::Triangles) {
+                    const int n = 1 + static_cast<int>(rng() % 4);
+                    std::vector<D3DTLVERTEX> v(static_cast<size_t>(n) * 3);
+                    const float spread = rng() % 8 == 0 ? 600.0f : 60.0f;
+                    for (int i = 0; i < n; ++i) {
+                        const float cx = u(-50, 1070), cy = u(-50, 810);
+                        const bool one = rng() % 2;
+                        const D3DCOLOR c = colour();
+                        for (int k = 0; k < 3; ++k)
+                            v[i * 3 + k] = {cx + u(-spread, spread), cy + u(-spread, spread), 0, 1, one ? c : colour(),
+                                            u(0, 1), u(0, 1)};
+                    }
+                    dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<uint32_t>(n), v.data(), sizeof(D3DTLVERTEX));
+                } else {
+                    // An upright rectangle of two triangles (drawn as a rectangle).
+                    const float x = std::floor(u(-100, 1000)), y = std::floor(u(-100, 740));
+                    const float w = std::floor(u(1, 200)), h = std::floor(u(1, 150));
+                    const float u0 = u(0, 0.5f), v0 = u(0, 0.5f), u1 = u(0.5f, 1), v1 = u(0.5f, 1);
+                    const D3DCOLOR c = colour();
+                    const D3DTLVERTEX v[4] = {{x - 0.5f, y - 0.5f, 0, 1, c, u0, v0},
+                                              {x + w - 0.5f, y - 0.5f, 0, 1, c, u1, v0},
+                                              {x - 0.5f, y + h - 0.5f, 0, 1, c, u0, v1},
+                                              {x + w - 0.5f, y + h - 0.5f, 0, 1, c, u1, v1}};
+                    dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(D3DTLVERTEX));
+                }
+                dev->SetTexture(0, nullptr);
+                break;
+            }
+            case Op::Glints: {
+                SetBlend(op.blend == 0 ? 2 : op.blend);
+                dev->SetTexture(0, tex[0]);
+                dev->SetTexture(1, tex[2]);
+                dev->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+                dev->SetFVF(D3DFVF_TLVERTEX2);
+                const float cx = u(0, 1024), cy = u(0, 768);
+                D3DTLVERTEX2 v[6];
+                for (D3DTLVERTEX2& c : v)
+                    c = {cx + u(-60, 60), cy + u(-60, 60), 0, 1, colour(), u(-0.1f, 1), u(0, 1), u(0, 1), u(0, 1)};
+                dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, v, sizeof(D3DTLVERTEX2));
+                dev->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+                dev->SetTexture(1, nullptr);
+                dev->SetTexture(0, nullptr);
+                break;
+            }
+            case Op::ChangeTexture: {
+                // A block of one texture repainted (between draws that read it).
+                IDirect3DTexture9* t = tex[rng() % kTextures];
+                const uint32_t w = t->GetWidth(), h = t->GetHeight();
+                const uint32_t x0 = rng() % w, y0 = rng() % h, c = rng();
+                uint32_t* px = t->Pixels();
+                for (uint32_t y = y0; y < std::min(h, y0 + 16); ++y)
+                    for (uint32_t x = x0; x < std::min(w, x0 + 16); ++x) px[y * w + x] = c;
+                t->Update();
+                break;
+            }
+            case Op::Kinds: break;
+        }
+    }
+};
+
+Op RandomOp(std::mt19937& rng) {
+    // Weighted towards the draws the game makes most.
+    static const Op::Kind kinds[] = {Op::Sprites, Op::Sprites, Op::Sprites,    Op::Triangles,
+                                     Op::Triangles, Op::Strip, Op::ClearParts, Op::Glints};
+    Op op;
+    op.kind = kinds[rng() % (sizeof(kinds) / sizeof(kinds[0]))];
+    op.seed = static_cast<uint32_t>(rng());
+    op.blend = static_cast<int>(rng() % 3);
+    op.linear = rng() % 2;
+    return op;
+}
+
+size_t CountDifferences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, size_t* first) {
+    size_t differ = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (a[i] != b[i] && differ++ == 0) *first = i;
+    return differ + (a.size() != b.size());
+}
+
+TEST(D3DFrame, ChangedTilesGiveTheWholeRedrawsPixels) {
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        Device deferred(true), whole(false);
+        ASSERT_NE(deferred.dev, nullptr);
+        ASSERT_NE(whole.dev, nullptr);
+        std::mt19937 rng(seed);
+        std::vector<Op> frame;
+        frame.push_back(Op{Op::ClearAll, 5, 0, false});
+        for (int i = 0; i < 30; ++i) frame.push_back(RandomOp(rng));
+        for (int f = 0; f < 40; ++f) {
+            SCOPED_TRACE(f);
+            if (f > 0 && frame[0].kind != Op::ClearAll && rng() % 2) {
+                frame.insert(frame.begin(), Op{Op::ClearAll, static_cast<uint32_t>(rng()), 0, false});
+            } else if (f > 0) {
+                switch (rng() % 6) {
+                    case 0: break;  // the same frame again
+                    case 1:         // no clear: what was there shows through and adds up
+                        if (frame[0].kind == Op::ClearAll) frame.erase(frame.begin());
+                        else frame.insert(frame.begin(), Op{Op::ClearAll, static_cast<uint32_t>(rng()), 0, false});
+                        break;
+                    case 2: frame.insert(frame.begin() + 1 + rng() % (frame.size() - 1), RandomOp(rng)); break;
+                    case 3:
+                        if (frame.size() > 3) frame.erase(frame.begin() + 1 + rng() % (frame.size() - 1));
+                        break;
+                    default:  // one to three draws change
+                        for (int k = 1 + static_cast<int>(rng() % 3); k > 0; --k)
+                            frame[1 + rng() % (frame.size() - 1)] = RandomOp(rng);
+                        break;
+                }
+            }
+            // Now and then a read of the back buffer, or a change of a texture
+            // the frame reads, in the middle of the frame (either resolves
+            // it there), or a texture changed between frames.
+            const size_t readAt = rng() % 6 == 0 ? rng() % frame.size() : frame.size();
+            const size_t changeAt = rng() % 5 == 0 ? rng() % (frame.size() + 1) : frame.size() + 1;
+            const Op change{Op::ChangeTexture, static_cast<uint32_t>(rng()), 0, false};
+            for (Device* d : {&deferred, &whole}) {
+                for (size_t i = 0; i <= frame.size(); ++i) {
+                    if (i == readAt) {
+                        std::vector<uint32_t> px;
+                        d->dev->ReadPixels(px);
+                    }
+                    if (i == changeAt) d->Apply(change);
+                    if (i < frame.size()) d->Apply(frame[i]);
+                }
+                d->dev->Present();
+            }
+            std::vector<uint32_t> a, b;
+            ASSERT_TRUE(deferred.dev->ReadPixels(a));
+            ASSERT_TRUE(whole.dev->ReadPixels(b));
+            size_t first = 0;
+            const size_t differ = CountDifferences(a, b, &first);
+            ASSERT_EQ(differ, 0u) << "first at (" << first % 1024 << ", " << first / 1024 << "): " << std::hex
+                                  << a[first] << " redrawn in part, " << b[first] << " redrawn whole";
+        }
+    }
+}
+
+// The pixels drawn on the back buffer (the glints' blocks are composed as
+// they are drawn, before they wait).
+double ProfiledPixels(const DrawProfile& p) {
+    double sum = 0;
+    for (int kind = 0; kind < DrawProfile::KindCount; ++kind)
+        for (const DrawProfile::Entry& e : p.entries[kind])
+            if (kind != DrawProfile::Compose) sum += e.pixels;
+    return sum;
+}
+
+TEST(D3DFrame, AnUnchangedFrameWorksOutNothingAndAMovedSpriteLittle) {
+    Device d(true);
+    ASSERT_NE(d.dev, nullptr);
+    std::mt19937 rng(9);
+    std::vector<Op> frame{Op{Op::ClearAll, 5, 0, false}};
+    for (int i = 0; i < 30; ++i) frame.push_back(RandomOp(rng));
+    // (No flipped sprites, which would take the damage over their whole box.)
+    frame.erase(std::remove_if(frame.begin(), frame.end(), [](const Op& op) { return op.kind == Op::Sprites; }),
+                frame.end());
+    auto draw = [&]() {
+        for (const Op& op : frame) d.Apply(op);
+        d.dev->Present();
+    };
+    draw();
+    EXPECT_EQ(d.dev->m_Impl->damagedPixels, 1024u * 768u);  // the first frame whole
+    DrawProfile profile;
+    d.dev->SetDrawProfile(&profile);
+    draw();
+    d.dev->SetDrawProfile(nullptr);
+    EXPECT_EQ(d.dev->m_Impl->damagedPixels, 0u);
+    EXPECT_EQ(ProfiledPixels(profile), 0.0);
+    // One small sprite more: a few tiles around it.
+    d.dev->m_Impl->damagedPixels = 0;
+    for (const Op& op : frame) d.Apply(op);
+    d.SetFilter(false);
+    d.sprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_OBJECTSPACE);
+    D3DXMATRIX id;
+    d.sprite->SetTransform(D3DXMatrixIdentity(&id));
+    D3DXVECTOR3 at(500, 300, 0);
+    RECT src{0, 0, 20, 20};
+    d.sprite->Draw(d.tex[0], &src, nullptr, &at, 0xFFFFFFFFu);
+    d.sprite->End();
+    d.dev->Present();
+    EXPECT_GT(d.dev->m_Impl->damagedPixels, 0u);
+    EXPECT_LE(d.dev->m_Impl->damagedPixels, 4u * 32u * 32u);
+}
+
+// In a window (SDL's dummy video driver has a window surface): only the
+// changed rectangles are written into the window's surface, which must hold
+// the back buffer after every present; an exposure has it written whole.
+TEST(D3DFrame, TheWindowSurfaceHoldsTheBackBufferAfterEveryPresent) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("frame", 0, 0, 1024, 768, 0);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    IDirect3DDevice9* dev = CreateDeviceForRenderer(renderer);
+    ASSERT_NE(dev, nullptr);
+    auto surfaceMatches = [&](const std::vector<uint32_t>& back) {
+        SDL_Surface* out = SDL_GetWindowSurface(window);
+        if (!out || out->w != 1024 || out->h != 768) return false;
+        for (int y = 0; y < 768; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(out->pixels) + y * out->pitch);
+            for (int x = 0; x < 1024; ++x)
+                if ((row[x] & 0xFFFFFFu) != (back[y * 1024 + x] & 0xFFFFFFu)) return false;
+        }
+        return true;
+    };
+    {
+        Device d(true, dev);
+        std::mt19937 rng(5);
+        std::vector<Op> frame{Op{Op::ClearAll, 5, 0, false}};
+        for (int i = 0; i < 20; ++i) frame.push_back(RandomOp(rng));
+        for (int f = 0; f < 12; ++f) {
+            SCOPED_TRACE(f);
+            if (f % 3 != 2) frame[1 + rng() % (frame.size() - 1)] = RandomOp(rng);
+            for (const Op& op : frame) d.Apply(op);
+            ASSERT_EQ(dev->Present(), S_OK);
+            std::vector<uint32_t> back;
+            ASSERT_TRUE(dev->ReadPixels(back));
+            ASSERT_TRUE(surfaceMatches(back));
+        }
+        // X lost the window's contents: the next present, of a frame that
+        // changed nothing, writes it whole.
+        SDL_Surface* out = SDL_GetWindowSurface(window);
+        ASSERT_NE(out, nullptr);
+        SDL_FillRect(out, nullptr, 0);
+        SDL_Event exposed{};
+        exposed.type = SDL_WINDOWEVENT;
+        exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+        exposed.window.windowID = SDL_GetWindowID(window);
+        SDL_PushEvent(&exposed);
+        SDL_PumpEvents();
+        for (const Op& op : frame) d.Apply(op);
+        ASSERT_EQ(dev->Present(), S_OK);
+        std::vector<uint32_t> back;
+        ASSERT_TRUE(dev->ReadPixels(back));
+        EXPECT_TRUE(surfaceMatches(back));
+    }
+    DestroyDevice(dev);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace
