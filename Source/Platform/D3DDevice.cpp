@@ -451,8 +451,17 @@ HRESULT IDirect3DDevice9::EndScene() {
 HRESULT IDirect3DDevice9::Present() {
     d3d::FlushSprites(this);
     Impl& d = *m_Impl;
-    if (d.surface) d3d::ResolveFrame(this);
-    if (d.surface) d3d::ResolveClear(d);
+    if (d.surface) {
+        // A frame that drew nothing through the layer: whatever wrote the
+        // back buffer, all of it is taken as changed.
+        if (d.pieces.empty() && !d.resolvedSincePresent) {
+            d.tileKeysValid = false;
+            d.presentAll = true;
+        }
+        d3d::ResolveFrame(this);
+        d.resolvedSincePresent = false;
+        d3d::ResolveClear(d);
+    }
     if (!d.windowRenderer) {
         SDL_RenderPresent(d.renderer);
         return S_OK;

@@ -488,6 +488,7 @@ void ResolveFrame(IDirect3DDevice9* device) {
     d.tileKeys.swap(keys);
     d.tileKeysValid = true;
     d.drawnDirectly = false;
+    d.resolvedSincePresent = true;
     d.pieces.clear();
     d.frameVertices.clear();
     d.frameIndices.clear();

@@ -113,6 +113,7 @@ struct IDirect3DDevice9::Impl {
     std::vector<uint64_t> tileKeys;
     bool tileKeysValid = false;
     bool drawnDirectly = false;            // drawn on the back buffer without deferring
+    bool resolvedSincePresent = false;
     std::vector<uint8_t> presentTiles;     // tiles changed since the last present
     bool presentAll = true;                // the window wants everything again
     SDL_Surface* presentSurface = nullptr; // the window surface last presented into, its size
