@@ -57,9 +57,16 @@ struct Hasher {
     }
 };
 
-// A pixel box around float coordinates, with room for SDL's own rounding;
-// far or broken coordinates give the whole back buffer.
-void BoxAround(float minX, float minY, float maxX, float maxY, int w, int h, FramePiece& p) {
+// A pixel box around the vertices, with room for SDL's own rounding; far or
+// broken coordinates give the whole back buffer.
+void BoxAround(const SDL_Vertex* v, int n, int w, int h, FramePiece& p) {
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (int i = 0; i < n; ++i) {
+        minX = std::min(minX, v[i].position.x);
+        minY = std::min(minY, v[i].position.y);
+        maxX = std::max(maxX, v[i].position.x);
+        maxY = std::max(maxY, v[i].position.y);
+    }
     constexpr float kFar = 1.0e7f;
     if (!(minX > -kFar && minY > -kFar && maxX < kFar && maxY < kFar)) {
         p.x0 = p.y0 = 0;
@@ -73,8 +80,7 @@ void BoxAround(float minX, float minY, float maxX, float maxY, int w, int h, Fra
     p.y1 = std::clamp(static_cast<int>(std::ceil(maxY)) + 2, 0, h);
 }
 
-// Copies the corners of a piece (the shared ones once, so that the pairing
-// test sees them shared as in the draw) and hashes them.
+// Copies the corners of a piece and hashes them.
 void AddGeometryPiece(IDirect3DDevice9::Impl& d, IDirect3DTexture9* texture, const SDL_Vertex* vertices,
                       const int* corners, int n, int mode, bool linear, bool toSdl) {
     FramePiece p;
@@ -90,31 +96,13 @@ void AddGeometryPiece(IDirect3DDevice9::Impl& d, IDirect3DTexture9* texture, con
     hash.Add(reinterpret_cast<uintptr_t>(texture));
     hash.Add(texture ? texture->m_Version : 0);
     hash.Add(static_cast<uint64_t>(mode) | (linear ? 0x100u : 0u));
-    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-    int local[6];
-    int unique = 0;
-    for (int i = 0; i < n; ++i) {
-        int found = -1;
-        for (int j = 0; j < i; ++j)
-            if (corners[j] == corners[i]) found = local[j];
-        if (found < 0) {
-            found = unique++;
-            const SDL_Vertex& v = vertices[corners[i]];
-            d.frameVertices.push_back(v);
-            minX = std::min(minX, v.position.x);
-            minY = std::min(minY, v.position.y);
-            maxX = std::max(maxX, v.position.x);
-            maxY = std::max(maxY, v.position.y);
-        }
-        local[i] = found;
-        d.frameIndices.push_back(found);
-        hash.Add(static_cast<uint64_t>(found));
-    }
+    const int unique = d3d::AppendCorners(vertices, corners, n, 0, d.frameVertices, d.frameIndices);
     p.vertexCount = static_cast<uint32_t>(unique);
     p.indexCount = static_cast<uint32_t>(n);
+    hash.Bytes(&d.frameIndices[p.firstIndex], sizeof(int) * static_cast<size_t>(n));
     hash.Bytes(&d.frameVertices[p.firstVertex], sizeof(SDL_Vertex) * static_cast<size_t>(unique));
     p.hash = hash.h;
-    BoxAround(minX, minY, maxX, maxY, d.width, d.height, p);
+    BoxAround(&d.frameVertices[p.firstVertex], unique, d.width, d.height, p);
     if (texture) texture->m_FrameUse = d.frameSerial;
     d.pieces.push_back(p);
 }
@@ -245,6 +233,24 @@ int WatchEvents(void* data, SDL_Event* event) {
 
 namespace d3d {
 
+int AppendCorners(const SDL_Vertex* vertices, const int* corners, int n, int base, std::vector<SDL_Vertex>& outVertices,
+                  std::vector<int>& outIndices) {
+    int local[6];
+    int unique = 0;
+    for (int i = 0; i < n; ++i) {
+        int found = -1;
+        for (int j = 0; j < i; ++j)
+            if (corners[j] == corners[i]) found = local[j];
+        if (found < 0) {
+            found = unique++;
+            outVertices.push_back(vertices[corners[i]]);
+        }
+        local[i] = found;
+        outIndices.push_back(base + found);
+    }
+    return unique;
+}
+
 bool Deferring(const IDirect3DDevice9::Impl& d) { return d.surface && d.cpuRaster && d.deferFrames; }
 
 bool DeferOrMark(IDirect3DDevice9::Impl& d) {
@@ -315,14 +321,7 @@ void DeferBlock(IDirect3DDevice9::Impl& d, const uint32_t* pixels, int w, int h,
     hash.Bytes(vertices, 4 * sizeof(SDL_Vertex));
     hash.Bytes(pixels, static_cast<size_t>(w) * h * 4);
     p.hash = hash.h;
-    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-    for (int i = 0; i < 4; ++i) {
-        minX = std::min(minX, vertices[i].position.x);
-        minY = std::min(minY, vertices[i].position.y);
-        maxX = std::max(maxX, vertices[i].position.x);
-        maxY = std::max(maxY, vertices[i].position.y);
-    }
-    BoxAround(minX, minY, maxX, maxY, d.width, d.height, p);
+    BoxAround(vertices, 4, d.width, d.height, p);
     d.pieces.push_back(p);
 }
 

@@ -218,6 +218,11 @@ void ResolveFrame(IDirect3DDevice9* device);
 // Resolves first when pending pieces read the texture (it is about to change
 // or go).
 void ResolveIfUsing(IDirect3DTexture9* texture);
+// Appends the n (at most 6) corners of a piece of a draw to a vertex and an
+// index list, the shared ones once, so that a pairing test sees them shared
+// as in the draw; the indices count from base. The vertices added.
+int AppendCorners(const SDL_Vertex* vertices, const int* corners, int n, int base, std::vector<SDL_Vertex>& outVertices,
+                  std::vector<int>& outIndices);
 // A new content version for a texture (each upload takes one).
 uint64_t NextTextureVersion();
 // The changed tiles since the last present as rectangles of the back buffer

@@ -1113,20 +1113,7 @@ HRESULT DrawSoftware(IDirect3DDevice9* device, IDirect3DTexture9* texture, const
             passKind = kind;
         }
         passPixels += pixels;
-        int local[6];
-        int unique = 0;
-        const int base = static_cast<int>(pv.size());
-        for (int i = 0; i < n; ++i) {
-            int found = -1;
-            for (int j = 0; j < i; ++j)
-                if (corners[j] == corners[i]) found = local[j];
-            if (found < 0) {
-                found = unique++;
-                pv.push_back(vertices[corners[i]]);
-            }
-            local[i] = found;
-            pi.push_back(base + found);
-        }
+        AppendCorners(vertices, corners, n, static_cast<int>(pv.size()), pv, pi);
     };
     auto triangle = [&](const int* k) {
         ResolveClear(d);
