@@ -183,11 +183,10 @@ public:
     // transparent; built when first needed after an upload (the software
     // renderer skips what such blocks would blend).
     std::vector<uint8_t> m_ClearBlocks;
-    // What the pixels are at: a value of its own for every texture and
-    // every upload or writable view of its pixels, never given twice, so that
-    // what the software renderer
-    // keeps worked out from them (stretched copies, a frame's tiles) is known
-    // to be current.
+    // What the pixels are at: a value of its own for every texture, every
+    // upload and every writable view of its pixels, never given twice, so
+    // that what the software renderer keeps worked out from them (stretched
+    // copies, a frame's tiles) is known to be current.
     uint64_t m_Version = 0;
     // The device's frame whose pending draws read the pixels.
     uint64_t m_FrameUse = 0;

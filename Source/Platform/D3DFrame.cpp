@@ -259,11 +259,6 @@ bool DeferOrMark(IDirect3DDevice9::Impl& d) {
     return false;
 }
 
-uint64_t NextTextureVersion() {
-    static uint64_t version = 0;
-    return ++version;
-}
-
 HRESULT DeferGeometry(IDirect3DDevice9::Impl& d, IDirect3DTexture9* texture, const SDL_Vertex* vertices,
                       const int* indices, int indexCount, int mode, bool linear) {
     const int texW = texture ? static_cast<int>(texture->m_Width) : 0;

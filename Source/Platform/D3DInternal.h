@@ -223,7 +223,7 @@ void ResolveIfUsing(IDirect3DTexture9* texture);
 // as in the draw; the indices count from base. The vertices added.
 int AppendCorners(const SDL_Vertex* vertices, const int* corners, int n, int base, std::vector<SDL_Vertex>& outVertices,
                   std::vector<int>& outIndices);
-// A new content version for a texture (each upload takes one).
+// A new content version for a texture (see m_Version; D3DTexture.cpp).
 uint64_t NextTextureVersion();
 // The changed tiles since the last present as rectangles of the back buffer
 // (none when nothing changed); false when everything must be presented.

@@ -51,6 +51,11 @@ HRESULT IDirect3DTexture9::Update() {
 
 namespace d3d {
 
+uint64_t NextTextureVersion() {
+    static uint64_t version = 0;
+    return ++version;
+}
+
 bool UploadTexture(IDirect3DTexture9* texture) {
     if (!texture->m_Device || !texture->m_Device->m_Impl) return false;
     texture->m_ClearCounts.clear();
