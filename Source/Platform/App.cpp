@@ -513,15 +513,20 @@ void DXUTGetWorkArea(int32_t* width, int32_t* height) {
 void SetArrowCursor() {
     AppState& s = App();
     s.cursorShown = true;
-    if (s.videoReady) {
+    // The game asks for the arrow on every mouse move, and SDL would tell the
+    // window system each time (a request and a flush): only a change is
+    // passed on.
+    if (s.videoReady && !s.arrowCursorSet) {
         SDL_SetCursor(SDL_GetDefaultCursor());
         SDL_ShowCursor(SDL_ENABLE);
+        s.arrowCursorSet = true;
     }
 }
 
 void RemoveSystemCursor() {
     AppState& s = App();
     s.cursorShown = false;
+    s.arrowCursorSet = false;
     if (s.videoReady) SDL_ShowCursor(SDL_DISABLE);
 }
 

@@ -95,6 +95,7 @@ struct AppState {
 
     // Input.
     bool cursorShown = true;
+    bool arrowCursorSet = false;  // SDL shows its arrow: nothing to tell it
     bool trackLeave = false;
     bool buttons[5] = {};
     int32_t mouseX = 0, mouseY = 0;
