@@ -5,14 +5,19 @@
 // in between), CPU time per frame and as a share of one core, and frames a
 // second. Resident memory must stay flat.
 //
-//   build/release/bench/bench_memory [seconds per stretch] [--window] [--profile]
+//   build/release/bench/bench_memory [seconds per stretch] [--window | --paced] [--profile]
 //
 // --profile also breaks each stretch's drawing down by kind of draw and blend
 // (its clock readings cost some CPU of their own).
 //
 // Headless by default (virtual clock at 60 frames a second, software
 // renderer, as fast as the CPU goes); --window opens the real window on the
-// display (one is needed, Xvfb will do), paced as the game is.
+// display (one is needed, Xvfb will do), paced as the game is. --paced stays
+// headless but sleeps out each sixtieth of a second as the window's pacing
+// does: a frame after a sleep starts with its caches cold, which a window
+// pays whatever it draws, so the window's own cost is the difference between
+// the two.
+#include <errno.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
@@ -69,6 +74,16 @@ bool StepUntil(Pred pred, int maxFrames) {
 }
 
 bool g_Profile = false;
+bool g_Paced = false;
+
+// Sleeps until the monotonic clock reads the given time.
+void SleepUntil(double when) {
+    timespec ts{};
+    ts.tv_sec = static_cast<time_t>(when);
+    ts.tv_nsec = static_cast<long>((when - static_cast<double>(ts.tv_sec)) * 1e9);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+    }
+}
 
 struct Stretch {
     DrawProfile profile;
@@ -92,6 +107,7 @@ bool Run(double seconds, bool window, Stretch& out, bool idle = false) {
             AppInjectMouseMove(static_cast<int32_t>(512 + 400 * std::cos(a)), static_cast<int32_t>(384 + 300 * std::sin(1.3 * a)));
         if (!DXUTMainLoopStep()) return false;
         ++out.frames;
+        if (g_Paced && !window) SleepUntil(w0 + out.frames * frameStep);
         elapsed = window ? Now(CLOCK_MONOTONIC) - w0 : out.frames * frameStep;
         if (out.frames % 600 == 0) out.rssHigh = std::max(out.rssHigh, ResidentMiB());
     }
@@ -145,6 +161,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (strcmp(argv[i], "--window") == 0) window = true;
         else if (strcmp(argv[i], "--profile") == 0) g_Profile = true;
+        else if (strcmp(argv[i], "--paced") == 0) g_Paced = true;
         else seconds = atof(argv[i]);
     }
     if (seconds <= 0.0) seconds = 120.0;
@@ -181,7 +198,7 @@ int main(int argc, char** argv) {
     game.End();
 
     printf("%s, %.0f s per stretch; resident %.1f MiB once started\n",
-           window ? "window" : "headless", seconds, startRss);
+           window ? "window" : g_Paced ? "headless, paced" : "headless", seconds, startRss);
     Report("main menu", menu);
     Report("map", map);
     Report("board", board);
