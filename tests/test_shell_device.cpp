@@ -2,11 +2,13 @@
 // screen toggles, a lost device and the shutdown, and the sleeps of a lost,
 // inactive or minimised game; the window renderer's choice and the child
 // process that asks OpenGL for it.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -302,4 +304,24 @@ TEST(Framework, TheGlProbeAnswersOnTheDummyDriver) {
     EXPECT_EQ(answer.outcome, ProbeAnswer::Answered);
     EXPECT_EQ(answer.text, "");
     EXPECT_EQ(ChooseRenderer(answer).why, "no accelerated renderer");
+}
+
+// The system cursor SDL shows follows the game's requests however often the
+// arrow is asked for (the game asks on every mouse move; only a change is
+// passed on to SDL).
+TEST(Framework, TheSystemCursorFollowsTheGamesRequests) {
+    ASSERT_EQ(DXUTInit(false, true, true), S_OK) << "run with SDL_VIDEODRIVER=dummy";
+    // Each step asks for the arrow (true) or takes the system cursor away.
+    const bool steps[] = {true, true, false, false, true, true, false, true};
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const bool arrow = steps[i];
+        if (arrow) SetArrowCursor();
+        else RemoveSystemCursor();
+        EXPECT_EQ(IsSystemCursorShown(), arrow) << "step " << i;
+        EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), arrow ? SDL_ENABLE : SDL_DISABLE) << "step " << i;
+        if (arrow) {
+            EXPECT_EQ(SDL_GetCursor(), SDL_GetDefaultCursor()) << "step " << i;
+        }
+    }
+    DXUTShutdown(0);
 }
