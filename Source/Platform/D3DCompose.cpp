@@ -71,6 +71,10 @@ struct Sampler {
     DWORD addressU, addressV;
     bool linear;
     float width = static_cast<float>(texture->m_Width), height = static_cast<float>(texture->m_Height);
+    // Held here, not read through the texture at every sample (stores to
+    // the block's pixels might overwrite them, for all the compiler knows).
+    const uint32_t* texels = texture->m_Pixels.data();
+    int tw = static_cast<int>(texture->m_Width), th = static_cast<int>(texture->m_Height);
 
     Rgba Texel(int x, int y) const {
         const int w = static_cast<int>(texture->m_Width), h = static_cast<int>(texture->m_Height);
@@ -116,6 +120,47 @@ struct Sampler {
         const __m128 bottom = _mm_add_ps(_mm_mul_ps(c, gx), _mm_mul_ps(d, kx));
         return _mm_add_ps(_mm_mul_ps(top, gy), _mm_mul_ps(bottom, ky));
     }
+
+    // The same bilinear sample in fixed point, at texel position (tx, ty)
+    // in 16.16 (texel centres at whole values): the weights rounded to
+    // 1/1024, each row's pair weighed in 32-bit lanes, the two rows (cut to
+    // 16 bits) weighed again. Lanes b, g, r, a of 0..1, within about a
+    // quarter of a byte of the float sample.
+    __attribute__((always_inline)) Rgba SampleFixed(int64_t tx, int64_t ty) const {
+        const int64_t rx = tx + 32, ry = ty + 32;
+        const int x0 = static_cast<int>(rx >> 16), y0 = static_cast<int>(ry >> 16);
+        const int fx = static_cast<int>(rx >> 6) & 1023, fy = static_cast<int>(ry >> 6) & 1023;
+        __m128i top, bottom;  // the texel pairs, bytes: a then b, c then d
+        if (static_cast<unsigned>(x0) < static_cast<unsigned>(tw - 1) &&
+            static_cast<unsigned>(y0) < static_cast<unsigned>(th - 1)) {
+            const uint32_t* p = texels + static_cast<size_t>(y0) * tw + x0;
+            top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+            bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + tw));
+        } else {
+            const int ax0 = Address(x0, tw, addressU), ax1 = Address(x0 + 1, tw, addressU);
+            const size_t row0 = static_cast<size_t>(Address(y0, th, addressV)) * tw;
+            const size_t row1 = static_cast<size_t>(Address(y0 + 1, th, addressV)) * tw;
+            top = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(texels[row0 + ax0])),
+                                     _mm_cvtsi32_si128(static_cast<int>(texels[row0 + ax1])));
+            bottom = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(texels[row1 + ax0])),
+                                        _mm_cvtsi32_si128(static_cast<int>(texels[row1 + ax1])));
+        }
+        const __m128i zero = _mm_setzero_si128();
+        // Channel by channel the pair side by side (first, second) in 16 bits.
+        auto sideBySide = [&](__m128i pair) {
+            const __m128i wide = _mm_unpacklo_epi8(pair, zero);
+            return _mm_unpacklo_epi16(wide, _mm_srli_si128(wide, 8));
+        };
+        const __m128i wx = _mm_set1_epi32((fx << 16) | (1024 - fx));
+        const __m128i wy = _mm_set1_epi32((fy << 16) | (1024 - fy));
+        // Each row up to 255 x 1024, an eighth of it kept to fit 16 bits;
+        // then the rows: the value 131072 times over.
+        const __m128i rowTop = _mm_srli_epi32(_mm_madd_epi16(sideBySide(top), wx), 3);
+        const __m128i rowBottom = _mm_srli_epi32(_mm_madd_epi16(sideBySide(bottom), wx), 3);
+        const __m128i rows = _mm_packs_epi32(rowTop, rowBottom);
+        const __m128i value = _mm_madd_epi16(_mm_unpacklo_epi16(rows, _mm_srli_si128(rows, 8)), wy);
+        return _mm_mul_ps(_mm_cvtepi32_ps(value), _mm_set1_ps(1.0f / (255.0f * 131072.0f)));
+    }
 };
 
 // Four lanes b, g, r, a of 0..1 as bytes, packed 0xAARRGGBB: 0 at or below
@@ -135,9 +180,13 @@ uint32_t PackBytes(__m128 v) {
 // two triangles sharing an edge never both cover a pixel.
 bool IsTopLeft(double dx, double dy) { return dy < 0 || (dy == 0 && dx > 0); }
 
+bool g_FixedGlints = true;
+
 }  // namespace
 
 namespace d3d {
+
+void SetFixedPointGlints(bool on) { g_FixedGlints = on; }
 
 HRESULT DrawTwoTextureTriangles(IDirect3DDevice9* device, const D3DTLVERTEX2* const* triangles, size_t count) {
     IDirect3DDevice9::Impl& d = *device->m_Impl;
@@ -209,41 +258,106 @@ HRESULT DrawTwoTextureTriangles(IDirect3DDevice9* device, const D3DTLVERTEX2* co
                               _mm_setr_ps(v[2]->u1, v[2]->v1, v[2]->u2, v[2]->v2)};
         const Rgba col[3] = {Unpack(v[0]->color), Unpack(v[1]->color), Unpack(v[2]->color)};
         const double invArea = 1.0 / area;
+        const bool oneColour = v[0]->color == v[1]->color && v[1]->color == v[2]->color;
+        // The coordinates' steps along a row in texels (u1 and u2 across
+        // their textures' widths, v1 and v2 down their heights).
+        const double scale[4] = {s1.width, s1.height, s2.width, s2.height};
+        const double corner[3][4] = {{v[0]->u1, v[0]->v1, v[0]->u2, v[0]->v2},
+                                     {v[1]->u1, v[1]->v1, v[1]->u2, v[1]->v2},
+                                     {v[2]->u1, v[2]->v1, v[2]->u2, v[2]->v2}};
+        double stepTexels[4];
+        for (int c = 0; c < 4; ++c)
+            stepTexels[c] = (ex[0] * corner[0][c] + ex[1] * corner[1][c] + ex[2] * corner[2][c]) * invArea * scale[c];
         for (int py = py0; py <= py1; ++py) {
             const int row = py - py0;
-            double w[3] = {e0[0] + ey[0] * row, e0[1] + ey[1] * row, e0[2] + ey[2] * row};
-            uint32_t* out = &buf[static_cast<size_t>(py - by0) * bw + (px0 - bx0)];
-            bool entered = false;
-            for (int px = px0; px <= px1; ++px, ++out, w[0] += ex[0], w[1] += ex[1], w[2] += ex[2]) {
-                bool inside = true;
-                for (int e = 0; e < 3; ++e)
-                    if (w[e] < 0 || (w[e] == 0 && !topLeft[e])) inside = false;
-                // Each weight only grows or only shrinks along the row (a
-                // fixed step added), so the pixels inside are one run.
-                if (!inside) {
-                    if (entered) break;
+            const double w[3] = {e0[0] + ey[0] * row, e0[1] + ey[1] * row, e0[2] + ey[2] * row};
+            // Edge e's weight at the row's pixel n is w + n ex: it only grows
+            // or only shrinks along the row, so the pixels inside are one
+            // run, [lo, hi] from each edge's crossing (worked out by a
+            // division, then put right by the test itself).
+            auto holds = [&](int e, int n) {
+                const double x = w[e] + n * ex[e];
+                return x > 0 || (x == 0 && topLeft[e]);
+            };
+            int lo = 0, hi = px1 - px0;
+            for (int e = 0; e < 3 && lo <= hi; ++e) {
+                if (ex[e] == 0) {
+                    if (!holds(e, 0)) hi = -1;
                     continue;
                 }
-                entered = true;
-                const __m128 k0 = _mm_set1_ps(static_cast<float>(w[0] * invArea));
-                const __m128 k1 = _mm_set1_ps(static_cast<float>(w[1] * invArea));
-                const __m128 k2 = _mm_set1_ps(static_cast<float>(w[2] * invArea));
-                auto plane = [&](const __m128* at) {
-                    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(k0, at[0]), _mm_mul_ps(k1, at[1])), _mm_mul_ps(k2, at[2]));
-                };
-                float coords[4];
-                _mm_storeu_ps(coords, plane(uv));
-                const Rgba t1 = s1.Sample(coords[0], coords[1]);
-                const Rgba t2 = s2.Sample(coords[2], coords[3]);
-                // b, g, r, a = t1 x t2 x the diffuse colour
-                const __m128 shade = _mm_mul_ps(_mm_mul_ps(t1, t2), plane(col));
+                const double cross = std::clamp(-w[e] / ex[e], -1.0, static_cast<double>(hi) + 1.0);
+                if (ex[e] > 0) {
+                    int n = std::max(lo, static_cast<int>(std::ceil(cross)));
+                    while (n > lo && holds(e, n - 1)) --n;
+                    while (n <= hi && !holds(e, n)) ++n;
+                    lo = n;
+                } else {
+                    int n = std::min(hi, static_cast<int>(std::floor(cross)));
+                    while (n < hi && holds(e, n + 1)) ++n;
+                    while (n >= lo && !holds(e, n)) --n;
+                    hi = n;
+                }
+            }
+            if (lo > hi) continue;
+            const int from = px0 + lo, to = px0 + hi + 1;
+            const double start[3] = {w[0] + lo * ex[0], w[1] + lo * ex[1], w[2] + lo * ex[2]};
+            uint32_t* out = &buf[static_cast<size_t>(py - by0) * bw + (from - bx0)];
+            // The pixel's b, g, r, a from its two samples and the diffuse colour.
+            auto put = [&](uint32_t* o, Rgba t1, Rgba t2, Rgba diffuse) {
+                const __m128 shade = _mm_mul_ps(_mm_mul_ps(t1, t2), diffuse);
                 if (additive) {
                     // old + (b, g, r) a, opaque
-                    const __m128 a = _mm_shuffle_ps(shade, shade, _MM_SHUFFLE(3, 3, 3, 3));
-                    *out = 0xFF000000u | PackBytes(_mm_add_ps(Unpack(*out), _mm_mul_ps(shade, a)));
+                    const __m128 al = _mm_shuffle_ps(shade, shade, _MM_SHUFFLE(3, 3, 3, 3));
+                    *o = 0xFF000000u | PackBytes(_mm_add_ps(Unpack(*o), _mm_mul_ps(shade, al)));
                 } else {
-                    *out = PackBytes(shade);
+                    *o = PackBytes(shade);
                 }
+            };
+            auto weights = [&](int n, __m128* k) {
+                for (int e = 0; e < 3; ++e) k[e] = _mm_set1_ps(static_cast<float>((w[e] + n * ex[e]) * invArea));
+            };
+            auto plane = [](const __m128* k, const __m128* at) {
+                return _mm_add_ps(_mm_add_ps(_mm_mul_ps(k[0], at[0]), _mm_mul_ps(k[1], at[1])), _mm_mul_ps(k[2], at[2]));
+            };
+            // The run's texel positions at its first pixel, in 32.32 fixed
+            // point: sampled in fixed point where the whole run lies within
+            // the float sampler's range (every real glint), else in floats.
+            double first[4], last[4];
+            bool fixed = s1.linear;
+            for (int c = 0; c < 4; ++c) {
+                const double k = (start[0] * corner[0][c] + start[1] * corner[1][c] + start[2] * corner[2][c]) * invArea;
+                first[c] = k * scale[c] - 0.5;
+                last[c] = first[c] + stepTexels[c] * (to - 1 - from);
+                const double limit = 1e6 * scale[c];
+                fixed = fixed && g_FixedGlints && std::fabs(first[c]) < limit && std::fabs(last[c]) < limit;
+            }
+            if (fixed) {
+                constexpr double kOne = 4294967296.0;
+                int64_t at[4], step[4];
+                for (int c = 0; c < 4; ++c) {
+                    at[c] = static_cast<int64_t>(std::llround(first[c] * kOne));
+                    step[c] = static_cast<int64_t>(std::llround(stepTexels[c] * kOne));
+                }
+                const Rgba single = Unpack(v[0]->color);
+                for (int px = from; px < to; ++px, ++out) {
+                    Rgba diffuse = single;
+                    if (!oneColour) {
+                        __m128 k[3];
+                        weights(px - px0, k);
+                        diffuse = plane(k, col);
+                    }
+                    put(out, s1.SampleFixed(at[0] >> 16, at[1] >> 16), s2.SampleFixed(at[2] >> 16, at[3] >> 16),
+                        diffuse);
+                    for (int c = 0; c < 4; ++c) at[c] += step[c];
+                }
+                continue;
+            }
+            for (int px = from; px < to; ++px, ++out) {
+                __m128 k[3];
+                weights(px - px0, k);
+                float coords[4];
+                _mm_storeu_ps(coords, plane(k, uv));
+                put(out, s1.Sample(coords[0], coords[1]), s2.Sample(coords[2], coords[3]), plane(k, col));
             }
         }
     }

@@ -183,6 +183,9 @@ bool DrawBlockSoftware(IDirect3DDevice9::Impl& d, const uint32_t* pixels, int w,
 // The two-texture draw: composes the triangles on the CPU and draws the result.
 HRESULT DrawTwoTextureTriangles(IDirect3DDevice9* device, const D3DTLVERTEX2* const* triangleVertices,
                                 size_t triangleCount);
+// Whether it samples smoothly filtered textures in fixed point (the default)
+// or in floats, as the tests compare them.
+void SetFixedPointGlints(bool on);
 // Texture bookkeeping.
 void RegisterTexture(IDirect3DDevice9* device, IDirect3DTexture9* texture);
 void UnregisterTexture(IDirect3DDevice9* device, IDirect3DTexture9* texture);

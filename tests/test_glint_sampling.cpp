@@ -1,0 +1,213 @@
+// The two-texture glints sampled in fixed point against the same glints
+// sampled in floats, drawn on the headless device: over the board's own
+// pieces image (every piece under the glint's whole sweep, the board at rest
+// and zoomed, as the board builds its quads) and over random triangles
+// (random corners, coordinates reaching past the texture, colours per
+// corner, both blends, every addressing). Where they differ, and by how
+// much, is printed; the fixed point's weights are rounded to 1/1024 of a
+// texel, so a composed channel may move by a step where a sample falls
+// between two texels that differ much, never further.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "DrawingDevice.h"
+#include "Engine/SpriteCollection.h"
+#include "Platform/D3DInternal.h"
+#include "Platform/Files.h"
+
+namespace {
+
+constexpr uint32_t kBackground = 0xFF182028u;
+
+struct Difference {
+    int most = 0;       // the largest difference of a channel
+    size_t pixels = 0;  // pixels with any difference
+    int x = -1, y = -1;  // the first of the largest
+};
+
+struct GlintSampling : ::testing::Test {
+    IDirect3DDevice9* device = nullptr;
+    SpriteCollection tiles;
+
+    void SetUp() override {
+        device = CreateDrawingDevice();
+        ASSERT_NE(device, nullptr);
+        tiles.OnCreateDevice(device, nullptr);
+        const std::string file = std::string(VELMORA_GAME_DIR) + "/Data/levels/tiles1.bsx";
+        ASSERT_EQ(tiles.loadSpriteXML(GamePath(file).c_str()), S_OK);
+        // The board's states for its glints.
+        device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+        device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+        Address(D3DTADDRESS_MIRROR);
+        Blend(true);
+        device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+        device->SetFVF(D3DFVF_TLVERTEX2);
+    }
+    void TearDown() override {
+        d3d::SetFixedPointGlints(true);
+        device->SetTexture(0, nullptr);
+        device->SetTexture(1, nullptr);
+        tiles.OnDestroyDevice();
+        DestroyDrawingDevice(device);
+    }
+    void Address(DWORD mode) {
+        device->SetSamplerState(0, D3DSAMP_ADDRESSU, mode);
+        device->SetSamplerState(0, D3DSAMP_ADDRESSV, mode);
+    }
+    void Blend(bool additive) {
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        device->SetRenderState(D3DRS_DESTBLEND, additive ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA);
+    }
+    const FrameModule* Module(int animation) const {
+        const AnimationFrame* f = tiles.FindFrame(animation, 0);
+        return f && f->moduleCount >= 1 ? tiles.m_FrameModules[f->modules[0]] : nullptr;
+    }
+    // The frame the triangles draw over the background, sampled one way.
+    std::vector<uint32_t> Frame(bool fixed, const std::vector<D3DTLVERTEX2>& v) {
+        d3d::SetFixedPointGlints(fixed);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, kBackground, 1, 0);
+        EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<uint32_t>(v.size() / 3), v.data(),
+                                          sizeof(D3DTLVERTEX2)),
+                  S_OK);
+        std::vector<uint32_t> px;
+        EXPECT_TRUE(device->ReadPixels(px));
+        return px;
+    }
+    Difference Compare(const std::vector<D3DTLVERTEX2>& v) {
+        const std::vector<uint32_t> fixed = Frame(true, v), floats = Frame(false, v);
+        Difference d;
+        for (size_t i = 0; i < fixed.size() && i < floats.size(); ++i) {
+            if (fixed[i] == floats[i]) continue;
+            ++d.pixels;
+            for (int shift = 0; shift < 32; shift += 8) {
+                const int k = std::abs(static_cast<int>((fixed[i] >> shift) & 0xFF) -
+                                       static_cast<int>((floats[i] >> shift) & 0xFF));
+                if (k > d.most) {
+                    d.most = k;
+                    d.x = static_cast<int>(i % 1024);
+                    d.y = static_cast<int>(i / 1024);
+                }
+            }
+        }
+        return d;
+    }
+};
+
+std::string Describe(const Difference& d) {
+    char text[160];
+    std::snprintf(text, sizeof text, "%zu pixels differ, by at most %d (first at %d, %d)", d.pixels, d.most, d.x,
+                  d.y);
+    return text;
+}
+
+// A glint quad as the board builds it: the piece's screen rectangle at the
+// board's zoom, both coordinate pairs (texel - 0.5) / 512 from the piece's
+// texels and the glint's, shifted by the sweep.
+void AddBoardQuad(std::vector<D3DTLVERTEX2>& out, const FrameModule& piece, const FrameModule& glint, float x,
+                  float y, float zoom, float shine) {
+    const int left = static_cast<int>(x * zoom), top = static_cast<int>(y * zoom);
+    const int right = static_cast<int>((x + piece.W) * zoom), bottom = static_cast<int>((y + piece.H) * zoom);
+    const int dx = static_cast<int>((2.0f * shine - 1.0f) * 50.0f);
+    auto uv = [](int t) { return (static_cast<float>(t) - 0.5f) / 512.0f; };
+    auto corner = [&](int sx, int sy, int u1, int v1, int u2, int v2) {
+        return D3DTLVERTEX2{static_cast<float>(sx), static_cast<float>(sy), 0, 1, 0xFFFFFFFFu, uv(u1), uv(v1),
+                            uv(u2), uv(v2)};
+    };
+    const RECT& a = piece.src;
+    const RECT b{glint.src.left + dx, glint.src.top, glint.src.right + dx, glint.src.bottom};
+    const D3DTLVERTEX2 tl = corner(left, top, a.left, a.top, b.left, b.top);
+    const D3DTLVERTEX2 tr = corner(right, top, a.right, a.top, b.right, b.top);
+    const D3DTLVERTEX2 bl = corner(left, bottom, a.left, a.bottom, b.left, b.bottom);
+    const D3DTLVERTEX2 br = corner(right, bottom, a.right, a.bottom, b.right, b.bottom);
+    out.insert(out.end(), {tl, tr, bl, bl, tr, br});
+}
+
+}  // namespace
+
+TEST_F(GlintSampling, BoardGlintsAsInFloats) {
+    const FrameModule* glint = Module(14);
+    ASSERT_NE(glint, nullptr);
+    IDirect3DTexture9* texture = tiles.m_Images[glint->image]->texture;
+    ASSERT_NE(texture, nullptr);
+    device->SetTexture(0, texture);
+    device->SetTexture(1, texture);
+    for (float zoom : {1.0f, 0.85f, 1.3f}) {
+        SCOPED_TRACE(zoom);
+        // Every piece at every step of the sweep, 24 quads a draw as the board batches them.
+        for (int step = 0; step <= 100; step += 4) {
+            std::vector<D3DTLVERTEX2> v;
+            for (int kind = 0; kind < 8; ++kind) {
+                const FrameModule* piece = Module(kind + 2);
+                ASSERT_NE(piece, nullptr);
+                ASSERT_EQ(piece->image, glint->image);
+                for (int copy = 0; copy < 3; ++copy)
+                    AddBoardQuad(v, *piece, *glint, 40.0f + 60.0f * kind + 3.0f * copy, 40.0f + 160.0f * copy, zoom,
+                                 (step + copy) / 100.0f);
+            }
+            const Difference d = Compare(v);
+            // At rest the samples fall on texel centres: the same pixels but
+            // for the odd one a float's rounding puts a step off; zoomed, a
+            // few hundred pixels a step off.
+            EXPECT_LE(d.most, 1) << "sweep " << step << ": " << Describe(d);
+            if (zoom == 1.0f) {
+                EXPECT_LE(d.pixels, 4u) << "sweep " << step << ": " << Describe(d);
+            }
+            if (step == 48) std::printf("board glints, zoom %.2f, sweep %d: %s\n", zoom, step, Describe(d).c_str());
+        }
+    }
+}
+
+TEST_F(GlintSampling, RandomTrianglesAsInFloats) {
+    const FrameModule* glint = Module(14);
+    ASSERT_NE(glint, nullptr);
+    IDirect3DTexture9* pieces = tiles.m_Images[glint->image]->texture;
+    // Noise: neighbouring texels as far apart as they come.
+    IDirect3DTexture9* noise = nullptr;
+    ASSERT_EQ(device->CreateTexture(64, 32, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &noise), S_OK);
+    std::mt19937 rng(11);
+    for (uint32_t i = 0; i < 64 * 32; ++i) noise->Pixels()[i] = rng();
+    noise->Update();
+    auto u = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+    const D3DCOLOR colours[] = {0xFFFFFFFFu, 0x80FFFFFFu, 0xFFFF8040u, 0x20A0FFC0u};
+    struct Case {
+        const char* name;
+        bool additive;
+        DWORD address;
+    };
+    const Case cases[] = {{"additive, mirrored", true, D3DTADDRESS_MIRROR},
+                          {"normal, mirrored", false, D3DTADDRESS_MIRROR},
+                          {"additive, wrapped", true, D3DTADDRESS_WRAP},
+                          {"normal, clamped", false, D3DTADDRESS_CLAMP}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Blend(c.additive);
+        Address(c.address);
+        for (int round = 0; round < 6; ++round) {
+            device->SetTexture(0, round % 2 ? noise : pieces);
+            device->SetTexture(1, round % 3 ? pieces : noise);
+            std::vector<D3DTLVERTEX2> v;
+            for (int t = 0; t < 60; ++t) {
+                const float cx = u(-40, 1060), cy = u(-40, 800), r = u(3, 150);
+                for (int k = 0; k < 3; ++k)
+                    v.push_back(D3DTLVERTEX2{cx + u(-r, r), cy + u(-r, r), 0, 1, colours[rng() % 4], u(-0.2f, 1.2f),
+                                             u(-0.2f, 1.2f), u(-0.2f, 1.2f), u(-0.2f, 1.2f)});
+            }
+            const Difference d = Compare(v);
+            // A step in the composed block; normal blending carries a step in
+            // its alpha and one in a colour into two.
+            EXPECT_LE(d.most, c.additive ? 1 : 2) << Describe(d);
+            if (round == 0) std::printf("random triangles, %s: %s\n", c.name, Describe(d).c_str());
+        }
+    }
+    device->SetTexture(0, nullptr);
+    device->SetTexture(1, nullptr);
+    noise->Release();
+}
