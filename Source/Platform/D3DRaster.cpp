@@ -25,8 +25,8 @@
 namespace {
 
 using d3d::BlendSpanByShift;
-using d3d::CopySpan;
 using d3d::ColourSpan;
+using d3d::CopySpan;
 using d3d::Div255;
 using d3d::GatherSpan;
 using d3d::LaneSteps;

@@ -28,8 +28,8 @@ inline void Store4(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<_
 
 // The first k (1 to 3) of four pixels; the others zero, and left as they are.
 inline __m128i LoadPart(const uint32_t* p, int k) {
-    const __m128i lo = k >= 2 ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))
-                              : _mm_cvtsi32_si128(static_cast<int>(p[0]));
+    const __m128i lo =
+        k >= 2 ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)) : _mm_cvtsi32_si128(static_cast<int>(p[0]));
     return k == 3 ? _mm_unpacklo_epi64(lo, _mm_cvtsi32_si128(static_cast<int>(p[2]))) : lo;
 }
 inline void StorePart(uint32_t* p, __m128i v, int k) {
@@ -84,7 +84,7 @@ inline __m128i ByShiftLanes(__m128i s, __m128i d) {
 // and, compiled for AVX2, over eight.
 template <int Mode, bool Modulate>
 struct Shade {
-    static __m128i Four(__m128i s4, __m128i m4, __m128i d4) {
+    [[gnu::always_inline]] static __m128i Four(__m128i s4, __m128i m4, __m128i d4) {
         const __m128i zero = _mm_setzero_si128();
         const __m128i lo = ShadeLanes<Mode, Modulate>(_mm_unpacklo_epi8(s4, zero), _mm_unpacklo_epi8(m4, zero),
                                                       _mm_unpacklo_epi8(d4, zero));
@@ -93,11 +93,11 @@ struct Shade {
         const __m128i r = _mm_packus_epi16(lo, hi);
         return Mode == SDL_BLENDMODE_ADD ? _mm_adds_epu8(r, d4) : r;
     }
-    [[gnu::target("avx2")]] static __m256i Eight(__m256i s8, __m256i m8, __m256i d8);
+    [[gnu::target("avx2"), gnu::always_inline]] static inline __m256i Eight(__m256i s8, __m256i m8, __m256i d8);
 };
 
 struct ByShift {
-    static __m128i Four(__m128i s4, __m128i, __m128i d4) {
+    [[gnu::always_inline]] static __m128i Four(__m128i s4, __m128i, __m128i d4) {
         const __m128i zero = _mm_setzero_si128();
         const __m128i mixed = _mm_packus_epi16(ByShiftLanes(_mm_unpacklo_epi8(s4, zero), _mm_unpacklo_epi8(d4, zero)),
                                                ByShiftLanes(_mm_unpackhi_epi8(s4, zero), _mm_unpackhi_epi8(d4, zero)));
@@ -107,7 +107,7 @@ struct ByShift {
         const __m128i r = _mm_or_si128(_mm_and_si128(opaque, s4), _mm_andnot_si128(opaque, mixed));
         return _mm_or_si128(_mm_and_si128(clear, d4), _mm_andnot_si128(clear, r));
     }
-    [[gnu::target("avx2")]] static __m256i Eight(__m256i s8, __m256i m8, __m256i d8);
+    [[gnu::target("avx2"), gnu::always_inline]] static inline __m256i Eight(__m256i s8, __m256i m8, __m256i d8);
 };
 
 // A span in runs of four texels, each left, copied or shaded by K; the last
@@ -167,7 +167,8 @@ template <int Mode, bool Modulate>
 }
 
 template <int Mode, bool Modulate>
-[[gnu::target("avx2")]] __m256i Shade<Mode, Modulate>::Eight(__m256i s8, __m256i m8, __m256i d8) {
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i Shade<Mode, Modulate>::Eight(__m256i s8, __m256i m8,
+                                                                                        __m256i d8) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i lo = ShadeLanesWide<Mode, Modulate>(_mm256_unpacklo_epi8(s8, zero), _mm256_unpacklo_epi8(m8, zero),
                                                       _mm256_unpacklo_epi8(d8, zero));
@@ -183,7 +184,7 @@ template <int Mode, bool Modulate>
                             _mm256_srli_epi16(_mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), a)), 8));
 }
 
-[[gnu::target("avx2")]] __m256i ByShift::Eight(__m256i s8, __m256i, __m256i d8) {
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i ByShift::Eight(__m256i s8, __m256i, __m256i d8) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i mixed =
         _mm256_packus_epi16(ByShiftLanesWide(_mm256_unpacklo_epi8(s8, zero), _mm256_unpacklo_epi8(d8, zero)),
@@ -192,6 +193,11 @@ template <int Mode, bool Modulate>
     const __m256i alpha = _mm256_and_si256(s8, mask);
     const __m256i r = _mm256_blendv_epi8(mixed, s8, _mm256_cmpeq_epi32(alpha, mask));
     return _mm256_blendv_epi8(r, d8, _mm256_cmpeq_epi32(alpha, zero));
+}
+
+// Lanes j < k set.
+[[gnu::target("avx2")]] inline __m256i FirstLanes(int k) {
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(k), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
 
 template <class K>
@@ -209,10 +215,16 @@ template <class K>
         }
         Store8(out + i, K::Eight(s8, mods ? Load8(mods + i) : uniform, Load8(out + i)));
     }
-    // The upper halves cleared before the baseline loop (compiled without
-    // AVX): a legacy SSE instruction after dirty upper halves pays for them.
-    _mm256_zeroupper();
-    if (i < n) Walk4<K>(out + i, tex + i, mods ? mods + i : nullptr, mod, n - i, keepClear, copyOpaque);
+    if (i < n) {
+        // The last few by masked loads and stores (those past the span are
+        // neither read nor written).
+        const __m256i part = FirstLanes(n - i);
+        const __m256i s8 = _mm256_maskload_epi32(reinterpret_cast<const int*>(tex + i), part);
+        if (keepClear && _mm256_testz_si256(s8, mask)) return;
+        const __m256i m8 = mods ? _mm256_maskload_epi32(reinterpret_cast<const int*>(mods + i), part) : uniform;
+        const __m256i d8 = _mm256_maskload_epi32(reinterpret_cast<const int*>(out + i), part);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), part, K::Eight(s8, m8, d8));
+    }
 }
 
 template <class K>
@@ -307,22 +319,17 @@ struct Lanes8 {
     }
 };
 
-// Lanes j < k set.
-[[gnu::target("avx2")]] inline __m256i FirstLanes(int k) {
-    return _mm256_cmpgt_epi32(_mm256_set1_epi32(k), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-}
-
-[[gnu::target("avx2")]] void GatherSpan8(uint32_t* out, const uint32_t* texels, int tw, const LaneSteps& us,
-                                         int32_t uq, int32_t ur, const LaneSteps& vs, int32_t vq, int32_t vr, int n) {
+[[gnu::target("avx2")]] void GatherSpan8(uint32_t* out, const uint32_t* texels, int tw, const LaneSteps& us, int32_t uq,
+                                         int32_t ur, const LaneSteps& vs, int32_t vq, int32_t vr, int n) {
     Lanes8 u(us, uq, ur), v(vs, vq, vr);
     const __m256i rowWidth = _mm256_set1_epi32(1 | (tw << 16));
     const int* base = reinterpret_cast<const int*>(texels);
     for (int i = 0; i < n; i += 8, u.Next(), v.Next()) {
         const __m256i at = _mm256_madd_epi16(_mm256_or_si256(u.q, _mm256_slli_epi32(v.q, 16)), rowWidth);
         // Past the span the lanes may stand outside the texture: not read.
-        const __m256i got = i + 8 <= n ? _mm256_i32gather_epi32(base, at, 4)
-                                       : _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, at,
-                                                                     FirstLanes(n - i), 4);
+        const __m256i got = i + 8 <= n
+                                ? _mm256_i32gather_epi32(base, at, 4)
+                                : _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, at, FirstLanes(n - i), 4);
         Store8(out + i, got);
     }
 }
@@ -336,15 +343,20 @@ struct Lanes8 {
 }
 
 [[gnu::target("avx2")]] void ScaleSpan8(uint32_t* out, const uint32_t* row, uint32_t pos, uint32_t inc, int n) {
-    __m256i at = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(pos)),
-                                  _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(inc)),
-                                                     _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    __m256i at = _mm256_add_epi32(
+        _mm256_set1_epi32(static_cast<int>(pos)),
+        _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(inc)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
     const __m256i step = _mm256_set1_epi32(static_cast<int>(inc * 8));
     const int* base = reinterpret_cast<const int*>(row);
     int i = 0;
     for (; i + 8 <= n; i += 8, at = _mm256_add_epi32(at, step))
         Store8(out + i, _mm256_i32gather_epi32(base, _mm256_srli_epi32(at, 16), 4));
-    for (uint32_t p = pos + static_cast<uint32_t>(i) * inc; i < n; ++i, p += inc) out[i] = row[p >> 16];
+    if (i < n) {
+        const __m256i part = FirstLanes(n - i);
+        _mm256_maskstore_epi32(
+            reinterpret_cast<int*>(out + i), part,
+            _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, _mm256_srli_epi32(at, 16), part, 4));
+    }
 }
 
 }  // namespace
