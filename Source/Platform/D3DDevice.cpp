@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "Platform/D3DInternal.h"
+#include "Platform/D3DSpans.h"
 
 namespace {
 
@@ -195,8 +196,7 @@ void ResolveClear(IDirect3DDevice9::Impl& d, const SDL_Rect* overwritten) {
         fy1 = std::min(fy1, clip.y + clip.h);
         if (fx1 <= fx0 || fy1 <= fy0) return;
         for (int y = fy0; y < fy1; ++y)
-            std::fill(px + static_cast<size_t>(y) * pitch + fx0, px + static_cast<size_t>(y) * pitch + fx1,
-                      d.clearColour);
+            FillSpan(px + static_cast<size_t>(y) * pitch + fx0, d.clearColour, static_cast<size_t>(fx1 - fx0));
         filled += static_cast<double>(fx1 - fx0) * (fy1 - fy0);
     };
     fill(0, 0, w, y0);         // above

@@ -7,6 +7,7 @@
 
 #include <emmintrin.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace d3d {
@@ -59,6 +60,14 @@ void ColourSpan(uint32_t* out, uint32_t fixed, const LaneSteps* steps, const int
 // A row scaled by nearest texels in 16.16 fixed point: out[i] = row[(pos +
 // i inc) >> 16] (wrapping as 32-bit unsigned arithmetic does).
 void ScaleSpan(uint32_t* out, const uint32_t* row, uint32_t pos, uint32_t inc, int n);
+
+// n pixels set to one colour, 16 bytes at a time.
+inline void FillSpan(uint32_t* out, uint32_t colour, size_t n) {
+    const __m128i c = _mm_set1_epi32(static_cast<int>(colour));
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), c);
+    for (; i < n; ++i) out[i] = colour;
+}
 
 // n pixels copied, 16 bytes at a time (a library copy of a sprite's short
 // rows costs more to start than to run).
