@@ -1,9 +1,10 @@
 // What the benchmarks that draw share: the per-frame report of a device's
 // draw profile, and the switch that has a device draw through SDL's software
 // renderer alone (as it did before the back buffer drew for itself), so that
-// both can be measured in one sitting:
+// both can be measured in one sitting; and the switch that has it draw every
+// frame whole rather than only where it changed from the last:
 //
-//   bench_frame 600 --sdl     bench_draw 300 --sdl
+//   bench_frame 600 --sdl     bench_draw 300 --sdl     bench_memory 10 --whole
 #pragma once
 
 #include <cstdio>
@@ -15,12 +16,15 @@
 
 namespace bench {
 
-// True when the command line holds --sdl.
-inline bool SdlDrawingAsked(int argc, char** argv) {
+// True when the command line holds the flag.
+inline bool Asked(int argc, char** argv, const char* flag) {
     for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--sdl") == 0) return true;
+        if (std::strcmp(argv[i], flag) == 0) return true;
     return false;
 }
+
+// True when the command line holds --sdl.
+inline bool SdlDrawingAsked(int argc, char** argv) { return Asked(argc, argv, "--sdl"); }
 
 // The first argument that is a number, or fallback.
 inline int FramesArgument(int argc, char** argv, int fallback) {
@@ -33,6 +37,12 @@ inline int FramesArgument(int argc, char** argv, int fallback) {
 // rasteriser where it can (the default).
 inline void UseSdlDrawing(IDirect3DDevice9* device, bool sdl) {
     if (device) device->m_Impl->cpuRaster = !sdl;
+}
+
+// Has the software back buffer draw every frame whole (whole true) or only
+// where it changed from the last (the default).
+inline void UseWholeFrames(IDirect3DDevice9* device, bool whole) {
+    if (device) device->m_Impl->deferFrames = !whole;
 }
 
 // CPU per frame, and per kind of draw and blend the draws, full-screen draws,

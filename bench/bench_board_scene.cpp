@@ -7,7 +7,7 @@
 // the drawing, with the live particles and actors on average, and the
 // drawing by kind of draw and blend.
 //
-//   build/release/bench/bench_board_scene [frames]
+//   build/release/bench/bench_board_scene [frames] [--whole]
 #include <time.h>
 
 #include <cstdio>
@@ -15,6 +15,7 @@
 #include <string>
 
 #include "BenchGame.h"
+#include "DrawReport.h"
 #include "Engine/ControlsManager.h"
 #include "Engine/ParticlesManager.h"
 #include "Engine/Playground.h"
@@ -78,9 +79,10 @@ void Fire(int frame) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int frames = argc > 1 ? atoi(argv[1]) : 1200;
+    const int frames = bench::FramesArgument(argc, argv, 1200);
     BenchGame game;
     if (!game.Start()) return 1;
+    bench::UseWholeFrames(DXUTGetD3D9Device(), bench::Asked(argc, argv, "--whole"));
     DXUTSetCallbackFrameMove(TimedMove);
     DXUTSetCallbackD3D9FrameRender(TimedRender);
     if (!BenchGame::ReachMenuWithNewPlayer("Bench")) return 1;

@@ -4,9 +4,10 @@
 // drawing broken down by kind of draw and blend: draws, pixels covered and
 // time per frame, and how many draws cover the whole screen.
 //
-//   build/release/bench/bench_frame [frames per scene] [--sdl]
+//   build/release/bench/bench_frame [frames per scene] [--sdl] [--whole]
 //
-// --sdl draws through SDL's software renderer alone, for a before and after.
+// --sdl draws through SDL's software renderer alone, --whole every frame
+// whole, for a before and after.
 #include <stdlib.h>
 #include <time.h>
 
@@ -68,9 +69,12 @@ int main(int argc, char** argv) {
     const int frames = bench::FramesArgument(argc, argv, 600);
     const bool sdl = bench::SdlDrawingAsked(argc, argv);
     if (sdl) std::printf("(drawn through SDL's software renderer alone)\n");
+    const bool whole = bench::Asked(argc, argv, "--whole");
+    if (whole) std::printf("(every frame drawn whole)\n");
     BenchGame game;
     if (!game.Start()) return 1;
     bench::UseSdlDrawing(DXUTGetD3D9Device(), sdl);
+    bench::UseWholeFrames(DXUTGetD3D9Device(), whole);
     if (!BenchGame::ReachMenuWithNewPlayer("Bench")) return 1;
     MeasureGame("main menu", frames);
     // Focus elsewhere: the loop sleeps 100 ms before each frame (not slept
@@ -101,6 +105,7 @@ int main(int argc, char** argv) {
     if (!scene.Open()) return 1;
     auto wall = [] { return Now(CLOCK_MONOTONIC); };
     bench::UseSdlDrawing(scene.Device(), sdl);
+    bench::UseWholeFrames(scene.Device(), whole);
     for (int f = 0; f < 30; ++f) scene.Frame(f, wall, nullptr);  // warm-up
     DrawProfile profile;
     scene.Device()->SetDrawProfile(&profile);

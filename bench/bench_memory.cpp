@@ -5,10 +5,11 @@
 // in between), CPU time per frame and as a share of one core, and frames a
 // second. Resident memory must stay flat.
 //
-//   build/release/bench/bench_memory [seconds per stretch] [--window | --paced] [--profile]
+//   build/release/bench/bench_memory [seconds per stretch] [--window | --paced] [--profile] [--whole]
 //
 // --profile also breaks each stretch's drawing down by kind of draw and blend
-// (its clock readings cost some CPU of their own).
+// (its clock readings cost some CPU of their own); --whole has the software
+// back buffer draw every frame whole, not only where it changed.
 //
 // Headless by default (virtual clock at 60 frames a second, software
 // renderer, as fast as the CPU goes); --window opens the real window on the
@@ -84,6 +85,7 @@ void SleepUntil(double when) {
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
     }
 }
+bool g_Whole = false;  // every frame drawn whole
 
 struct Stretch {
     DrawProfile profile;
@@ -98,6 +100,7 @@ bool Run(double seconds, bool window, Stretch& out, bool idle = false) {
     const double frameStep = 1.0 / 60.0;
     out.rssStart = out.rssHigh = ResidentMiB();
     IDirect3DDevice9* device = DXUTGetD3D9Device();
+    bench::UseWholeFrames(device, g_Whole);
     if (g_Profile && device) device->SetDrawProfile(&out.profile);
     const double w0 = Now(CLOCK_MONOTONIC), c0 = Now(CLOCK_PROCESS_CPUTIME_ID);
     double elapsed = 0.0;
@@ -162,6 +165,7 @@ int main(int argc, char** argv) {
         if (strcmp(argv[i], "--window") == 0) window = true;
         else if (strcmp(argv[i], "--profile") == 0) g_Profile = true;
         else if (strcmp(argv[i], "--paced") == 0) g_Paced = true;
+        else if (strcmp(argv[i], "--whole") == 0) g_Whole = true;
         else seconds = atof(argv[i]);
     }
     if (seconds <= 0.0) seconds = 120.0;
