@@ -153,6 +153,37 @@ void BuildRects(const std::vector<uint8_t>& damaged, const Tiles& t, int w, int 
     }
 }
 
+// Whether a triangle can draw in a tile: no edge has the whole tile, grown
+// by a margin for the rasteriser's snapping of the corners to whole pixels
+// and its pixels' centres, on its outer side.
+struct TriangleReach {
+    static constexpr double kMargin = 3.0;
+    double a[3], b[3], c[3];  // a x + b y + c >= 0 inside, for each edge
+    bool Set(const SDL_Vertex* v) {
+        const double x[3] = {v[0].position.x, v[1].position.x, v[2].position.x};
+        const double y[3] = {v[0].position.y, v[1].position.y, v[2].position.y};
+        const double area = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
+        if (!(std::fabs(area) > 1.0) || !std::isfinite(area)) return false;  // slivers: their box
+        const double sign = area > 0 ? 1.0 : -1.0;
+        for (int k = 0; k < 3; ++k) {
+            const int j = (k + 1) % 3;
+            a[k] = sign * (y[k] - y[j]);
+            b[k] = sign * (x[j] - x[k]);
+            c[k] = -(a[k] * x[k] + b[k] * y[k]);
+        }
+        return true;
+    }
+    bool Touches(int x0, int y0, int x1, int y1) const {
+        const double lx = x0 - kMargin, ly = y0 - kMargin, hx = x1 + kMargin, hy = y1 + kMargin;
+        for (int k = 0; k < 3; ++k) {
+            // The tile's corner furthest inside this edge.
+            const double best = a[k] * (a[k] > 0 ? hx : lx) + b[k] * (b[k] > 0 ? hy : ly) + c[k];
+            if (best < 0) return false;
+        }
+        return true;
+    }
+};
+
 bool Overlap(const SDL_Rect& r, const FramePiece& p) {
     return p.x0 < r.x + r.w && r.x < p.x1 && p.y0 < r.y + r.h && r.y < p.y1;
 }
@@ -361,8 +392,12 @@ void ResolveFrame(IDirect3DDevice9* device) {
     for (const FramePiece& p : d.pieces) {
         int tx0, ty0, tx1, ty1;
         if (!TileRange(p, &tx0, &ty0, &tx1, &ty1)) continue;
+        TriangleReach reach;
+        const bool triangle = p.kind == FramePiece::Geometry && p.indexCount == 3 && !p.wholeBox &&
+                              (tx1 > tx0 || ty1 > ty0) && reach.Set(&d.frameVertices[p.firstVertex]);
         for (int ty = ty0; ty <= ty1; ++ty)
             for (int tx = tx0; tx <= tx1; ++tx) {
+                if (triangle && !reach.Touches(tx * kTile, ty * kTile, (tx + 1) * kTile, (ty + 1) * kTile)) continue;
                 const size_t i = static_cast<size_t>(ty) * t.across + tx;
                 keys[i] = Mix(keys[i] ^ p.hash);
                 state[i] |= 1;
