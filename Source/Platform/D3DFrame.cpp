@@ -27,8 +27,11 @@ namespace {
 
 constexpr int kTileShift = 5;  // 32 x 32 pixel tiles
 constexpr int kTile = 1 << kTileShift;
-// More damage rectangles than this are merged into their bounding box.
-constexpr size_t kMaxRects = 48;
+// More damage rectangles than this, or damage covering this share of its
+// bounding box or more, is merged into that box: each rectangle costs every
+// draw reaching into it a set-up of its own.
+constexpr size_t kMaxRects = 16;
+constexpr int kDenseShare = 60;  // per cent
 constexpr uint64_t kEmptyKey = 0x243F6A8885A308D3ull;
 
 uint64_t Mix(uint64_t h) {
@@ -96,10 +99,15 @@ void AddGeometryPiece(IDirect3DDevice9::Impl& d, IDirect3DTexture9* texture, con
     hash.Add(reinterpret_cast<uintptr_t>(texture));
     hash.Add(texture ? texture->m_Version : 0);
     hash.Add(static_cast<uint64_t>(mode) | (linear ? 0x100u : 0u));
-    const int unique = d3d::AppendCorners(vertices, corners, n, 0, d.frameVertices, d.frameIndices);
+    // The indices count from the frame's first vertex, so that pieces in a
+    // row can be drawn together; the hash takes them from the piece's own.
+    const int unique =
+        d3d::AppendCorners(vertices, corners, n, static_cast<int>(p.firstVertex), d.frameVertices, d.frameIndices);
     p.vertexCount = static_cast<uint32_t>(unique);
     p.indexCount = static_cast<uint32_t>(n);
-    hash.Bytes(&d.frameIndices[p.firstIndex], sizeof(int) * static_cast<size_t>(n));
+    uint32_t own[6];
+    for (int i = 0; i < n; ++i) own[i] = static_cast<uint32_t>(d.frameIndices[p.firstIndex + i]) - p.firstVertex;
+    hash.Bytes(own, sizeof(uint32_t) * static_cast<size_t>(n));
     hash.Bytes(&d.frameVertices[p.firstVertex], sizeof(SDL_Vertex) * static_cast<size_t>(unique));
     p.hash = hash.h;
     BoxAround(&d.frameVertices[p.firstVertex], unique, d.width, d.height, p);
@@ -237,7 +245,7 @@ void DrawPiece(IDirect3DDevice9* device, const FramePiece& p) {
             }
             return;
         case FramePiece::Geometry:
-            d3d::DrawSoftware(device, p.texture, &d.frameVertices[p.firstVertex], static_cast<int>(p.vertexCount),
+            d3d::DrawSoftware(device, p.texture, d.frameVertices.data(), static_cast<int>(d.frameVertices.size()),
                               &d.frameIndices[p.firstIndex], static_cast<int>(p.indexCount), p.mode, p.linear);
             return;
     }
@@ -442,17 +450,19 @@ void ResolveFrame(IDirect3DDevice9* device) {
     for (size_t i = 0; i < count; ++i) mask[i] = damaged(i);
     std::vector<SDL_Rect>& rects = d.damageRects;
     BuildRects(mask, t, d.width, d.height, rects);
-    if (rects.size() > kMaxRects) {
-        // Scattered damage: its bounding box, drawn once.
-        int bx0 = t.across, by0 = t.down, bx1 = -1, by1 = -1;
-        for (int ty = 0; ty < t.down; ++ty)
-            for (int tx = 0; tx < t.across; ++tx)
-                if (mask[static_cast<size_t>(ty) * t.across + tx]) {
-                    bx0 = std::min(bx0, tx);
-                    by0 = std::min(by0, ty);
-                    bx1 = std::max(bx1, tx);
-                    by1 = std::max(by1, ty);
-                }
+    int bx0 = t.across, by0 = t.down, bx1 = -1, by1 = -1;
+    size_t hit = 0;
+    for (int ty = 0; ty < t.down; ++ty)
+        for (int tx = 0; tx < t.across; ++tx)
+            if (mask[static_cast<size_t>(ty) * t.across + tx]) {
+                ++hit;
+                bx0 = std::min(bx0, tx);
+                by0 = std::min(by0, ty);
+                bx1 = std::max(bx1, tx);
+                by1 = std::max(by1, ty);
+            }
+    const size_t boxTiles = hit ? static_cast<size_t>(bx1 - bx0 + 1) * (by1 - by0 + 1) : 0;
+    if (rects.size() > 1 && (rects.size() > kMaxRects || hit * 100 >= boxTiles * kDenseShare)) {
         for (int ty = by0; ty <= by1; ++ty)
             for (int tx = bx0; tx <= bx1; ++tx) state[static_cast<size_t>(ty) * t.across + tx] |= 4;
         growWhole();
@@ -489,8 +499,37 @@ void ResolveFrame(IDirect3DDevice9* device) {
             keep(r);
         }
     };
+    // Pieces in a row drawn by the layer from one texture with one blend and
+    // filter (a draw's sprites, triangles) go down together in each rectangle:
+    // their corners are copies of their own, so the draw pairs them as before.
+    auto together = [](const FramePiece& a, const FramePiece& b) {
+        return b.kind == FramePiece::Geometry && !b.wholeBox && a.texture == b.texture && a.mode == b.mode &&
+               a.linear == b.linear;
+    };
+    std::vector<int>& runIndices = d.runIndices;
     if (!rects.empty()) {
-        for (const FramePiece& p : d.pieces) {
+        for (size_t k = 0; k < d.pieces.size(); ++k) {
+            const FramePiece& p = d.pieces[k];
+            if (p.kind == FramePiece::Geometry && !p.wholeBox) {
+                size_t end = k + 1;
+                while (end < d.pieces.size() && together(p, d.pieces[end])) ++end;
+                for (size_t r = 0; r < rects.size(); ++r) {
+                    runIndices.clear();
+                    for (size_t j = k; j < end; ++j) {
+                        const FramePiece& q = d.pieces[j];
+                        if (!Overlap(rects[r], q)) continue;
+                        runIndices.insert(runIndices.end(), d.frameIndices.begin() + q.firstIndex,
+                                          d.frameIndices.begin() + q.firstIndex + q.indexCount);
+                    }
+                    if (runIndices.empty()) continue;
+                    clipTo(r);
+                    DrawSoftware(device, p.texture, d.frameVertices.data(), static_cast<int>(d.frameVertices.size()),
+                                 runIndices.data(), static_cast<int>(runIndices.size()), p.mode, p.linear);
+                    keep(r);
+                }
+                k = end - 1;
+                continue;
+            }
             int tx0, ty0, tx1, ty1;
             if (!TileRange(p, &tx0, &ty0, &tx1, &ty1)) continue;
             if (p.wholeBox) {

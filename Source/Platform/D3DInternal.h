@@ -122,6 +122,7 @@ struct IDirect3DDevice9::Impl {
     uint64_t damagedPixels = 0;            // pixels the last resolve worked out
     std::vector<uint8_t> tileScratch;
     std::vector<SDL_Rect> damageRects;
+    std::vector<int> runIndices;
 
     // The two-texture compositor's streaming texture.
     SDL_Texture* composeTexture = nullptr;
