@@ -32,9 +32,11 @@ double Cpu() {
     return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
 }
 
-// The frame's two halves, timed around the game's own callbacks.
+// The frame's two halves: the update timed around the game's own callback,
+// the drawing as the rest of the loop's step (the render callback and the
+// present, where the software back buffer draws what the frame changed).
 bool g_Measuring = false;
-double g_MoveSeconds = 0, g_RenderSeconds = 0;
+double g_MoveSeconds = 0, g_StepSeconds = 0;
 
 void TimedMove(IDirect3DDevice9* device, double time, float elapsed) {
     const double c0 = Cpu();
@@ -42,11 +44,6 @@ void TimedMove(IDirect3DDevice9* device, double time, float elapsed) {
     if (g_Measuring) g_MoveSeconds += Cpu() - c0;
 }
 
-void TimedRender(IDirect3DDevice9* device, double time, float elapsed) {
-    const double c0 = Cpu();
-    OnFrameRender(device, time, elapsed);
-    if (g_Measuring) g_RenderSeconds += Cpu() - c0;
-}
 
 // A random board cell holding a piece.
 bool RandomPieceCell(int32_t& x, int32_t& y) {
@@ -84,7 +81,6 @@ int main(int argc, char** argv) {
     if (!game.Start()) return 1;
     bench::UseWholeFrames(DXUTGetD3D9Device(), bench::Asked(argc, argv, "--whole"));
     DXUTSetCallbackFrameMove(TimedMove);
-    DXUTSetCallbackD3D9FrameRender(TimedRender);
     if (!BenchGame::ReachMenuWithNewPlayer("Bench")) return 1;
     // The first level, with its one-time popups already seen.
     for (int32_t& seen : g_UserProgress.HintShown) seen = 1;
@@ -106,7 +102,9 @@ int main(int argc, char** argv) {
     double particles = 0, actors = 0;
     for (int f = 120; f < 120 + frames; ++f) {
         Fire(f);
+        const double c0 = Cpu();
         if (!DXUTMainLoopStep()) break;
+        g_StepSeconds += Cpu() - c0;
         particles += static_cast<double>(g_ParticlesManager.m_SpriteParticles.size());
         actors += g_Playground.ActorCount();
     }
@@ -115,7 +113,7 @@ int main(int argc, char** argv) {
     std::printf("board under fire: %d frames, %.0f live particles and %.1f actors on average\n", frames,
                 particles / frames, actors / frames);
     std::printf("  update %.3f ms, draw %.3f ms, together %.3f ms CPU per frame\n", 1000.0 * g_MoveSeconds / frames,
-                1000.0 * g_RenderSeconds / frames, 1000.0 * (g_MoveSeconds + g_RenderSeconds) / frames);
+                1000.0 * (g_StepSeconds - g_MoveSeconds) / frames, 1000.0 * g_StepSeconds / frames);
     std::printf("  %-18s %-12s %8s %12s %9s\n", "draw", "blend", "draws", "Mpixels", "ms");
     for (int k = 0; k < DrawProfile::KindCount; ++k)
         for (int bl = 0; bl < DrawProfile::BlendCount; ++bl) {
