@@ -22,6 +22,7 @@
 #include <cstring>
 
 #include "Platform/D3DInternal.h"
+#include "Platform/D3DSpans.h"
 
 namespace {
 
@@ -205,7 +206,7 @@ double FillRect(SDL_Surface* out, const SDL_Rect& r, uint32_t colour) {
     if (x1 <= x0 || y1 <= y0) return 0;
     auto* px = static_cast<uint32_t*>(out->pixels);
     const int pitch = out->pitch / 4;
-    for (int y = y0; y < y1; ++y) std::fill(px + static_cast<size_t>(y) * pitch + x0, px + static_cast<size_t>(y) * pitch + x1, colour);
+    for (int y = y0; y < y1; ++y) d3d::FillSpan(px + static_cast<size_t>(y) * pitch + x0, colour, static_cast<size_t>(x1 - x0));
     return static_cast<double>(x1 - x0) * (y1 - y0);
 }
 
@@ -250,8 +251,6 @@ void DrawPiece(IDirect3DDevice9* device, const FramePiece& p) {
             return;
     }
 }
-
-int g_WatchCount = 0;
 
 int WatchEvents(void* data, SDL_Event* event) {
     auto* d = static_cast<IDirect3DDevice9::Impl*>(data);
@@ -604,13 +603,8 @@ void PaceLikeVsync(IDirect3DDevice9::Impl& d) {
 
 void WatchWindow(IDirect3DDevice9::Impl& d, bool on) {
     if (!d.windowRenderer) return;
-    if (on) {
-        SDL_AddEventWatch(WatchEvents, &d);
-        ++g_WatchCount;
-    } else if (g_WatchCount > 0) {
-        SDL_DelEventWatch(WatchEvents, &d);
-        --g_WatchCount;
-    }
+    if (on) SDL_AddEventWatch(WatchEvents, &d);
+    else SDL_DelEventWatch(WatchEvents, &d);
 }
 
 }  // namespace d3d
