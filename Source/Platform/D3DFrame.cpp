@@ -43,9 +43,16 @@ uint64_t Mix(uint64_t h) {
     return h ^ (h >> 31);
 }
 
+// A piece's hash, one multiply a word: each step is a bijection of the state
+// for a given word, so that inputs differing in one word never meet; Mix
+// finishes it (Value).
 struct Hasher {
     uint64_t h = kEmptyKey;
-    void Add(uint64_t v) { h = Mix(h ^ v) + 0x9E3779B97F4A7C15ull; }
+    void Add(uint64_t v) {
+        h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 32;
+    }
+    uint64_t Value() const { return Mix(h); }
     void Bytes(const void* p, size_t n) {
         const auto* b = static_cast<const uint8_t*>(p);
         for (; n >= 8; n -= 8, b += 8) {
@@ -110,7 +117,7 @@ void AddGeometryPiece(IDirect3DDevice9::Impl& d, IDirect3DTexture9* texture, con
     for (int i = 0; i < n; ++i) own[i] = static_cast<uint32_t>(d.frameIndices[p.firstIndex + i]) - p.firstVertex;
     hash.Bytes(own, sizeof(uint32_t) * static_cast<size_t>(n));
     hash.Bytes(&d.frameVertices[p.firstVertex], sizeof(SDL_Vertex) * static_cast<size_t>(unique));
-    p.hash = hash.h;
+    p.hash = hash.Value();
     BoxAround(&d.frameVertices[p.firstVertex], unique, d.width, d.height, p);
     if (texture) texture->m_FrameUse = d.frameSerial;
     d.pieces.push_back(p);
@@ -353,7 +360,7 @@ void DeferBlock(IDirect3DDevice9::Impl& d, const uint32_t* pixels, int w, int h,
     hash.Bytes(indices, 6 * sizeof(int));
     hash.Bytes(vertices, 4 * sizeof(SDL_Vertex));
     hash.Bytes(pixels, static_cast<size_t>(w) * h * 4);
-    p.hash = hash.h;
+    p.hash = hash.Value();
     BoxAround(vertices, 4, d.width, d.height, p);
     d.pieces.push_back(p);
 }
@@ -376,7 +383,7 @@ void DeferClear(IDirect3DDevice9::Impl& d, const SDL_Rect* rect, D3DCOLOR colour
     hash.Add(colour);
     hash.Add((static_cast<uint64_t>(p.x0) << 32) | static_cast<uint32_t>(p.y0));
     hash.Add((static_cast<uint64_t>(p.x1) << 32) | static_cast<uint32_t>(p.y1));
-    p.hash = hash.h;
+    p.hash = hash.Value();
     d.pieces.push_back(p);
 }
 
