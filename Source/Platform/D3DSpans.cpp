@@ -299,22 +299,27 @@ void ColourSpan4(uint32_t* out, const LaneSteps& steps, int32_t q0, int32_t r0, 
     for (int i = 0; i < n; i += 4, c.Next()) Store4(out + i, _mm_or_si128(Load4(out + i), _mm_sll_epi32(c.q, by)));
 }
 
+// (The steps are held in registers: read through a pointer they would be
+// read again after every store to the span.)
 struct Lanes8 {
-    __m256i q, r;
-    const LaneSteps* s;
-    [[gnu::target("avx2")]] Lanes8(const LaneSteps& steps, int32_t q0, int32_t r0) : s(&steps) {
+    __m256i q, r, stepQ, stepR, area, limit;
+    [[gnu::target("avx2")]] Lanes8(const LaneSteps& steps, int32_t q0, int32_t r0)
+        : stepQ(_mm256_set1_epi32(steps.q8)),
+          stepR(_mm256_set1_epi32(steps.r8)),
+          area(_mm256_set1_epi32(steps.area)),
+          limit(_mm256_set1_epi32(steps.area - 1)) {
         q = _mm256_add_epi32(_mm256_set1_epi32(q0), Load8(reinterpret_cast<const uint32_t*>(steps.q)));
         r = _mm256_add_epi32(_mm256_set1_epi32(r0), Load8(reinterpret_cast<const uint32_t*>(steps.r)));
         Carry();
     }
     [[gnu::target("avx2")]] void Carry() {
-        const __m256i over = _mm256_cmpgt_epi32(r, _mm256_set1_epi32(s->area - 1));
+        const __m256i over = _mm256_cmpgt_epi32(r, limit);
         q = _mm256_sub_epi32(q, over);
-        r = _mm256_sub_epi32(r, _mm256_and_si256(over, _mm256_set1_epi32(s->area)));
+        r = _mm256_sub_epi32(r, _mm256_and_si256(over, area));
     }
     [[gnu::target("avx2")]] void Next() {
-        q = _mm256_add_epi32(q, _mm256_set1_epi32(s->q8));
-        r = _mm256_add_epi32(r, _mm256_set1_epi32(s->r8));
+        q = _mm256_add_epi32(q, stepQ);
+        r = _mm256_add_epi32(r, stepR);
         Carry();
     }
 };
