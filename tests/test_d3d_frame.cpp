@@ -246,9 +246,18 @@ TEST(D3DFrame, ChangedTilesGiveTheWholeRedrawsPixels) {
         std::vector<Op> frame;
         frame.push_back(Op{Op::ClearAll, 5, 0, false});
         for (int i = 0; i < 30; ++i) frame.push_back(RandomOp(rng));
-        for (int f = 0; f < 40; ++f) {
+        bool wentDirect = false, cameBack = false;
+        for (int f = 0; f < 90; ++f) {
             SCOPED_TRACE(f);
-            if (f > 0 && frame[0].kind != Op::ClearAll && rng() % 2) {
+            // Runs of frames that change everything (a new background colour
+            // and a few draws) between runs of small changes: the deferring
+            // device goes over to drawing directly and back again.
+            const bool changeAll = (f >= 10 && f < 16) || (f >= 60 && f < 66);
+            if (changeAll) {
+                if (frame[0].kind != Op::ClearAll) frame.insert(frame.begin(), Op{Op::ClearAll, 0, 0, false});
+                frame[0].seed = static_cast<uint32_t>(rng());
+                frame[1 + rng() % (frame.size() - 1)] = RandomOp(rng);
+            } else if (f > 0 && frame[0].kind != Op::ClearAll && rng() % 2) {
                 frame.insert(frame.begin(), Op{Op::ClearAll, static_cast<uint32_t>(rng()), 0, false});
             } else if (f > 0) {
                 switch (rng() % 6) {
@@ -291,7 +300,53 @@ TEST(D3DFrame, ChangedTilesGiveTheWholeRedrawsPixels) {
             const size_t differ = CountDifferences(a, b, &first);
             ASSERT_EQ(differ, 0u) << "first at (" << first % 1024 << ", " << first / 1024 << "): " << std::hex
                                   << a[first] << " redrawn in part, " << b[first] << " redrawn whole";
+            const bool deferring = d3d::Deferring(*deferred.dev->m_Impl);
+            wentDirect = wentDirect || !deferring;
+            cameBack = cameBack || (wentDirect && deferring);
         }
+        EXPECT_TRUE(wentDirect);
+        EXPECT_TRUE(cameBack);
+    }
+}
+
+// Frames that change nearly the whole screen, a few in a row, have the device
+// draw the next ones directly, and then defer again, the first of those
+// frames redrawn whole; frames that change four fifths of it stay deferred.
+TEST(D3DFrame, FramesThatChangeNearlyEverythingAreDrawnDirectlyForAWhile) {
+    struct Case {
+        int changedRows;  // of the 24 rows of tiles, the top ones change every frame
+        bool direct;
+    } cases[] = {{24, true}, {22, true}, {19, false}, {2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.changedRows);
+        Device d(true);
+        ASSERT_NE(d.dev, nullptr);
+        IDirect3DDevice9::Impl& impl = *d.dev->m_Impl;
+        uint32_t colour = 0xFF102030u;
+        auto draw = [&](bool change) {
+            if (change) colour += 0x010203u;
+            d.dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1, 0);
+            RECT top{0, 0, 1024, c.changedRows * 32};
+            d.dev->Clear(1, &top, D3DCLEAR_TARGET, colour, 1, 0);
+            d.dev->Present();
+        };
+        draw(true);  // the first frame, whole
+        for (int f = 0; f < 3; ++f) draw(true);
+        EXPECT_EQ(impl.deferredFrames, 4u);
+        EXPECT_EQ(d3d::Deferring(impl), !c.direct);
+        if (!c.direct) continue;
+        int direct = 0;
+        for (; !d3d::Deferring(impl) && direct < 100; ++direct) draw(true);
+        EXPECT_GE(direct, 10);
+        EXPECT_LT(direct, 100);
+        EXPECT_EQ(impl.deferredFrames, 4u);
+        // Deferring again: the first frame whole, though it changed nothing.
+        draw(false);
+        EXPECT_EQ(impl.damagedPixels, 1024u * 768u);
+        EXPECT_EQ(impl.deferredFrames, 5u);
+        draw(false);
+        EXPECT_EQ(impl.damagedPixels, 0u);
+        EXPECT_TRUE(d3d::Deferring(impl));
     }
 }
 
@@ -368,8 +423,11 @@ TEST(D3DFrame, TheWindowSurfaceHoldsTheBackBufferAfterEveryPresent) {
         std::mt19937 rng(5);
         std::vector<Op> frame{Op{Op::ClearAll, 5, 0, false}};
         for (int i = 0; i < 20; ++i) frame.push_back(RandomOp(rng));
-        for (int f = 0; f < 12; ++f) {
+        for (int f = 0; f < 45; ++f) {
             SCOPED_TRACE(f);
+            // Frames 4 to 7 change everything (the device then draws directly
+            // for a while, and defers again before the end).
+            if (f >= 4 && f < 8) frame[0].seed = static_cast<uint32_t>(rng());
             if (f % 3 != 2) frame[1 + rng() % (frame.size() - 1)] = RandomOp(rng);
             for (const Op& op : frame) d.Apply(op);
             ASSERT_EQ(dev->Present(), S_OK);

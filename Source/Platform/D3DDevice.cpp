@@ -459,6 +459,7 @@ HRESULT IDirect3DDevice9::Present() {
             d.presentAll = true;
         }
         d3d::ResolveFrame(this);
+        d3d::EndFrame(d);
         d.resolvedSincePresent = false;
         d3d::ResolveClear(d);
     }

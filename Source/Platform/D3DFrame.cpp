@@ -33,6 +33,13 @@ constexpr int kTile = 1 << kTileShift;
 // draw reaching into it a set-up of its own.
 constexpr size_t kMaxRects = 16;
 constexpr int kDenseShare = 60;  // per cent
+// A frame whose damage covers at least kFullShare per cent of the screen
+// changes nearly everything; after kFullRun of them in a row the next
+// kDirectRun frames are drawn directly. The main menu's animations change
+// about four fifths of it, where deferring still pays.
+constexpr uint64_t kFullShare = 90;
+constexpr int kFullRun = 3;
+constexpr int kDirectRun = 30;
 constexpr uint64_t kEmptyKey = 0x243F6A8885A308D3ull;
 
 uint64_t Mix(uint64_t h) {
@@ -296,7 +303,28 @@ int AppendCorners(const SDL_Vertex* vertices, const int* corners, int n, int bas
     return unique;
 }
 
-bool Deferring(const IDirect3DDevice9::Impl& d) { return d.surface && d.cpuRaster && d.deferFrames; }
+bool Deferring(const IDirect3DDevice9::Impl& d) {
+    return d.surface && d.cpuRaster && d.deferFrames && d.directFrames == 0;
+}
+
+void EndFrame(IDirect3DDevice9::Impl& d) {
+    if (d.directFrames > 0) {
+        --d.directFrames;
+    } else if (Deferring(d)) {
+        ++d.deferredFrames;
+        const uint64_t all = static_cast<uint64_t>(d.width) * d.height;
+        // A frame drawn whole because the tiles could not be compared says
+        // nothing about how much the frames change.
+        const bool full = d.frameDamageKnown && d.frameDamage * 100 >= all * kFullShare;
+        d.fullFrames = full ? d.fullFrames + 1 : 0;
+        if (d.fullFrames >= kFullRun) {
+            d.fullFrames = 0;
+            d.directFrames = kDirectRun;
+        }
+    }
+    d.frameDamage = 0;
+    d.frameDamageKnown = true;
+}
 
 bool DeferOrMark(IDirect3DDevice9::Impl& d) {
     if (Deferring(d)) return true;
@@ -479,6 +507,8 @@ void ResolveFrame(IDirect3DDevice9* device) {
     for (size_t i = 0; i < count; ++i) d.presentTiles[i] |= mask[i];
     d.damagedPixels = 0;
     for (const SDL_Rect& r : rects) d.damagedPixels += static_cast<uint64_t>(r.w) * r.h;
+    d.frameDamage += d.damagedPixels;
+    d.frameDamageKnown = d.frameDamageKnown && valid;
 
     // The pieces over the damage, in order; a waiting clear per rectangle.
     SDL_RenderFlush(d.renderer);
@@ -573,7 +603,9 @@ bool TakePresentRects(IDirect3DDevice9::Impl& d, std::vector<SDL_Rect>& rects) {
     rects.clear();
     const Tiles t{(d.width + kTile - 1) >> kTileShift, (d.height + kTile - 1) >> kTileShift};
     const size_t count = static_cast<size_t>(t.across) * t.down;
-    const bool known = Deferring(d) && !d.drawnDirectly && d.presentTiles.size() == count;
+    // (The frame just resolved was deferred unless something drew directly,
+    // whether or not the next ones are.)
+    const bool known = d.cpuRaster && d.deferFrames && !d.drawnDirectly && d.presentTiles.size() == count;
     if (known) BuildRects(d.presentTiles, t, d.width, d.height, rects);
     d.presentTiles.assign(count, 0);
     return known;

@@ -120,6 +120,14 @@ struct IDirect3DDevice9::Impl {
     int presentW = 0, presentH = 0;
     uint32_t lastPresentTicks = 0, vsyncInterval = 0;
     uint64_t damagedPixels = 0;            // pixels the last resolve worked out
+    // Frames that change (nearly) everything gain nothing by deferring: after
+    // a few in a row the device draws directly for a while, then defers again
+    // (the first deferred frame after that is drawn whole).
+    uint64_t frameDamage = 0;              // pixels this frame's resolves worked out
+    bool frameDamageKnown = true;          // every resolve of this frame compared tiles
+    int fullFrames = 0;                    // deferred frames in a row that changed nearly everything
+    int directFrames = 0;                  // frames still to draw directly
+    uint64_t deferredFrames = 0;           // frames presented deferred (a count for tests and benchmarks)
     std::vector<uint8_t> tileScratch;
     std::vector<SDL_Rect> damageRects;
     std::vector<int> runIndices;
@@ -208,6 +216,9 @@ HRESULT FlushSprite(ID3DXSprite* sprite);
 // the back buffer (the next resolve then redraws everything).
 bool Deferring(const IDirect3DDevice9::Impl& d);
 bool DeferOrMark(IDirect3DDevice9::Impl& d);
+// At a present, after the last resolve: counts the frame, and decides from
+// how much of the screen the last frames changed whether the next defer.
+void EndFrame(IDirect3DDevice9::Impl& d);
 // Adds a draw of DrawSoftware's (copies of the vertices and indices used).
 HRESULT DeferGeometry(IDirect3DDevice9::Impl& d, IDirect3DTexture9* texture, const SDL_Vertex* vertices,
                       const int* indices, int indexCount, int mode, bool linear);
