@@ -332,6 +332,7 @@ TEST(D3DFrame, FramesThatChangeNearlyEverythingAreDrawnDirectlyForAWhile) {
         };
         draw(true);  // the first frame, whole
         for (int f = 0; f < 3; ++f) draw(true);
+        const uint32_t lastDeferred = colour;
         EXPECT_EQ(impl.deferredFrames, 4u);
         EXPECT_EQ(d3d::Deferring(impl), !c.direct);
         if (!c.direct) continue;
@@ -340,10 +341,15 @@ TEST(D3DFrame, FramesThatChangeNearlyEverythingAreDrawnDirectlyForAWhile) {
         EXPECT_GE(direct, 10);
         EXPECT_LT(direct, 100);
         EXPECT_EQ(impl.deferredFrames, 4u);
-        // Deferring again: the first frame whole, though it changed nothing.
+        // Deferring again: the first frame is drawn whole, though it is the
+        // last deferred frame again (the direct ones drew over its pixels).
+        colour = lastDeferred;
         draw(false);
         EXPECT_EQ(impl.damagedPixels, 1024u * 768u);
         EXPECT_EQ(impl.deferredFrames, 5u);
+        std::vector<uint32_t> px;
+        ASSERT_TRUE(d.dev->ReadPixels(px));
+        EXPECT_EQ(px[0] & 0xFFFFFFu, lastDeferred & 0xFFFFFFu);
         draw(false);
         EXPECT_EQ(impl.damagedPixels, 0u);
         EXPECT_TRUE(d3d::Deferring(impl));
