@@ -339,25 +339,17 @@ HRESULT DeferGeometry(IDirect3DDevice9::Impl& d, IDirect3DTexture9* texture, con
     bool anyToSdl = false;
     // The pieces DrawSoftware makes of the draw: pairs it takes for
     // rectangles, the other triangles one by one.
-    int prev[3] = {-1, -1, -1};
-    for (int i = 0; i + 2 < indexCount; i += 3) {
-        const int* cur = &indices[i];
-        if (prev[0] == -1) {
-            std::copy(cur, cur + 3, prev);
-            continue;
-        }
-        bool toSdl = false;
-        if (SoftwareQuad(vertices, prev, cur, texW, texH, mode, &toSdl)) {
+    WalkTrianglePairs(
+        indices, indexCount,
+        [&](const int* prev, const int* cur) {
+            bool toSdl = false;
+            if (!SoftwareQuad(vertices, prev, cur, texW, texH, mode, &toSdl)) return false;
             const int pair[6] = {prev[0], prev[1], prev[2], cur[0], cur[1], cur[2]};
             AddGeometryPiece(d, texture, vertices, pair, 6, mode, linear, toSdl);
             anyToSdl = anyToSdl || toSdl;
-            prev[0] = -1;
-            continue;
-        }
-        AddGeometryPiece(d, texture, vertices, prev, 3, mode, linear, false);
-        std::copy(cur, cur + 3, prev);
-    }
-    if (prev[0] != -1) AddGeometryPiece(d, texture, vertices, prev, 3, mode, linear, false);
+            return true;
+        },
+        [&](const int* corners) { AddGeometryPiece(d, texture, vertices, corners, 3, mode, linear, false); });
     // SDL's copy of the texture is made now, so that a failure shows here.
     if (anyToSdl && texture && !NativeTexture(texture)) return E_FAIL;
     return S_OK;

@@ -12,6 +12,7 @@
 // call at all: the renderer and its textures survive it.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -248,6 +249,30 @@ bool TakePresentRects(IDirect3DDevice9::Impl& d, std::vector<SDL_Rect>& rects);
 void PaceLikeVsync(IDirect3DDevice9::Impl& d);
 // Watches the window for what makes X want it whole again (exposure, size).
 void WatchWindow(IDirect3DDevice9::Impl& d, bool on);
+
+// The pieces a triangle list is drawn as, in order: a triangle and the next
+// one together when takePair(prev, cur) takes them for one rectangle, every
+// other triangle alone through single(corners). Drawing and deferring walk
+// a list the same way, so that a deferred frame holds the pieces a direct
+// one draws.
+template <class TakePair, class Single>
+void WalkTrianglePairs(const int* indices, int indexCount, TakePair takePair, Single single) {
+    int prev[3] = {-1, -1, -1};
+    for (int i = 0; i + 2 < indexCount; i += 3) {
+        const int* cur = &indices[i];
+        if (prev[0] == -1) {
+            std::copy(cur, cur + 3, prev);
+            continue;
+        }
+        if (takePair(static_cast<const int*>(prev), cur)) {
+            prev[0] = -1;
+            continue;
+        }
+        single(static_cast<const int*>(prev));
+        std::copy(cur, cur + 3, prev);
+    }
+    if (prev[0] != -1) single(static_cast<const int*>(prev));
+}
 
 // How DrawSoftware takes the triangle pair (prev, cur): false when not as
 // one rectangle; *toSdl true when the layer may leave that rectangle to SDL

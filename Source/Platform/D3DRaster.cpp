@@ -1128,15 +1128,11 @@ HRESULT DrawSoftware(IDirect3DDevice9* device, IDirect3DTexture9* texture, const
         Profile(d, DrawProfile::Triangles, mode, start, static_cast<double>(drawn));
     };
 
-    int prev[3] = {-1, -1, -1};
-    for (int i = 0; i + 2 < indexCount; i += 3) {
-        const int* cur = &indices[i];
-        if (prev[0] == -1) {
-            std::copy(cur, cur + 3, prev);
-            continue;
-        }
-        Quad q;
-        if (RectangleQuad(vertices, prev, cur, texW, texH, &q)) {
+    WalkTrianglePairs(
+        indices, indexCount,
+        [&](const int* prev, const int* cur) {
+            Quad q;
+            if (!RectangleQuad(vertices, prev, cur, texW, texH, &q)) return false;
             DrawProfile::Kind kind;
             double pixels = 0;
             flush();
@@ -1156,17 +1152,12 @@ HRESULT DrawSoftware(IDirect3DDevice9* device, IDirect3DTexture9* texture, const
                 const int pair[6] = {prev[0], prev[1], prev[2], cur[0], cur[1], cur[2]};
                 pass(pair, 6, mode, kind, pixels);
             }
-            prev[0] = -1;
-            continue;
-        }
-        flush();
-        triangle(prev);
-        std::copy(cur, cur + 3, prev);
-    }
-    if (prev[0] != -1) {
-        flush();
-        triangle(prev);
-    }
+            return true;
+        },
+        [&](const int* corners) {
+            flush();
+            triangle(corners);
+        });
     flush();
     if (native) SDL_SetTextureBlendMode(native, static_cast<SDL_BlendMode>(mode));
     else SDL_SetRenderDrawBlendMode(d.renderer, static_cast<SDL_BlendMode>(mode));
