@@ -281,6 +281,67 @@ TEST_P(Raster, StripsMatchSdl) {
     }
 }
 
+// Faint texels under colours that fade them: a texel's alpha times the
+// colour's comes to zero below 255, and what blends to nothing is passed
+// over in blocks of four or eight. Runs of alphas about those limits and of
+// nearly black texels (which add nothing though they are not clear), placed,
+// scaled and turned, tinted with the alphas at the limits and with dim colours.
+TEST_P(Raster, FaintTexelsMatchSdl) {
+    const D3DCOLOR colours[] = {0x01FFFFFFu, 0x02FFFFFFu, 0x55C0FFFFu, 0x56FFFFFFu, 0x7FFF80FFu, 0x80FFFFFFu,
+                                0xFEFFFFFFu, 0xFF010203u, 0x80030000u, 0x00000000u, 0xFFFFFFFFu};
+    // The alphas that the colours above take to zero, and the next ones up.
+    const uint32_t alphas[] = {0, 1, 2, 3, 4, 127, 128, 254, 255};
+    IDirect3DTexture9* faint[2] = {};
+    for (int n = 0; n < 2; ++n) {
+        ASSERT_EQ(side[n].dev->CreateTexture(96, 64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &faint[n]), S_OK);
+        std::mt19937 rng(11);
+        uint32_t* px = faint[n]->Pixels();
+        for (int i = 0; i < 96 * 64;) {
+            const int run = 1 + static_cast<int>(rng() % 13);
+            const uint32_t a = rng() % 3 ? alphas[rng() % 5] : alphas[rng() % 9];
+            const bool dark = rng() % 3 == 0;
+            for (int k = 0; k < run && i < 96 * 64; ++k, ++i)
+                px[i] = (a << 24) | (dark ? rng() & 0x030303u : rng() & 0xFFFFFFu);
+        }
+        faint[n]->Update();
+    }
+    for (int blend : {1, 2}) {
+        SCOPED_TRACE(blend == 1 ? "normal" : "additive");
+        Both([&](Side& s) {
+            IDirect3DTexture9* t = faint[&s == &side[0] ? 0 : 1];
+            std::mt19937 rng(8);
+            auto u = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+            s.dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF305070u, 1.0f, 0);
+            s.dev->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+            s.dev->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+            s.sprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_OBJECTSPACE);
+            SetBlend(s, blend);
+            for (int i = 0; i < 300; ++i) {
+                const int x0 = static_cast<int>(rng() % 90), y0 = static_cast<int>(rng() % 60);
+                const RECT src{x0, y0, x0 + 1 + static_cast<int>(rng() % (96 - x0)),
+                               y0 + 1 + static_cast<int>(rng() % (64 - y0))};
+                D3DXMATRIX m, scale, move;
+                const float x = std::floor(u(-50, 1000)), y = std::floor(u(-50, 740));
+                if (i % 3 == 0) {
+                    D3DXMatrixTranslation(&m, x, y, 0);
+                } else if (i % 3 == 1) {
+                    D3DXMatrixScaling(&scale, u(0.5f, 3.0f), u(0.5f, 3.0f), 1);
+                    D3DXMatrixTranslation(&move, x, y, 0);
+                    m = scale * move;
+                } else {
+                    D3DXVECTOR2 at(x, y);
+                    D3DXMatrixAffineTransformation2D(&m, u(0.5f, 3.0f), nullptr, u(-3.2f, 3.2f), &at);
+                }
+                s.sprite->SetTransform(&m);
+                s.sprite->Draw(t, &src, nullptr, nullptr, colours[rng() % std::size(colours)]);
+            }
+            s.sprite->End();
+        });
+        ExpectSameFrame();
+    }
+    for (IDirect3DTexture9* t : faint) t->Release();
+}
+
 // The two-texture glints: composed on the CPU, then their block drawn on the
 // back buffer as SDL would draw it from a texture, under both blends, with
 // blocks of many heights (the block's texel rectangle comes from float
@@ -490,7 +551,7 @@ TEST_P(Raster, HugeTriangleSamplesInsideItsTexture) {
 // The spans' wide loops against the baseline ones at every length up to a
 // few blocks of eight (where the loops end in part blocks), under every
 // blend, by white, one colour and a colour a pixel, over texels in runs of
-// transparent, opaque and mixed ones; nothing past the span is touched.
+// transparent, opaque, faint and mixed ones; nothing past the span is touched.
 TEST(RasterSpans, WideLoopsShadeAsTheBaselineOnes) {
     d3d::SetWideSpans(true);
     if (!d3d::WideSpans()) GTEST_SKIP() << "the processor has no AVX2";
@@ -508,7 +569,10 @@ TEST(RasterSpans, WideLoopsShadeAsTheBaselineOnes) {
     };
     for (int round = 0; round < 20; ++round) {
         for (int i = 0; i < kMax; ++i) {
-            const uint32_t a = (i / 4 + round) % 3 == 0 ? 0 : (i / 4 + round) % 3 == 1 ? 255 : rng() & 0xFF;
+            // Runs of transparent, opaque, faint (faded to nothing by the
+            // colour's alpha, at most 1) and mixed texels.
+            const int kind = (i / 4 + round) % 4;
+            const uint32_t a = kind == 0 ? 0 : kind == 1 ? 255 : kind == 2 ? rng() % 3 : rng() & 0xFF;
             tex[i] = (a << 24) | (rng() & 0xFFFFFF);
             mods[i] = rng();
         }

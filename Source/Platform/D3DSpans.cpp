@@ -40,17 +40,15 @@ inline void StorePart(uint32_t* p, __m128i v, int k) {
 
 inline __m128i AlphaOfEach(__m128i x) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF); }
 
-// What a run of texels asks for: nothing (all transparent: blending them
-// leaves the pixels as they are), a copy (all opaque, where that is what the
-// blend gives), or the shading itself.
-enum class Run { Keep, Copy, Shade };
-
-inline Run Classify4(__m128i s4, bool keepClear, bool copyOpaque) {
+// Texels whose alphas all lie at or below clearAlpha (lifted into the alpha
+// bytes: lift) blend to nothing and leave the pixels as they are.
+inline bool AllFaint4(__m128i s4, __m128i lift) {
+    const __m128i alpha = _mm_and_si128(_mm_subs_epu8(s4, lift), _mm_set1_epi32(kAlphaBits));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF;
+}
+inline bool AllOpaque4(__m128i s4) {
     const __m128i mask = _mm_set1_epi32(kAlphaBits);
-    const __m128i alpha = _mm_and_si128(s4, mask);
-    if (keepClear && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF) return Run::Keep;
-    if (copyOpaque && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, mask)) == 0xFFFF) return Run::Copy;
-    return Run::Shade;
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s4, mask), mask)) == 0xFFFF;
 }
 
 // The generic blitter's formula for two pixels in 16-bit lanes: the texel
@@ -81,22 +79,41 @@ inline __m128i ByShiftLanes(__m128i s, __m128i d) {
 }
 
 // The kernels over four pixels (texels, colours, pixels: 0xAARRGGBB each)
-// and, compiled for AVX2, over eight.
+// and, compiled for AVX2, over eight. What the walks may take for granted:
+// kKeepsClear, that texels blending to nothing leave the pixels as they are;
+// kCopiesOpaque, that opaque texels are put down as they are; kAdds, that
+// the kernel adds to the pixels what Addend gives (the alpha bytes zero), so
+// that texels adding nothing leave the pixels unread.
 template <int Mode, bool Modulate>
 struct Shade {
-    [[gnu::always_inline]] static __m128i Four(__m128i s4, __m128i m4, __m128i d4) {
+    static constexpr bool kKeepsClear = Mode != SDL_BLENDMODE_NONE;
+    static constexpr bool kCopiesOpaque = Mode == SDL_BLENDMODE_BLEND && !Modulate;
+    static constexpr bool kAdds = Mode == SDL_BLENDMODE_ADD;
+    [[gnu::always_inline]] static __m128i Packed(__m128i s4, __m128i m4, __m128i d4) {
         const __m128i zero = _mm_setzero_si128();
         const __m128i lo = ShadeLanes<Mode, Modulate>(_mm_unpacklo_epi8(s4, zero), _mm_unpacklo_epi8(m4, zero),
                                                       _mm_unpacklo_epi8(d4, zero));
         const __m128i hi = ShadeLanes<Mode, Modulate>(_mm_unpackhi_epi8(s4, zero), _mm_unpackhi_epi8(m4, zero),
                                                       _mm_unpackhi_epi8(d4, zero));
-        const __m128i r = _mm_packus_epi16(lo, hi);
-        return Mode == SDL_BLENDMODE_ADD ? _mm_adds_epu8(r, d4) : r;
+        return _mm_packus_epi16(lo, hi);
     }
-    [[gnu::target("avx2"), gnu::always_inline]] static inline __m256i Eight(__m256i s8, __m256i m8, __m256i d8);
+    [[gnu::always_inline]] static __m128i Addend(__m128i s4, __m128i m4) {
+        return Packed(s4, m4, _mm_setzero_si128());
+    }
+    [[gnu::always_inline]] static __m128i Four(__m128i s4, __m128i m4, __m128i d4) {
+        return kAdds ? _mm_adds_epu8(Addend(s4, m4), d4) : Packed(s4, m4, d4);
+    }
+    [[gnu::target("avx2"), gnu::always_inline]] static inline __m256i PackedEight(__m256i s8, __m256i m8, __m256i d8);
+    [[gnu::target("avx2"), gnu::always_inline]] static inline __m256i AddendEight(__m256i s8, __m256i m8) {
+        return PackedEight(s8, m8, _mm256_setzero_si256());
+    }
+    [[gnu::target("avx2"), gnu::always_inline]] static inline __m256i Eight(__m256i s8, __m256i m8, __m256i d8) {
+        return kAdds ? _mm256_adds_epu8(AddendEight(s8, m8), d8) : PackedEight(s8, m8, d8);
+    }
 };
 
 struct ByShift {
+    static constexpr bool kKeepsClear = true, kCopiesOpaque = true, kAdds = false;
     [[gnu::always_inline]] static __m128i Four(__m128i s4, __m128i, __m128i d4) {
         const __m128i zero = _mm_setzero_si128();
         const __m128i mixed = _mm_packus_epi16(ByShiftLanes(_mm_unpacklo_epi8(s4, zero), _mm_unpacklo_epi8(d4, zero)),
@@ -110,27 +127,37 @@ struct ByShift {
     [[gnu::target("avx2"), gnu::always_inline]] static inline __m256i Eight(__m256i s8, __m256i m8, __m256i d8);
 };
 
-// A span in runs of four texels, each left, copied or shaded by K; the last
-// few through a block of four of which only they are kept.
-template <class K>
-void Walk4(uint32_t* out, const uint32_t* tex, const uint32_t* mods, uint32_t mod, int n, bool keepClear,
-           bool copyOpaque) {
+// A span in runs of four texels, each left, copied or shaded by K (under
+// additive blending left too where the texels add nothing); the last few
+// through a block of four of which only they are kept. PerPixel: a colour a
+// pixel (mods), else mod for all.
+template <class K, bool PerPixel>
+void Walk4(uint32_t* out, const uint32_t* tex, const uint32_t* mods, uint32_t mod, int n, uint32_t clearAlpha) {
     const __m128i uniform = _mm_set1_epi32(static_cast<int>(mod));
+    const __m128i lift = _mm_set1_epi32(static_cast<int>(clearAlpha << 24));
     int i = 0;
     for (; i + 4 <= n; i += 4) {
         const __m128i s4 = Load4(tex + i);
-        const Run run = Classify4(s4, keepClear, copyOpaque);
-        if (run == Run::Keep) continue;
-        if (run == Run::Copy) {
+        if (K::kKeepsClear && AllFaint4(s4, lift)) continue;
+        if (K::kCopiesOpaque && AllOpaque4(s4)) {
             Store4(out + i, s4);
             continue;
         }
-        Store4(out + i, K::Four(s4, mods ? Load4(mods + i) : uniform, Load4(out + i)));
+        const __m128i m4 = PerPixel ? Load4(mods + i) : uniform;
+        if constexpr (K::kAdds) {
+            const __m128i add = K::Addend(s4, m4);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(add, _mm_setzero_si128())) != 0xFFFF)
+                Store4(out + i, _mm_adds_epu8(add, Load4(out + i)));
+        } else {
+            Store4(out + i, K::Four(s4, m4, Load4(out + i)));
+        }
     }
     if (i < n) {
         const int k = n - i;
+        const __m128i s4 = LoadPart(tex + i, k);  // (the lanes past the span zero: clear)
+        if (K::kKeepsClear && AllFaint4(s4, lift)) return;
         const __m128i o = LoadPart(out + i, k);
-        StorePart(out + i, K::Four(LoadPart(tex + i, k), mods ? LoadPart(mods + i, k) : uniform, o), k);
+        StorePart(out + i, K::Four(s4, PerPixel ? LoadPart(mods + i, k) : uniform, o), k);
     }
 }
 
@@ -167,15 +194,14 @@ template <int Mode, bool Modulate>
 }
 
 template <int Mode, bool Modulate>
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i Shade<Mode, Modulate>::Eight(__m256i s8, __m256i m8,
-                                                                                        __m256i d8) {
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i Shade<Mode, Modulate>::PackedEight(__m256i s8, __m256i m8,
+                                                                                              __m256i d8) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i lo = ShadeLanesWide<Mode, Modulate>(_mm256_unpacklo_epi8(s8, zero), _mm256_unpacklo_epi8(m8, zero),
                                                       _mm256_unpacklo_epi8(d8, zero));
     const __m256i hi = ShadeLanesWide<Mode, Modulate>(_mm256_unpackhi_epi8(s8, zero), _mm256_unpackhi_epi8(m8, zero),
                                                       _mm256_unpackhi_epi8(d8, zero));
-    const __m256i r = _mm256_packus_epi16(lo, hi);
-    return Mode == SDL_BLENDMODE_ADD ? _mm256_adds_epu8(r, d8) : r;
+    return _mm256_packus_epi16(lo, hi);
 }
 
 [[gnu::target("avx2")]] inline __m256i ByShiftLanesWide(__m256i s, __m256i d) {
@@ -200,50 +226,72 @@ template <int Mode, bool Modulate>
     return _mm256_cmpgt_epi32(_mm256_set1_epi32(k), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
 
-template <class K>
+template <class K, bool PerPixel>
 [[gnu::target("avx2")]] void Walk8(uint32_t* out, const uint32_t* tex, const uint32_t* mods, uint32_t mod, int n,
-                                   bool keepClear, bool copyOpaque) {
+                                   uint32_t clearAlpha) {
     const __m256i uniform = _mm256_set1_epi32(static_cast<int>(mod));
     const __m256i mask = _mm256_set1_epi32(kAlphaBits);
+    // Alphas at most clearAlpha, and only they, come down to zero less lift.
+    const __m256i lift = _mm256_set1_epi32(static_cast<int>(clearAlpha << 24));
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m256i s8 = Load8(tex + i);
-        if (keepClear && _mm256_testz_si256(s8, mask)) continue;
-        if (copyOpaque && _mm256_testc_si256(s8, mask)) {
+        if (K::kKeepsClear && _mm256_testz_si256(_mm256_subs_epu8(s8, lift), mask)) continue;
+        if (K::kCopiesOpaque && _mm256_testc_si256(s8, mask)) {
             Store8(out + i, s8);
             continue;
         }
-        Store8(out + i, K::Eight(s8, mods ? Load8(mods + i) : uniform, Load8(out + i)));
+        const __m256i m8 = PerPixel ? Load8(mods + i) : uniform;
+        if constexpr (K::kAdds) {
+            const __m256i add = K::AddendEight(s8, m8);
+            if (!_mm256_testz_si256(add, add)) Store8(out + i, _mm256_adds_epu8(add, Load8(out + i)));
+        } else {
+            Store8(out + i, K::Eight(s8, m8, Load8(out + i)));
+        }
     }
     if (i < n) {
         // The last few by masked loads and stores (those past the span are
-        // neither read nor written).
+        // neither read nor written; their lanes are zero: clear).
         const __m256i part = FirstLanes(n - i);
         const __m256i s8 = _mm256_maskload_epi32(reinterpret_cast<const int*>(tex + i), part);
-        if (keepClear && _mm256_testz_si256(s8, mask)) return;
-        const __m256i m8 = mods ? _mm256_maskload_epi32(reinterpret_cast<const int*>(mods + i), part) : uniform;
+        if (K::kKeepsClear && _mm256_testz_si256(_mm256_subs_epu8(s8, lift), mask)) return;
+        const __m256i m8 = PerPixel ? _mm256_maskload_epi32(reinterpret_cast<const int*>(mods + i), part) : uniform;
         const __m256i d8 = _mm256_maskload_epi32(reinterpret_cast<const int*>(out + i), part);
         _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), part, K::Eight(s8, m8, d8));
     }
 }
 
-template <class K>
-void Walk(uint32_t* out, const uint32_t* tex, const uint32_t* mods, uint32_t mod, int n, bool keepClear,
-          bool copyOpaque) {
-    if (g_Wide) Walk8<K>(out, tex, mods, mod, n, keepClear, copyOpaque);
-    else Walk4<K>(out, tex, mods, mod, n, keepClear, copyOpaque);
+template <class K, bool PerPixel = false>
+void Walk(uint32_t* out, const uint32_t* tex, const uint32_t* mods, uint32_t mod, int n, uint32_t clearAlpha) {
+    if (g_Wide) Walk8<K, PerPixel>(out, tex, mods, mod, n, clearAlpha);
+    else Walk4<K, PerPixel>(out, tex, mods, mod, n, clearAlpha);
 }
+
+// The highest texel alpha that modulation by alpha a takes to zero: the
+// texel's alpha becomes floor(t a / 255), zero for t a < 255 (every alpha
+// for a = 0). Under either blend a texel of alpha zero leaves the pixel as
+// it is (normal: d 255 / 255 + 0; additive: + 0).
+constexpr uint32_t ClearAlpha(uint32_t a) { return a == 0 ? 255 : 254 / a; }
+static_assert(ClearAlpha(255) == 0 && ClearAlpha(128) == 1 && ClearAlpha(127) == 2 && ClearAlpha(1) == 254);
 
 template <int Mode>
 void ShadeSpanIn(uint32_t* out, const uint32_t* tex, const uint32_t* mods, uint32_t mod, int n) {
     // A transparent texel changes nothing under either blend, whatever the
-    // colour; an opaque one under normal blending by white is itself.
-    const bool white = !mods && mod == 0xFFFFFFFFu;
-    const bool keepClear = Mode != SDL_BLENDMODE_NONE;
-    const bool copyOpaque = Mode == SDL_BLENDMODE_BLEND && white;
-    if (Mode == SDL_BLENDMODE_NONE && white) CopySpan(out, tex, n);
-    else if (white) Walk<Shade<Mode, false>>(out, tex, nullptr, mod, n, keepClear, copyOpaque);
-    else Walk<Shade<Mode, true>>(out, tex, mods, mod, n, keepClear, copyOpaque);
+    // colour (one a pixel: texels of alpha zero; one for the span: those it
+    // fades to zero); an opaque one under normal blending by white is itself.
+    if (!mods) {
+        // A colour fading every texel out, or one of black added, changes nothing.
+        if (Mode != SDL_BLENDMODE_NONE && (mod >> 24) == 0) return;
+        if (Mode == SDL_BLENDMODE_ADD && (mod & 0xFFFFFF) == 0) return;
+        if (mod == 0xFFFFFFFFu) {
+            if (Mode == SDL_BLENDMODE_NONE) CopySpan(out, tex, n);
+            else Walk<Shade<Mode, false>>(out, tex, nullptr, mod, n, 0);
+        } else {
+            Walk<Shade<Mode, true>>(out, tex, nullptr, mod, n, ClearAlpha(mod >> 24));
+        }
+    } else {
+        Walk<Shade<Mode, true>, true>(out, tex, mods, mod, n, 0);
+    }
 }
 
 // ---- Values stepped in lanes (see LaneSteps): four lanes standing at
@@ -418,6 +466,6 @@ void ShadeSpan(int mode, uint32_t* out, const uint32_t* tex, const uint32_t* mod
     else ShadeSpanIn<SDL_BLENDMODE_NONE>(out, tex, mods, mod, n);
 }
 
-void BlendSpanByShift(uint32_t* out, const uint32_t* tex, int n) { Walk<ByShift>(out, tex, nullptr, 0, n, true, true); }
+void BlendSpanByShift(uint32_t* out, const uint32_t* tex, int n) { Walk<ByShift>(out, tex, nullptr, 0, n, 0); }
 
 }  // namespace d3d
