@@ -183,6 +183,14 @@ public:
     // transparent; built when first needed after an upload (the software
     // renderer skips what such blocks would blend).
     std::vector<uint8_t> m_ClearBlocks;
+    // Row by row, the runs of texels that are not wholly transparent (short
+    // gaps bridged), for the pixels of version m_RunsVersion: row y's runs
+    // are the column pairs [first, end) m_Runs[2k], m_Runs[2k + 1] for k from
+    // m_RowRuns[y] to m_RowRuns[y + 1]. Built when first needed (the software
+    // renderer blends rectangles along them, reading nothing of the gaps).
+    std::vector<uint32_t> m_RowRuns;
+    std::vector<int32_t> m_Runs;
+    uint64_t m_RunsVersion = 0;
     // What the pixels are at: a value of its own for every texture, every
     // upload and every writable view of its pixels, never given twice, so
     // that what the software renderer keeps worked out from them (stretched

@@ -489,6 +489,45 @@ ClearBlocks ClearBlocksOf(IDirect3DTexture9& tex) {
     return ClearBlocks{blocks.data(), across};
 }
 
+// The texture's runs of texels not wholly transparent, row by row (see
+// m_RowRuns), made for its current pixels. Gaps shorter than kRunGap are
+// bridged: the spans pass over such gaps about as fast as they skip them.
+constexpr int kRunGap = 16;
+
+struct SolidRuns {
+    const uint32_t* rowRuns = nullptr;
+    const int32_t* runs = nullptr;
+};
+
+SolidRuns SolidRunsOf(IDirect3DTexture9& tex) {
+    if (tex.m_RunsVersion != tex.m_Version) {
+        const int w = static_cast<int>(tex.m_Width), h = static_cast<int>(tex.m_Height);
+        std::vector<uint32_t>& rowRuns = tex.m_RowRuns;
+        std::vector<int32_t>& runs = tex.m_Runs;
+        rowRuns.assign(static_cast<size_t>(h) + 1, 0u);
+        runs.clear();
+        for (int y = 0; y < h; ++y) {
+            const uint32_t* px = &tex.m_Pixels[static_cast<size_t>(y) * w];
+            const size_t rowFirst = runs.size();
+            for (int x = 0; x < w;) {
+                while (x < w && (px[x] >> 24) == 0) ++x;
+                if (x == w) break;
+                const int first = x;
+                while (x < w && (px[x] >> 24) != 0) ++x;
+                if (runs.size() > rowFirst && first - runs.back() < kRunGap) {
+                    runs.back() = x;
+                } else {
+                    runs.push_back(first);
+                    runs.push_back(x);
+                }
+            }
+            rowRuns[static_cast<size_t>(y) + 1] = static_cast<uint32_t>(runs.size() / 2);
+        }
+        tex.m_RunsVersion = tex.m_Version;
+    }
+    return SolidRuns{tex.m_RowRuns.data(), tex.m_Runs.data()};
+}
+
 // An axis-aligned sprite quad as SDL's software renderer takes it: the
 // texture rectangle it reads, where it lands, its one colour.
 struct Quad {
@@ -560,12 +599,32 @@ inline void PutSpan(Formula f, int mode, uint32_t* o, const uint32_t* texels, ui
 
 // A rectangle of the texture onto dst (x, y, w, h: where SDL puts the whole
 // of it), scaled by SDL's nearest stepping (one to one when the sizes agree),
-// cut to the back buffer.
+// cut to the back buffer. solid, when given, holds the texture's runs of
+// texels not wholly transparent: one to one under a blend, only they are
+// blended (the others leave the pixels as they are).
 void BlitRect(SDL_Surface* out, const uint32_t* pixels, size_t texWidth, const SDL_Rect& src, const SDL_Rect& dst,
-              int mode, Formula f, SDL_Color c) {
+              int mode, Formula f, SDL_Color c, const SolidRuns* solid = nullptr) {
     int x0, y0, x1, y1;
     if (!ClipToBuffer(out, dst, &x0, &y0, &x1, &y1)) return;
     const bool scaled = src.w != dst.w || src.h != dst.h;
+    if (solid && !scaled && f != Formula::Copy && mode != SDL_BLENDMODE_NONE) {
+        const uint32_t mod = Pack(c);
+        const int pitch = out->pitch / 4;
+        // The texture's columns [c0, c1) land on [x0, x1).
+        const int c0 = src.x + (x0 - dst.x), c1 = c0 + (x1 - x0);
+        for (int y = y0; y < y1; ++y) {
+            const int ty = src.y + (y - dst.y);
+            const uint32_t* row = pixels + static_cast<size_t>(ty) * texWidth;
+            uint32_t* o = static_cast<uint32_t*>(out->pixels) + static_cast<size_t>(y) * pitch + x0;
+            const int32_t* run = solid->runs + 2 * size_t{solid->rowRuns[ty]};
+            const int32_t* last = solid->runs + 2 * size_t{solid->rowRuns[ty + 1]};
+            for (; run != last && run[0] < c1; run += 2) {
+                const int from = std::max(run[0], c0), to = std::min(run[1], c1);
+                if (to > from) PutSpan(f, mode, o + (from - c0), row + from, mod, to - from);
+            }
+        }
+        return;
+    }
     const uint32_t incx = static_cast<uint32_t>((src.w << 16) / dst.w);
     const uint32_t incy = static_cast<uint32_t>((src.h << 16) / dst.h);
     const int pitch = out->pitch / 4;
@@ -1032,7 +1091,12 @@ bool DrawQuad(SDL_Surface* out, const Source& tex, const Quad& q, int mode, bool
         }
     }
     beforeDrawing(f == Formula::Copy ? &dst : nullptr);
-    BlitRect(out, tex.pixels, tex.pitch, src, dst, mode, f, q.colour);
+    if (unscaled && tex.texture && f != Formula::Copy) {
+        const SolidRuns solid = SolidRunsOf(*tex.texture);
+        BlitRect(out, tex.pixels, tex.pitch, src, dst, mode, f, q.colour, &solid);
+    } else {
+        BlitRect(out, tex.pixels, tex.pitch, src, dst, mode, f, q.colour);
+    }
     return true;
 }
 
