@@ -381,6 +381,12 @@ int64_t RasterTriangle(SDL_Surface* dst, const IDirect3DTexture9& tex, int mode,
     }
     const bool plainCopy = mode == SDL_BLENDMODE_NONE && uniform && !modColour && !modAlpha;
     if (mode != SDL_BLENDMODE_NONE && mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_ADD) return 0;
+    // Blended by a colour that fades every texel out, or added in black, it
+    // changes nothing (a faded-out sprite).
+    const SDL_Color& c = t.c[0];
+    if (uniform && mode != SDL_BLENDMODE_NONE &&
+        (c.a == 0 || (mode == SDL_BLENDMODE_ADD && c.r == 0 && c.g == 0 && c.b == 0)))
+        return 0;
     return Fill(s, t, tex, dst, mode, plainCopy, uniform);
 }
 
