@@ -313,6 +313,49 @@ void EdgesAt(const Setup& s, int64_t y, int64_t x, int64_t* ef) {
     for (int k = 0; k < 3; ++k) ef[k] = s.row[k] + y * s.sy[k] + x * s.sx[k];
 }
 
+// Asks the caches for the texels a triangle's row a few rows further down
+// will read. A triangle reads its texture a row at a time, each row a short
+// run a texture row apart from the last, which the processor's own
+// prefetching does not follow; drawn about one to one (the menu's banner) it
+// reads a new texel at nearly every pixel, and a texture left since the last
+// frame is no longer in the caches. Only where the texels lie is worked out
+// here, roughly, in floating point: what is drawn does not depend on it.
+class TexelPrefetch {
+public:
+    static constexpr int kAhead = 4;  // rows
+
+    TexelPrefetch(const Setup& s, const IDirect3DTexture9& tex)
+        : m_Texels(tex.m_Pixels.data()), m_W(tex.m_Width), m_H(tex.m_Height) {
+        const double area = static_cast<double>(s.area);
+        m_Du = static_cast<double>(s.nxx) / area;
+        m_Dv = static_cast<double>(s.nyx) / area;
+        m_AheadU = kAhead * static_cast<double>(s.nxy) / area;
+        m_AheadV = kAhead * static_cast<double>(s.nyy) / area;
+        // One address a cache line's worth of texels along (16 of them),
+        // at least every other pixel.
+        m_Every = static_cast<int>(std::clamp(16.0 / std::max(std::fabs(m_Du), 1.0), 2.0, 16.0));
+        m_Du *= m_Every;
+        m_Dv *= m_Every;
+    }
+    // The row starting at texel (u, v) and n pixels long, kAhead rows on.
+    // (Inlined from the start: the compiler takes a function doing nothing
+    // but prefetches for one without effects, and drops its calls.)
+    [[gnu::always_inline]] void Row(int64_t u, int64_t v, int n) const {
+        double pu = static_cast<double>(u) + m_AheadU, pv = static_cast<double>(v) + m_AheadV;
+        for (int i = 0; i < n + m_Every; i += m_Every, pu += m_Du, pv += m_Dv) {
+            const int64_t iu = std::clamp(static_cast<int64_t>(pu), int64_t{0}, m_W - 1);
+            const int64_t iv = std::clamp(static_cast<int64_t>(pv), int64_t{0}, m_H - 1);
+            _mm_prefetch(reinterpret_cast<const char*>(m_Texels + iv * m_W + iu), _MM_HINT_T0);
+        }
+    }
+
+private:
+    const uint32_t* m_Texels;
+    int64_t m_W, m_H;
+    double m_Du, m_Dv, m_AheadU, m_AheadV;
+    int m_Every;
+};
+
 // The triangle's rows: texels (and, shaded, colours) stepped along each
 // row's span, gathered, then shaded as spans. The texels are gathered in
 // lanes where the triangle is small enough for its remainders to fit (every
@@ -334,6 +377,7 @@ int64_t Fill(const Setup& s, const Triangle& t, const IDirect3DTexture9& tex, SD
     const bool lanes = tw < 32768 && uLanes.Set(u.dq, u.dr, u.area) && vLanes.Set(v.dq, v.dr, v.area);
     ColourSteps cs;
     if (!uniform) cs.Set(s, t);
+    const TexelPrefetch prefetch(s, tex);
     for (int y = 0; y < s.h; ++y, rowPtr += pitch) {
         int from, to;
         if (!spans.Next(&from, &to)) continue;
@@ -343,6 +387,7 @@ int64_t Fill(const Setup& s, const Triangle& t, const IDirect3DTexture9& tex, SD
             const int n = std::min(kChunk, to - x);
             u.Seek(s.nx0 + y * s.nxy + x * s.nxx);
             v.Seek(s.ny0 + y * s.nyy + x * s.nyx);
+            if (x == from && y + TexelPrefetch::kAhead < s.h) prefetch.Row(u.q, v.q, to - from);
             if (lanes)
                 GatherSpan(gathered, texels, static_cast<int>(tw), uLanes, static_cast<int32_t>(u.q),
                            static_cast<int32_t>(u.r), vLanes, static_cast<int32_t>(v.q), static_cast<int32_t>(v.r), n);
