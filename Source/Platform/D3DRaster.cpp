@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "Platform/D3DInternal.h"
 #include "Platform/D3DSpans.h"
@@ -316,44 +317,58 @@ void EdgesAt(const Setup& s, int64_t y, int64_t x, int64_t* ef) {
 // Asks the caches for the texels a triangle's row a few rows further down
 // will read. A triangle reads its texture a row at a time, each row a short
 // run a texture row apart from the last, which the processor's own
-// prefetching does not follow; drawn about one to one (the menu's banner) it
-// reads a new texel at nearly every pixel, and a texture left since the last
-// frame is no longer in the caches. Only where the texels lie is worked out
-// here, roughly, in floating point: what is drawn does not depend on it.
+// prefetching does not follow; drawn about one to one and upright (the
+// menu's banner) it reads a new texel at nearly every pixel, and a texture
+// left since the last frame is no longer in the caches. Only where the texels
+// lie is worked out here, roughly, in floating point: what is drawn does not
+// depend on it.
 class TexelPrefetch {
 public:
-    static constexpr int kAhead = 4;  // rows
+    static constexpr int kAhead = 4;               // rows
+    static constexpr double kMinTexelsEach = 0.5;  // texels a pixel
 
     TexelPrefetch(const Setup& s, const IDirect3DTexture9& tex)
         : m_Texels(tex.m_Pixels.data()), m_W(tex.m_Width), m_H(tex.m_Height) {
         const double area = static_cast<double>(s.area);
         m_Du = static_cast<double>(s.nxx) / area;
         m_Dv = static_cast<double>(s.nyx) / area;
-        m_AheadU = kAhead * static_cast<double>(s.nxy) / area;
-        m_AheadV = kAhead * static_cast<double>(s.nyy) / area;
-        // One address a cache line's worth of texels along (16 of them),
-        // at least every other pixel.
-        m_Every = static_cast<int>(std::clamp(16.0 / std::max(std::fabs(m_Du), 1.0), 2.0, 16.0));
-        m_Du *= m_Every;
-        m_Dv *= m_Every;
+        const double duRow = static_cast<double>(s.nxy) / area, dvRow = static_cast<double>(s.nyy) / area;
+        m_AheadU = kAhead * duRow;
+        m_AheadV = kAhead * dvRow;
+        // Asked only where it pays: a texture drawn magnified reads each
+        // cache line over several rows, and so does a turned one (its rows
+        // cross the texture's at a slant), where asking costs more than the
+        // misses it saves.
+        m_On = m_W > 0 && m_H > 0 && std::fabs(m_Du * dvRow - duRow * m_Dv) >= kMinTexelsEach &&
+               std::fabs(m_Dv) * s.w < 1.0;
     }
-    // The row starting at texel (u, v) and n pixels long, kAhead rows on.
+    // False when asking does not pay; then Row is not to be called.
+    bool On() const { return m_On; }
+    // The row starting at texel (u, v) and n pixels long, kAhead rows on:
+    // the cache lines of the texture row (or two) it runs along.
     // (Inlined from the start: the compiler takes a function doing nothing
     // but prefetches for one without effects, and drops its calls.)
     [[gnu::always_inline]] void Row(int64_t u, int64_t v, int n) const {
-        double pu = static_cast<double>(u) + m_AheadU, pv = static_cast<double>(v) + m_AheadV;
-        for (int i = 0; i < n + m_Every; i += m_Every, pu += m_Du, pv += m_Dv) {
-            const int64_t iu = std::clamp(static_cast<int64_t>(pu), int64_t{0}, m_W - 1);
-            const int64_t iv = std::clamp(static_cast<int64_t>(pv), int64_t{0}, m_H - 1);
-            _mm_prefetch(reinterpret_cast<const char*>(m_Texels + iv * m_W + iu), _MM_HINT_T0);
+        const double u0 = static_cast<double>(u) + m_AheadU, v0 = static_cast<double>(v) + m_AheadV;
+        const double u1 = u0 + n * m_Du, v1 = v0 + n * m_Dv;
+        const int64_t lo = Clamp(std::min(u0, u1), m_W), hi = Clamp(std::max(u0, u1), m_W);
+        const int64_t top = Clamp(std::min(v0, v1), m_H), bottom = Clamp(std::max(v0, v1), m_H);
+        for (int64_t row = top; row <= bottom; ++row) {
+            const char* at = reinterpret_cast<const char*>(m_Texels + row * m_W + lo);
+            const char* last = reinterpret_cast<const char*>(m_Texels + row * m_W + hi);
+            for (; at < last; at += 64) _mm_prefetch(at, _MM_HINT_T0);
+            _mm_prefetch(last, _MM_HINT_T0);
         }
     }
 
 private:
+    static int64_t Clamp(double at, int64_t size) {
+        return std::clamp(static_cast<int64_t>(std::clamp(at, 0.0, static_cast<double>(size))), int64_t{0}, size - 1);
+    }
     const uint32_t* m_Texels;
     int64_t m_W, m_H;
     double m_Du, m_Dv, m_AheadU, m_AheadV;
-    int m_Every;
+    bool m_On;
 };
 
 // The triangle's rows: texels (and, shaded, colours) stepped along each
@@ -378,36 +393,45 @@ int64_t Fill(const Setup& s, const Triangle& t, const IDirect3DTexture9& tex, SD
     ColourSteps cs;
     if (!uniform) cs.Set(s, t);
     const TexelPrefetch prefetch(s, tex);
-    for (int y = 0; y < s.h; ++y, rowPtr += pitch) {
-        int from, to;
-        if (!spans.Next(&from, &to)) continue;
-        drawn += to - from;
-        uint32_t* out = rowPtr + from;
-        for (int x = from; x < to;) {
-            const int n = std::min(kChunk, to - x);
-            u.Seek(s.nx0 + y * s.nxy + x * s.nxx);
-            v.Seek(s.ny0 + y * s.nyy + x * s.nyx);
-            if (x == from && y + TexelPrefetch::kAhead < s.h) prefetch.Row(u.q, v.q, to - from);
-            if (lanes)
-                GatherSpan(gathered, texels, static_cast<int>(tw), uLanes, static_cast<int32_t>(u.q),
-                           static_cast<int32_t>(u.r), vLanes, static_cast<int32_t>(v.q), static_cast<int32_t>(v.r), n);
-            else
-                for (int i = 0; i < n; ++i, u.Next(), v.Next()) gathered[i] = texels[v.q * tw + u.q];
-            if (plainCopy) {
-                CopySpan(out, gathered, n);
-            } else {
-                if (!uniform) {
-                    int64_t ef[3];
-                    EdgesAt(s, y, x, ef);
-                    cs.Start(s, ef);
-                    cs.Take(colours, n);
+    // (The rows walked twice over, with and without asking, so that the
+    // triangles that do not ask pay nothing for it.)
+    auto walk = [&](auto ask) {
+        const int askRows = s.h - TexelPrefetch::kAhead;  // rows that ask for rows further on
+        for (int y = 0; y < s.h; ++y, rowPtr += pitch) {
+            int from, to;
+            if (!spans.Next(&from, &to)) continue;
+            drawn += to - from;
+            uint32_t* out = rowPtr + from;
+            for (int x = from; x < to;) {
+                const int n = std::min(kChunk, to - x);
+                u.Seek(s.nx0 + y * s.nxy + x * s.nxx);
+                v.Seek(s.ny0 + y * s.nyy + x * s.nyx);
+                if constexpr (decltype(ask)::value)
+                    if (y < askRows && x == from) prefetch.Row(u.q, v.q, to - from);
+                if (lanes)
+                    GatherSpan(gathered, texels, static_cast<int>(tw), uLanes, static_cast<int32_t>(u.q),
+                               static_cast<int32_t>(u.r), vLanes, static_cast<int32_t>(v.q),
+                               static_cast<int32_t>(v.r), n);
+                else
+                    for (int i = 0; i < n; ++i, u.Next(), v.Next()) gathered[i] = texels[v.q * tw + u.q];
+                if (plainCopy) {
+                    CopySpan(out, gathered, n);
+                } else {
+                    if (!uniform) {
+                        int64_t ef[3];
+                        EdgesAt(s, y, x, ef);
+                        cs.Start(s, ef);
+                        cs.Take(colours, n);
+                    }
+                    ShadeSpan(mode, out, gathered, uniform ? nullptr : colours, mod, n);
                 }
-                ShadeSpan(mode, out, gathered, uniform ? nullptr : colours, mod, n);
+                out += n;
+                x += n;
             }
-            out += n;
-            x += n;
         }
-    }
+    };
+    if (prefetch.On()) walk(std::true_type{});
+    else walk(std::false_type{});
     return drawn;
 }
 
