@@ -336,24 +336,36 @@ public:
         m_AheadU = kAhead * duRow;
         m_AheadV = kAhead * dvRow;
         // Asked only where it pays: a texture drawn magnified reads each
-        // cache line over several rows, and so does a turned one (its rows
-        // cross the texture's at a slant), where asking costs more than the
-        // misses it saves.
+        // cache line over several rows, and so does one turned by more than
+        // a texel in a cache line's 16 along (the rows below run across the
+        // same lines a texel on), where asking costs more than the misses it
+        // saves.
         m_On = m_W > 0 && m_H > 0 && std::fabs(m_Du * dvRow - duRow * m_Dv) >= kMinTexelsEach &&
-               std::fabs(m_Dv) * s.w < 1.0;
+               16 * std::fabs(m_Dv) <= std::fabs(m_Du);
     }
     // False when asking does not pay; then Row is not to be called.
     bool On() const { return m_On; }
     // The row starting at texel (u, v) and n pixels long, kAhead rows on:
-    // the cache lines of the texture row (or two) it runs along.
+    // the cache lines of the texture rows it runs along.
     // (Inlined from the start: the compiler takes a function doing nothing
     // but prefetches for one without effects, and drops its calls.)
     [[gnu::always_inline]] void Row(int64_t u, int64_t v, int n) const {
         const double u0 = static_cast<double>(u) + m_AheadU, v0 = static_cast<double>(v) + m_AheadV;
-        const double u1 = u0 + n * m_Du, v1 = v0 + n * m_Dv;
-        const int64_t lo = Clamp(std::min(u0, u1), m_W), hi = Clamp(std::max(u0, u1), m_W);
-        const int64_t top = Clamp(std::min(v0, v1), m_H), bottom = Clamp(std::max(v0, v1), m_H);
+        const double du = n * m_Du, dv = n * m_Dv;
+        const int64_t top = Clamp(std::min(v0, v0 + dv), m_H), bottom = Clamp(std::max(v0, v0 + dv), m_H);
+        const double across = top < bottom ? 1.0 / dv : 0.0;
         for (int64_t row = top; row <= bottom; ++row) {
+            // The part of the run inside this texture row.
+            double t0 = 0.0, t1 = 1.0;
+            if (top < bottom) {
+                t0 = (static_cast<double>(row) - v0) * across;
+                t1 = t0 + across;
+                if (t1 < t0) std::swap(t0, t1);
+                t0 = std::max(t0, 0.0);
+                t1 = std::min(t1, 1.0);
+            }
+            const double a = u0 + t0 * du, b = u0 + t1 * du;
+            const int64_t lo = Clamp(std::min(a, b), m_W), hi = Clamp(std::max(a, b), m_W);
             const char* at = reinterpret_cast<const char*>(m_Texels + row * m_W + lo);
             const char* last = reinterpret_cast<const char*>(m_Texels + row * m_W + hi);
             for (; at < last; at += 64) _mm_prefetch(at, _MM_HINT_T0);
