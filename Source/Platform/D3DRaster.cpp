@@ -314,6 +314,29 @@ void EdgesAt(const Setup& s, int64_t y, int64_t x, int64_t* ef) {
     for (int k = 0; k < 3; ++k) ef[k] = s.row[k] + y * s.sy[k] + x * s.sx[k];
 }
 
+// The triangle's rows within its box, each row's span in pieces of at most
+// kChunk pixels: chunk(y, from, to, x, n, out) for the n pixels from x on of
+// the span [from, to) of row y (box coordinates), out pointing at the first.
+// The number of pixels drawn.
+template <typename Chunk>
+int64_t WalkRows(const Setup& s, SDL_Surface* dst, Chunk chunk) {
+    const int pitch = dst->pitch / 4;
+    uint32_t* rowPtr = static_cast<uint32_t*>(dst->pixels) + static_cast<size_t>(s.y0) * pitch + s.x0;
+    int64_t drawn = 0;
+    RowSpans spans(s);
+    for (int y = 0; y < s.h; ++y, rowPtr += pitch) {
+        int from, to;
+        if (!spans.Next(&from, &to)) continue;
+        drawn += to - from;
+        for (int x = from; x < to;) {
+            const int n = std::min(kChunk, to - x);
+            chunk(y, from, to, x, n, rowPtr + x);
+            x += n;
+        }
+    }
+    return drawn;
+}
+
 // Asks the caches for the texels a triangle's row a few rows further down
 // will read. A triangle reads its texture a row at a time, each row a short
 // run a texture row apart from the last, which the processor's own
@@ -391,12 +414,8 @@ int64_t Fill(const Setup& s, const Triangle& t, const IDirect3DTexture9& tex, SD
              bool plainCopy, bool uniform) {
     const uint32_t* texels = tex.m_Pixels.data();
     const int64_t tw = tex.m_Width;
-    const int pitch = dst->pitch / 4;
-    uint32_t* rowPtr = static_cast<uint32_t*>(dst->pixels) + static_cast<size_t>(s.y0) * pitch + s.x0;
     const uint32_t mod = Pack(t.c[0]);
     uint32_t gathered[kChunk + 8], colours[kChunk + 8];
-    int64_t drawn = 0;
-    RowSpans spans(s);
     Stepper u, v;
     u.SetStep(s.nxx, s.area);
     v.SetStep(s.nyx, s.area);
@@ -405,46 +424,34 @@ int64_t Fill(const Setup& s, const Triangle& t, const IDirect3DTexture9& tex, SD
     ColourSteps cs;
     if (!uniform) cs.Set(s, t);
     const TexelPrefetch prefetch(s, tex);
-    // (The rows walked twice over, with and without asking, so that the
-    // triangles that do not ask pay nothing for it.)
+    const int askRows = s.h - TexelPrefetch::kAhead;  // rows that ask for rows further on
+    // (The rows walked in two ways, asking and not, so that the triangles
+    // that do not ask pay nothing for it.)
     auto walk = [&](auto ask) {
-        const int askRows = s.h - TexelPrefetch::kAhead;  // rows that ask for rows further on
-        for (int y = 0; y < s.h; ++y, rowPtr += pitch) {
-            int from, to;
-            if (!spans.Next(&from, &to)) continue;
-            drawn += to - from;
-            uint32_t* out = rowPtr + from;
-            for (int x = from; x < to;) {
-                const int n = std::min(kChunk, to - x);
-                u.Seek(s.nx0 + y * s.nxy + x * s.nxx);
-                v.Seek(s.ny0 + y * s.nyy + x * s.nyx);
-                if constexpr (decltype(ask)::value)
-                    if (y < askRows && x == from) prefetch.Row(u.q, v.q, to - from);
-                if (lanes)
-                    GatherSpan(gathered, texels, static_cast<int>(tw), uLanes, static_cast<int32_t>(u.q),
-                               static_cast<int32_t>(u.r), vLanes, static_cast<int32_t>(v.q),
-                               static_cast<int32_t>(v.r), n);
-                else
-                    for (int i = 0; i < n; ++i, u.Next(), v.Next()) gathered[i] = texels[v.q * tw + u.q];
-                if (plainCopy) {
-                    CopySpan(out, gathered, n);
-                } else {
-                    if (!uniform) {
-                        int64_t ef[3];
-                        EdgesAt(s, y, x, ef);
-                        cs.Start(s, ef);
-                        cs.Take(colours, n);
-                    }
-                    ShadeSpan(mode, out, gathered, uniform ? nullptr : colours, mod, n);
-                }
-                out += n;
-                x += n;
+        return WalkRows(s, dst, [&](int y, int from, int to, int x, int n, uint32_t* out) {
+            u.Seek(s.nx0 + y * s.nxy + x * s.nxx);
+            v.Seek(s.ny0 + y * s.nyy + x * s.nyx);
+            if constexpr (decltype(ask)::value)
+                if (y < askRows && x == from) prefetch.Row(u.q, v.q, to - from);
+            if (lanes)
+                GatherSpan(gathered, texels, static_cast<int>(tw), uLanes, static_cast<int32_t>(u.q),
+                           static_cast<int32_t>(u.r), vLanes, static_cast<int32_t>(v.q), static_cast<int32_t>(v.r), n);
+            else
+                for (int i = 0; i < n; ++i, u.Next(), v.Next()) gathered[i] = texels[v.q * tw + u.q];
+            if (plainCopy) {
+                CopySpan(out, gathered, n);
+                return;
             }
-        }
+            if (!uniform) {
+                int64_t ef[3];
+                EdgesAt(s, y, x, ef);
+                cs.Start(s, ef);
+                cs.Take(colours, n);
+            }
+            ShadeSpan(mode, out, gathered, uniform ? nullptr : colours, mod, n);
+        });
     };
-    if (prefetch.On()) walk(std::true_type{});
-    else walk(std::false_type{});
-    return drawn;
+    return prefetch.On() ? walk(std::true_type{}) : walk(std::false_type{});
 }
 
 // One textured triangle; the number of pixels drawn.
@@ -482,37 +489,23 @@ int64_t FillTriangle(SDL_Surface* dst, int mode, const SDL_Vertex* v0, const SDL
     Setup s;
     if (!Prepare(t, dst->clip_rect, 1, 1, s)) return 0;
     const bool uniform = SameColour(t.c[0], t.c[1]) && SameColour(t.c[1], t.c[2]);
-    const int pitch = dst->pitch / 4;
-    uint32_t* rowPtr = static_cast<uint32_t*>(dst->pixels) + static_cast<size_t>(s.y0) * pitch + s.x0;
     uint32_t colours[kChunk + 8];
     const uint32_t one = Pack(t.c[0]);
-    int64_t drawn = 0;
-    RowSpans spans(s);
     ColourSteps cs;
     if (!uniform) cs.Set(s, t);
-    for (int y = 0; y < s.h; ++y, rowPtr += pitch) {
-        int from, to;
-        if (!spans.Next(&from, &to)) continue;
-        drawn += to - from;
-        uint32_t* out = rowPtr + from;
-        for (int x = from; x < to;) {
-            const int n = std::min(kChunk, to - x);
-            if (uniform) {
-                std::fill(colours, colours + n, one);
-            } else {
-                int64_t ef[3];
-                EdgesAt(s, y, x, ef);
-                cs.Start(s, ef);
-                cs.Take(colours, n);
-            }
-            if (mode == SDL_BLENDMODE_BLEND) BlendSpanByShift(out, colours, n);
-            else if (mode == SDL_BLENDMODE_ADD) ShadeSpan(SDL_BLENDMODE_ADD, out, colours, nullptr, 0xFFFFFFFFu, n);
-            else std::memcpy(out, colours, static_cast<size_t>(n) * 4);
-            out += n;
-            x += n;
+    return WalkRows(s, dst, [&](int y, int, int, int x, int n, uint32_t* out) {
+        if (uniform) {
+            std::fill(colours, colours + n, one);
+        } else {
+            int64_t ef[3];
+            EdgesAt(s, y, x, ef);
+            cs.Start(s, ef);
+            cs.Take(colours, n);
         }
-    }
-    return drawn;
+        if (mode == SDL_BLENDMODE_BLEND) BlendSpanByShift(out, colours, n);
+        else if (mode == SDL_BLENDMODE_ADD) ShadeSpan(SDL_BLENDMODE_ADD, out, colours, nullptr, 0xFFFFFFFFu, n);
+        else std::memcpy(out, colours, static_cast<size_t>(n) * 4);
+    });
 }
 
 // True when every texel of the rectangle is opaque (a lazily built table of
