@@ -464,4 +464,60 @@ TEST(D3DFrame, TheWindowSurfaceHoldsTheBackBufferAfterEveryPresent) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// Damage merged into a box is drawn whole, but the window takes only the
+// tiles whose pixels can have changed: the others of the box are drawn again
+// as they were.
+TEST(D3DFrame, TheWindowTakesOnlyTheTilesThatChanged) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("frame", 0, 0, 1024, 768, 0);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    IDirect3DDevice9* dev = CreateDeviceForRenderer(renderer);
+    ASSERT_NE(dev, nullptr);
+    // Six of the nine tiles of a box three tiles wide change colour; the
+    // other three (marked .) stay: dense enough for the box to be drawn whole.
+    const char* changing[3] = {"##.", ".##", "#.#"};
+    constexpr int kLeft = 10, kTop = 6;  // the box's first tile
+    auto draw = [&](D3DCOLOR colour) {
+        dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1, 0);
+        for (int ty = 0; ty < 3; ++ty)
+            for (int tx = 0; tx < 3; ++tx) {
+                const int x = (kLeft + tx) * 32, y = (kTop + ty) * 32;
+                const RECT r{x, y, x + 32, y + 32};
+                dev->Clear(1, &r, D3DCLEAR_TARGET, changing[ty][tx] == '#' ? colour : 0xFF406080u, 1, 0);
+            }
+        return dev->Present();
+    };
+    ASSERT_EQ(draw(0xFF102030u), S_OK);  // the first frame, whole
+    // What the window holds is painted over, so that a pixel the present
+    // writes shows.
+    SDL_Surface* out = SDL_GetWindowSurface(window);
+    ASSERT_NE(out, nullptr);
+    const uint32_t scribble = SDL_MapRGB(out->format, 0x12, 0xEF, 0x34);
+    SDL_FillRect(out, nullptr, scribble);
+    ASSERT_EQ(draw(0xFF705030u), S_OK);
+    EXPECT_EQ(dev->m_Impl->damagedPixels, 9u * 32u * 32u);  // drawn: the whole box
+    std::vector<uint32_t> back;
+    ASSERT_TRUE(dev->ReadPixels(back));
+    out = SDL_GetWindowSurface(window);
+    ASSERT_NE(out, nullptr);
+    int wrong = 0;
+    for (int y = 0; y < 768; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(out->pixels) + y * out->pitch);
+        for (int x = 0; x < 1024; ++x) {
+            const int tx = x / 32 - kLeft, ty = y / 32 - kTop;
+            const bool changed = tx >= 0 && tx < 3 && ty >= 0 && ty < 3 && changing[ty][tx] == '#';
+            const uint32_t want = changed ? back[y * 1024 + x] & 0xFFFFFFu : scribble & 0xFFFFFFu;
+            if ((row[x] & 0xFFFFFFu) != want && wrong++ == 0)
+                ADD_FAILURE() << "at " << x << "," << y << (changed ? ": not presented" : ": presented, unchanged");
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    DestroyDevice(dev);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 }  // namespace

@@ -450,6 +450,12 @@ void ResolveFrame(IDirect3DDevice9* device) {
         if (!keeps && (state[i] & 1)) state[i] |= 4;
     }
     auto damaged = [&](size_t i) { return (state[i] & 4) != 0; };
+    // Only these tiles can come out different: the ones the damage grows
+    // over below have no piece at all, or the pieces of the last resolve
+    // over a clear, and are drawn again as they were; the window need not
+    // take them again.
+    if (d.presentTiles.size() != count) d.presentTiles.assign(count, 1);
+    for (size_t i = 0; i < count; ++i) d.presentTiles[i] |= damaged(i) ? 1 : 0;
     // Pieces SDL may draw take their whole box into the damage, or none of it.
     auto growWhole = [&]() {
         for (bool changed = true; changed;) {
@@ -495,8 +501,6 @@ void ResolveFrame(IDirect3DDevice9* device) {
         for (size_t i = 0; i < count; ++i) mask[i] = damaged(i);
         BuildRects(mask, t, d.width, d.height, rects);
     }
-    if (d.presentTiles.size() != count) d.presentTiles.assign(count, 1);
-    for (size_t i = 0; i < count; ++i) d.presentTiles[i] |= mask[i];
     d.damagedPixels = 0;
     for (const SDL_Rect& r : rects) d.damagedPixels += static_cast<uint64_t>(r.w) * r.h;
     d.frameDamage += d.damagedPixels;
