@@ -403,17 +403,34 @@ TEST(D3DFrame, AnUnchangedFrameWorksOutNothingAndAMovedSpriteLittle) {
     EXPECT_LE(d.dev->m_Impl->damagedPixels, 4u * 32u * 32u);
 }
 
+// A window (SDL's dummy video driver gives it a surface) with SDL's software
+// renderer and a device presenting into it.
+class D3DFrameWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        window = SDL_CreateWindow("frame", 0, 0, 1024, 768, 0);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        ASSERT_NE(renderer, nullptr) << SDL_GetError();
+        dev = CreateDeviceForRenderer(renderer);
+        ASSERT_NE(dev, nullptr);
+    }
+    void TearDown() override {
+        if (dev) DestroyDevice(dev);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    IDirect3DDevice9* dev = nullptr;
+};
+
 // In a window (SDL's dummy video driver has a window surface): only the
 // changed rectangles are written into the window's surface, which must hold
 // the back buffer after every present; an exposure has it written whole.
-TEST(D3DFrame, TheWindowSurfaceHoldsTheBackBufferAfterEveryPresent) {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_Window* window = SDL_CreateWindow("frame", 0, 0, 1024, 768, 0);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    ASSERT_NE(renderer, nullptr) << SDL_GetError();
-    IDirect3DDevice9* dev = CreateDeviceForRenderer(renderer);
-    ASSERT_NE(dev, nullptr);
+TEST_F(D3DFrameWindow, TheWindowSurfaceHoldsTheBackBufferAfterEveryPresent) {
     auto surfaceMatches = [&](const std::vector<uint32_t>& back) {
         SDL_Surface* out = SDL_GetWindowSurface(window);
         if (!out || out->w != 1024 || out->h != 768) return false;
@@ -458,23 +475,12 @@ TEST(D3DFrame, TheWindowSurfaceHoldsTheBackBufferAfterEveryPresent) {
         ASSERT_TRUE(dev->ReadPixels(back));
         EXPECT_TRUE(surfaceMatches(back));
     }
-    DestroyDevice(dev);
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 // Damage merged into a box is drawn whole, but the window takes only the
 // tiles whose pixels can have changed: the others of the box are drawn again
 // as they were.
-TEST(D3DFrame, TheWindowTakesOnlyTheTilesThatChanged) {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_Window* window = SDL_CreateWindow("frame", 0, 0, 1024, 768, 0);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    ASSERT_NE(renderer, nullptr) << SDL_GetError();
-    IDirect3DDevice9* dev = CreateDeviceForRenderer(renderer);
-    ASSERT_NE(dev, nullptr);
+TEST_F(D3DFrameWindow, TheWindowTakesOnlyTheTilesThatChanged) {
     // Six of the nine tiles of a box three tiles wide change colour; the
     // other three (marked .) stay: dense enough for the box to be drawn whole.
     const char* changing[3] = {"##.", ".##", "#.#"};
@@ -514,10 +520,6 @@ TEST(D3DFrame, TheWindowTakesOnlyTheTilesThatChanged) {
         }
     }
     EXPECT_EQ(wrong, 0);
-    DestroyDevice(dev);
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace
