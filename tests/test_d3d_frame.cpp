@@ -236,78 +236,82 @@ size_t CountDifferences(const std::vector<uint32_t>& a, const std::vector<uint32
     return differ + (a.size() != b.size());
 }
 
-TEST(D3DFrame, ChangedTilesGiveTheWholeRedrawsPixels) {
-    for (uint32_t seed : {1u, 2u, 3u}) {
-        SCOPED_TRACE(seed);
-        Device deferred(true), whole(false);
-        ASSERT_NE(deferred.dev, nullptr);
-        ASSERT_NE(whole.dev, nullptr);
-        std::mt19937 rng(seed);
-        std::vector<Op> frame;
-        frame.push_back(Op{Op::ClearAll, 5, 0, false});
-        for (int i = 0; i < 30; ++i) frame.push_back(RandomOp(rng));
-        bool wentDirect = false, cameBack = false;
-        for (int f = 0; f < 90; ++f) {
-            SCOPED_TRACE(f);
-            // Runs of frames that change everything (a new background colour
-            // and a few draws) between runs of small changes: the deferring
-            // device goes over to drawing directly and back again.
-            const bool changeAll = (f >= 10 && f < 16) || (f >= 60 && f < 66);
-            if (changeAll) {
-                if (frame[0].kind != Op::ClearAll) frame.insert(frame.begin(), Op{Op::ClearAll, 0, 0, false});
-                frame[0].seed = static_cast<uint32_t>(rng());
-                frame[1 + rng() % (frame.size() - 1)] = RandomOp(rng);
-            } else if (f > 0 && frame[0].kind != Op::ClearAll && rng() % 2) {
-                frame.insert(frame.begin(), Op{Op::ClearAll, static_cast<uint32_t>(rng()), 0, false});
-            } else if (f > 0) {
-                switch (rng() % 6) {
-                    case 0: break;  // the same frame again
-                    case 1:         // no clear: what was there shows through and adds up
-                        if (frame[0].kind == Op::ClearAll) frame.erase(frame.begin());
-                        else frame.insert(frame.begin(), Op{Op::ClearAll, static_cast<uint32_t>(rng()), 0, false});
-                        break;
-                    case 2: frame.insert(frame.begin() + 1 + rng() % (frame.size() - 1), RandomOp(rng)); break;
-                    case 3:
-                        if (frame.size() > 3) frame.erase(frame.begin() + 1 + rng() % (frame.size() - 1));
-                        break;
-                    default:  // one to three draws change
-                        for (int k = 1 + static_cast<int>(rng() % 3); k > 0; --k)
-                            frame[1 + rng() % (frame.size() - 1)] = RandomOp(rng);
-                        break;
-                }
+// Each seed is a case of its own, so that the three run side by side and none
+// alone nears a test's time limit on a busy machine.
+class D3DFrameRandom : public ::testing::TestWithParam<uint32_t> {};
+
+TEST_P(D3DFrameRandom, ChangedTilesGiveTheWholeRedrawsPixels) {
+    const uint32_t seed = GetParam();
+    Device deferred(true), whole(false);
+    ASSERT_NE(deferred.dev, nullptr);
+    ASSERT_NE(whole.dev, nullptr);
+    std::mt19937 rng(seed);
+    std::vector<Op> frame;
+    frame.push_back(Op{Op::ClearAll, 5, 0, false});
+    for (int i = 0; i < 30; ++i) frame.push_back(RandomOp(rng));
+    bool wentDirect = false, cameBack = false;
+    for (int f = 0; f < 90; ++f) {
+        SCOPED_TRACE(f);
+        // Runs of frames that change everything (a new background colour
+        // and a few draws) between runs of small changes: the deferring
+        // device goes over to drawing directly and back again.
+        const bool changeAll = (f >= 10 && f < 16) || (f >= 60 && f < 66);
+        if (changeAll) {
+            if (frame[0].kind != Op::ClearAll) frame.insert(frame.begin(), Op{Op::ClearAll, 0, 0, false});
+            frame[0].seed = static_cast<uint32_t>(rng());
+            frame[1 + rng() % (frame.size() - 1)] = RandomOp(rng);
+        } else if (f > 0 && frame[0].kind != Op::ClearAll && rng() % 2) {
+            frame.insert(frame.begin(), Op{Op::ClearAll, static_cast<uint32_t>(rng()), 0, false});
+        } else if (f > 0) {
+            switch (rng() % 6) {
+                case 0: break;  // the same frame again
+                case 1:         // no clear: what was there shows through and adds up
+                    if (frame[0].kind == Op::ClearAll) frame.erase(frame.begin());
+                    else frame.insert(frame.begin(), Op{Op::ClearAll, static_cast<uint32_t>(rng()), 0, false});
+                    break;
+                case 2: frame.insert(frame.begin() + 1 + rng() % (frame.size() - 1), RandomOp(rng)); break;
+                case 3:
+                    if (frame.size() > 3) frame.erase(frame.begin() + 1 + rng() % (frame.size() - 1));
+                    break;
+                default:  // one to three draws change
+                    for (int k = 1 + static_cast<int>(rng() % 3); k > 0; --k)
+                        frame[1 + rng() % (frame.size() - 1)] = RandomOp(rng);
+                    break;
             }
-            // Now and then a read of the back buffer, or a change of a texture
-            // the frame reads, in the middle of the frame (either resolves
-            // it there), or a texture changed between frames.
-            const size_t readAt = rng() % 6 == 0 ? rng() % frame.size() : frame.size();
-            const size_t changeAt = rng() % 5 == 0 ? rng() % (frame.size() + 1) : frame.size() + 1;
-            const Op change{Op::ChangeTexture, static_cast<uint32_t>(rng()), 0, false};
-            for (Device* d : {&deferred, &whole}) {
-                for (size_t i = 0; i <= frame.size(); ++i) {
-                    if (i == readAt) {
-                        std::vector<uint32_t> px;
-                        d->dev->ReadPixels(px);
-                    }
-                    if (i == changeAt) d->Apply(change);
-                    if (i < frame.size()) d->Apply(frame[i]);
-                }
-                d->dev->Present();
-            }
-            std::vector<uint32_t> a, b;
-            ASSERT_TRUE(deferred.dev->ReadPixels(a));
-            ASSERT_TRUE(whole.dev->ReadPixels(b));
-            size_t first = 0;
-            const size_t differ = CountDifferences(a, b, &first);
-            ASSERT_EQ(differ, 0u) << "first at (" << first % 1024 << ", " << first / 1024 << "): " << std::hex
-                                  << a[first] << " redrawn in part, " << b[first] << " redrawn whole";
-            const bool deferring = d3d::Deferring(*deferred.dev->m_Impl);
-            wentDirect = wentDirect || !deferring;
-            cameBack = cameBack || (wentDirect && deferring);
         }
-        EXPECT_TRUE(wentDirect);
-        EXPECT_TRUE(cameBack);
+        // Now and then a read of the back buffer, or a change of a texture
+        // the frame reads, in the middle of the frame (either resolves
+        // it there), or a texture changed between frames.
+        const size_t readAt = rng() % 6 == 0 ? rng() % frame.size() : frame.size();
+        const size_t changeAt = rng() % 5 == 0 ? rng() % (frame.size() + 1) : frame.size() + 1;
+        const Op change{Op::ChangeTexture, static_cast<uint32_t>(rng()), 0, false};
+        for (Device* d : {&deferred, &whole}) {
+            for (size_t i = 0; i <= frame.size(); ++i) {
+                if (i == readAt) {
+                    std::vector<uint32_t> px;
+                    d->dev->ReadPixels(px);
+                }
+                if (i == changeAt) d->Apply(change);
+                if (i < frame.size()) d->Apply(frame[i]);
+            }
+            d->dev->Present();
+        }
+        std::vector<uint32_t> a, b;
+        ASSERT_TRUE(deferred.dev->ReadPixels(a));
+        ASSERT_TRUE(whole.dev->ReadPixels(b));
+        size_t first = 0;
+        const size_t differ = CountDifferences(a, b, &first);
+        ASSERT_EQ(differ, 0u) << "first at (" << first % 1024 << ", " << first / 1024 << "): " << std::hex
+                              << a[first] << " redrawn in part, " << b[first] << " redrawn whole";
+        const bool deferring = d3d::Deferring(*deferred.dev->m_Impl);
+        wentDirect = wentDirect || !deferring;
+        cameBack = cameBack || (wentDirect && deferring);
     }
+    EXPECT_TRUE(wentDirect);
+    EXPECT_TRUE(cameBack);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, D3DFrameRandom, ::testing::Values(1u, 2u, 3u));
 
 // Frames that change nearly the whole screen, a few in a row, have the device
 // draw the next ones directly, and then defer again, the first of those
