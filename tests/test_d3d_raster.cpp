@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -589,6 +590,75 @@ TEST(RasterSpans, WideLoopsShadeAsTheBaselineOnes) {
                         ASSERT_EQ(wide[kGuard + n + g], under[kGuard + n + g]);
                     }
                 }
+    }
+    d3d::SetWideSpans(true);
+}
+
+// The texel fetches for triangles and nearest-scaled rows, wide and baseline,
+// against the texel each pixel's stepped coordinates name, at every length
+// up to a few blocks of eight. Where the coordinates grow, the texels end
+// right after the span's last one, so that a lane read past the span is
+// caught (the sanitized build reports it).
+TEST(RasterSpans, FetchesReadEachPixelsTexelAndNoneBeyond) {
+    struct Walk {
+        int64_t udq, udr, vdq, vdr, area;
+    };
+    const Walk walks[] = {
+        {1, 0, 0, 0, 7},           // along a row, one to one
+        {0, 333, 0, 125, 1000},    // magnified and turned
+        {2, 50, 1, 900, 1000},     // shrunk, steeply turned
+        {-1, 600, 0, 999, 1000},   // backwards along the row, rows creeping down
+    };
+    constexpr int kMax = 40, tw = 128, th = 100;
+    std::mt19937 rng(11);
+    std::vector<uint32_t> texture(static_cast<size_t>(tw) * th);
+    for (uint32_t& t : texture) t = rng();
+    auto at = [](int64_t q, int64_t r, int64_t dq, int64_t dr, int64_t area, int i) {
+        const int64_t num = q * area + r + i * (dq * area + dr);
+        return num / area;  // never negative here
+    };
+    for (bool wide : {true, false}) {
+        d3d::SetWideSpans(wide);
+        for (const Walk& w : walks) {
+            d3d::LaneSteps us, vs;
+            ASSERT_TRUE(us.Set(w.udq, w.udr, w.area));
+            ASSERT_TRUE(vs.Set(w.vdq, w.vdr, w.area));
+            const int32_t uq = w.udq < 0 ? kMax : 1, ur = static_cast<int32_t>(w.area / 2), vq = 2,
+                          vr = static_cast<int32_t>(w.area - 1);
+            const bool growing = w.udq >= 0;
+            for (int n = 0; n <= kMax; ++n) {
+                SCOPED_TRACE(::testing::Message() << (wide ? "wide" : "baseline") << ", steps " << w.udq << " "
+                                                  << w.udr << " " << w.vdq << " " << w.vdr << ", " << n << " pixels");
+                std::vector<uint32_t> want(n);
+                size_t end = 0;
+                for (int i = 0; i < n; ++i) {
+                    const int64_t u = at(uq, ur, w.udq, w.udr, w.area, i), v = at(vq, vr, w.vdq, w.vdr, w.area, i);
+                    ASSERT_TRUE(u >= 0 && u < tw && v >= 0 && v < th);
+                    const size_t index = static_cast<size_t>(v * tw + u);
+                    want[i] = texture[index];
+                    end = std::max(end, index + 1);
+                }
+                const std::vector<uint32_t> texels(texture.begin(), growing ? texture.begin() + end : texture.end());
+                std::vector<uint32_t> out((n + 7) & ~7);
+                d3d::GatherSpan(out.data(), texels.data(), tw, us, uq, ur, vs, vq, vr, n);
+                out.resize(n);
+                ASSERT_EQ(out, want);
+            }
+        }
+        for (uint32_t inc : {0x10000u, 0x8000u, 0x15555u, 0x30000u}) {
+            const uint32_t pos = inc / 2 + 0x3000;
+            for (int n = 0; n <= kMax; ++n) {
+                SCOPED_TRACE(::testing::Message() << (wide ? "wide" : "baseline") << ", scaled by " << inc << ", "
+                                                  << n << " pixels");
+                const size_t end = n ? ((pos + static_cast<uint32_t>(n - 1) * inc) >> 16) + 1 : 0;
+                const std::vector<uint32_t> row(texture.begin(), texture.begin() + end);
+                std::vector<uint32_t> want(n), out((n + 7) & ~7);
+                for (int i = 0; i < n; ++i) want[i] = row[(pos + static_cast<uint32_t>(i) * inc) >> 16];
+                d3d::ScaleSpan(out.data(), row.data(), pos, inc, n);
+                out.resize(n);
+                ASSERT_EQ(out, want);
+            }
+        }
     }
     d3d::SetWideSpans(true);
 }

@@ -297,22 +297,27 @@ void ShadeSpanIn(uint32_t* out, const uint32_t* tex, const uint32_t* mods, uint3
 // ---- Values stepped in lanes (see LaneSteps): four lanes standing at
 // pixels i..i + 3 step on by four, eight lanes by eight.
 
+// (The steps are held in registers: read through a pointer they would be
+// read again after every store to the span.)
 struct Lanes4 {
-    __m128i q, r;
-    const LaneSteps* s;
-    Lanes4(const LaneSteps& steps, int32_t q0, int32_t r0) : s(&steps) {
+    __m128i q, r, stepQ, stepR, area, limit;
+    Lanes4(const LaneSteps& steps, int32_t q0, int32_t r0)
+        : stepQ(_mm_set1_epi32(steps.q[4])),
+          stepR(_mm_set1_epi32(steps.r[4])),
+          area(_mm_set1_epi32(steps.area)),
+          limit(_mm_set1_epi32(steps.area - 1)) {
         q = _mm_add_epi32(_mm_set1_epi32(q0), Load4(reinterpret_cast<const uint32_t*>(steps.q)));
         r = _mm_add_epi32(_mm_set1_epi32(r0), Load4(reinterpret_cast<const uint32_t*>(steps.r)));
         Carry();
     }
     void Carry() {
-        const __m128i over = _mm_cmpgt_epi32(r, _mm_set1_epi32(s->area - 1));
+        const __m128i over = _mm_cmpgt_epi32(r, limit);
         q = _mm_sub_epi32(q, over);
-        r = _mm_sub_epi32(r, _mm_and_si128(over, _mm_set1_epi32(s->area)));
+        r = _mm_sub_epi32(r, _mm_and_si128(over, area));
     }
     void Next() {
-        q = _mm_add_epi32(q, _mm_set1_epi32(s->q[4]));
-        r = _mm_add_epi32(r, _mm_set1_epi32(s->r[4]));
+        q = _mm_add_epi32(q, stepQ);
+        r = _mm_add_epi32(r, stepR);
         Carry();
     }
 };
@@ -322,20 +327,29 @@ inline __m128i TexelIndex4(const Lanes4& u, const Lanes4& v, __m128i rowWidth) {
     return _mm_madd_epi16(_mm_or_si128(u.q, _mm_slli_epi32(v.q, 16)), rowWidth);
 }
 
+// The texels at two indices (non-negative, in 32-bit lanes) held in one
+// 64-bit word.
+inline void FetchPair(uint32_t* out, const uint32_t* texels, uint64_t pair) {
+    out[0] = texels[static_cast<uint32_t>(pair)];
+    out[1] = texels[pair >> 32];
+}
+
+// The texels at four indices, by scalar loads: the indices moved out two at a
+// time cost less than going through memory.
+inline void Fetch4(uint32_t* out, const uint32_t* texels, __m128i at) {
+    FetchPair(out, texels, static_cast<uint64_t>(_mm_cvtsi128_si64(at)));
+    FetchPair(out + 2, texels, static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(at, at))));
+}
+
 void GatherSpan4(uint32_t* out, const uint32_t* texels, int tw, const LaneSteps& us, int32_t uq, int32_t ur,
                  const LaneSteps& vs, int32_t vq, int32_t vr, int n) {
     Lanes4 u(us, uq, ur), v(vs, vq, vr);
     const __m128i rowWidth = _mm_set1_epi32(1 | (tw << 16));
-    alignas(16) int32_t at[4];
     int i = 0;
-    for (; i + 4 <= n; i += 4, u.Next(), v.Next()) {
-        _mm_store_si128(reinterpret_cast<__m128i*>(at), TexelIndex4(u, v, rowWidth));
-        out[i] = texels[at[0]];
-        out[i + 1] = texels[at[1]];
-        out[i + 2] = texels[at[2]];
-        out[i + 3] = texels[at[3]];
-    }
+    for (; i + 4 <= n; i += 4, u.Next(), v.Next()) Fetch4(out + i, texels, TexelIndex4(u, v, rowWidth));
     if (i < n) {
+        // Past the span the lanes may stand outside the texture: not read.
+        alignas(16) int32_t at[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(at), TexelIndex4(u, v, rowWidth));
         for (int j = 0; i + j < n; ++j) out[i + j] = texels[at[j]];
     }
@@ -372,19 +386,35 @@ struct Lanes8 {
     }
 };
 
+[[gnu::target("avx2")]] inline __m256i TexelIndex8(const Lanes8& u, const Lanes8& v, __m256i rowWidth) {
+    return _mm256_madd_epi16(_mm256_or_si256(u.q, _mm256_slli_epi32(v.q, 16)), rowWidth);
+}
+
+// The texels at eight indices (non-negative) by scalar loads, and at the
+// first k of them (those past k are not read). The processor's own gather
+// instruction measured slower than these, most of all in frames that start
+// with cold caches.
+[[gnu::target("avx2")]] inline void Fetch8(uint32_t* out, const uint32_t* texels, __m256i at) {
+    const __m128i lo = _mm256_castsi256_si128(at), hi = _mm256_extracti128_si256(at, 1);
+    FetchPair(out, texels, static_cast<uint64_t>(_mm_cvtsi128_si64(lo)));
+    FetchPair(out + 2, texels, static_cast<uint64_t>(_mm_extract_epi64(lo, 1)));
+    FetchPair(out + 4, texels, static_cast<uint64_t>(_mm_cvtsi128_si64(hi)));
+    FetchPair(out + 6, texels, static_cast<uint64_t>(_mm_extract_epi64(hi, 1)));
+}
+[[gnu::target("avx2")]] inline void FetchFirst(uint32_t* out, const uint32_t* texels, __m256i at, int k) {
+    alignas(32) uint32_t index[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(index), at);
+    for (int j = 0; j < k; ++j) out[j] = texels[index[j]];
+}
+
 [[gnu::target("avx2")]] void GatherSpan8(uint32_t* out, const uint32_t* texels, int tw, const LaneSteps& us, int32_t uq,
                                          int32_t ur, const LaneSteps& vs, int32_t vq, int32_t vr, int n) {
     Lanes8 u(us, uq, ur), v(vs, vq, vr);
     const __m256i rowWidth = _mm256_set1_epi32(1 | (tw << 16));
-    const int* base = reinterpret_cast<const int*>(texels);
-    for (int i = 0; i < n; i += 8, u.Next(), v.Next()) {
-        const __m256i at = _mm256_madd_epi16(_mm256_or_si256(u.q, _mm256_slli_epi32(v.q, 16)), rowWidth);
-        // Past the span the lanes may stand outside the texture: not read.
-        const __m256i got = i + 8 <= n
-                                ? _mm256_i32gather_epi32(base, at, 4)
-                                : _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, at, FirstLanes(n - i), 4);
-        Store8(out + i, got);
-    }
+    int i = 0;
+    for (; i + 8 <= n; i += 8, u.Next(), v.Next()) Fetch8(out + i, texels, TexelIndex8(u, v, rowWidth));
+    // Past the span the lanes may stand outside the texture.
+    if (i < n) FetchFirst(out + i, texels, TexelIndex8(u, v, rowWidth), n - i);
 }
 
 [[gnu::target("avx2")]] void ColourSpan8(uint32_t* out, const LaneSteps& steps, int32_t q0, int32_t r0, int shift,
@@ -400,16 +430,9 @@ struct Lanes8 {
         _mm256_set1_epi32(static_cast<int>(pos)),
         _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(inc)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
     const __m256i step = _mm256_set1_epi32(static_cast<int>(inc * 8));
-    const int* base = reinterpret_cast<const int*>(row);
     int i = 0;
-    for (; i + 8 <= n; i += 8, at = _mm256_add_epi32(at, step))
-        Store8(out + i, _mm256_i32gather_epi32(base, _mm256_srli_epi32(at, 16), 4));
-    if (i < n) {
-        const __m256i part = FirstLanes(n - i);
-        _mm256_maskstore_epi32(
-            reinterpret_cast<int*>(out + i), part,
-            _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, _mm256_srli_epi32(at, 16), part, 4));
-    }
+    for (; i + 8 <= n; i += 8, at = _mm256_add_epi32(at, step)) Fetch8(out + i, row, _mm256_srli_epi32(at, 16));
+    if (i < n) FetchFirst(out + i, row, _mm256_srli_epi32(at, 16), n - i);
 }
 
 }  // namespace
