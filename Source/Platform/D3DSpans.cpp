@@ -327,11 +327,10 @@ inline __m128i TexelIndex4(const Lanes4& u, const Lanes4& v, __m128i rowWidth) {
     return _mm_madd_epi16(_mm_or_si128(u.q, _mm_slli_epi32(v.q, 16)), rowWidth);
 }
 
-// The texels at two indices (non-negative, in 32-bit lanes) held in one
-// 64-bit word.
+// The texels at two indices (32-bit lanes) held in one 64-bit word.
 inline void FetchPair(uint32_t* out, const uint32_t* texels, uint64_t pair) {
-    out[0] = texels[static_cast<uint32_t>(pair)];
-    out[1] = texels[pair >> 32];
+    out[0] = texels[static_cast<int32_t>(pair)];
+    out[1] = texels[static_cast<int32_t>(pair >> 32)];
 }
 
 // The texels at four indices, by scalar loads: the indices moved out two at a
@@ -390,7 +389,7 @@ struct Lanes8 {
     return _mm256_madd_epi16(_mm256_or_si256(u.q, _mm256_slli_epi32(v.q, 16)), rowWidth);
 }
 
-// The texels at eight indices (non-negative) by scalar loads, and at the
+// The texels at eight indices by scalar loads, and at the
 // first k of them (those past k are not read). The processor's own gather
 // instruction measured slower than these, most of all in frames that start
 // with cold caches.
@@ -402,7 +401,7 @@ struct Lanes8 {
     FetchPair(out + 6, texels, static_cast<uint64_t>(_mm_extract_epi64(hi, 1)));
 }
 [[gnu::target("avx2")]] inline void FetchFirst(uint32_t* out, const uint32_t* texels, __m256i at, int k) {
-    alignas(32) uint32_t index[8];
+    alignas(32) int32_t index[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(index), at);
     for (int j = 0; j < k; ++j) out[j] = texels[index[j]];
 }
