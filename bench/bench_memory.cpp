@@ -1,5 +1,7 @@
-// The real game loop left running on the main menu and then on the chapter
-// map, the pointer wandering over the screen, then idle on the board (level
+// The real game loop left running on the main menu, first idle with the
+// pointer resting in a corner away from the hot spots, then with the pointer
+// wandering over the screen (the hot spots lighting up as it passes), then
+// on the chapter map with the pointer wandering, then idle on the board (level
 // 1 after its intro) and in the mini-game (level 6 after its opening pan):
 // resident memory at the start and the end of each stretch (and its highest
 // in between), CPU time per frame and as a share of one core, and frames a
@@ -174,7 +176,7 @@ int main(int argc, char** argv) {
     if (!game.Start(!window)) return 1;
     const double startRss = ResidentMiB();
     int status = 0;
-    Stretch menu, map, board, minigame;
+    Stretch menuIdle, menu, map, board, minigame;
     // Through the intro to the menu, where a first player is typed in.
     if (!StepUntil([] { return Settled(SCREEN_MAINMENU) && g_ControlsManager.FindShownLayer("LAYER_ID_ADDUSER"); },
                    60 * 60)) {
@@ -189,7 +191,7 @@ int main(int argc, char** argv) {
         if (g_Users.empty()) {
             fprintf(stderr, "no player was made\n");
             status = 1;
-        } else if (!Run(seconds, window, menu)) {
+        } else if (AppInjectMouseMove(16, 752), !Run(seconds, window, menuIdle, true) || !Run(seconds, window, menu)) {
             status = 1;
         } else {
             // The play spot's request: the chapter map.
@@ -203,6 +205,7 @@ int main(int argc, char** argv) {
 
     printf("%s, %.0f s per stretch; resident %.1f MiB once started\n",
            window ? "window" : g_Paced ? "headless, paced" : "headless", seconds, startRss);
+    Report("menu, idle", menuIdle);
     Report("main menu", menu);
     Report("map", map);
     Report("board", board);
