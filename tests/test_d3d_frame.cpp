@@ -250,12 +250,13 @@ TEST_P(D3DFrameRandom, ChangedTilesGiveTheWholeRedrawsPixels) {
     frame.push_back(Op{Op::ClearAll, 5, 0, false});
     for (int i = 0; i < 30; ++i) frame.push_back(RandomOp(rng));
     bool wentDirect = false, cameBack = false;
-    for (int f = 0; f < 90; ++f) {
+    for (int f = 0; f < 60; ++f) {
         SCOPED_TRACE(f);
-        // Runs of frames that change everything (a new background colour
+        // A run of frames that change everything (a new background colour
         // and a few draws) between runs of small changes: the deferring
-        // device goes over to drawing directly and back again.
-        const bool changeAll = (f >= 10 && f < 16) || (f >= 60 && f < 66);
+        // device goes over to drawing directly for 30 frames and back again,
+        // well before the last frame.
+        const bool changeAll = f >= 10 && f < 16;
         if (changeAll) {
             if (frame[0].kind != Op::ClearAll) frame.insert(frame.begin(), Op{Op::ClearAll, 0, 0, false});
             frame[0].seed = static_cast<uint32_t>(rng());

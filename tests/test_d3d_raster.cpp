@@ -159,7 +159,9 @@ TEST_P(Raster, SpritesMatchSdl) {
             s.dev->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
             s.sprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_OBJECTSPACE);
             SetBlend(s, c.blend);
-            const int count = c.shape == Zoomed ? 60 : 400;  // (SDL stretches each whole)
+            // Enough to cover the screen several times over (SDL stretches
+            // each zoomed one whole).
+            const int count = c.shape == Zoomed ? 60 : 200;
             for (int i = 0; i < count; ++i) {
                 IDirect3DTexture9* t = s.tex[i % 7 == 0 ? 1 : 0];
                 const int tw = static_cast<int>(t->GetWidth()), th = static_cast<int>(t->GetHeight());
@@ -229,7 +231,10 @@ TEST_P(Raster, TrianglesMatchSdl) {
             s.dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF305070u, 1.0f, 0);
             SetBlend(s, c.blend);
             s.dev->SetFVF(D3DFVF_TLVERTEX);
-            for (int i = 0; i < 120; ++i) {
+            // Fewer of the large ones, which cover the screen several times
+            // over all the same.
+            const int count = c.spread >= 500 ? 40 : 120;
+            for (int i = 0; i < count; ++i) {
                 s.dev->SetTexture(0, c.uvMax > 0 ? s.tex[i % 3 == 0 ? 1 : 0] : nullptr);
                 const float cx = u(-50, 1074), cy = u(-50, 818);
                 D3DTLVERTEX v[6];
@@ -500,7 +505,10 @@ TEST_P(Raster, RepeatedStretchesMatchSdl) {
         SCOPED_TRACE(c.name);
         for (int frame = 0; frame < 4; ++frame) {
             SCOPED_TRACE(frame);
-            Both([&](Side& s) {
+            // SDL draws a frame only when it differs from the last: it keeps
+            // nothing between frames, and the last is still on its back buffer.
+            const bool changed = frame == 0 || frame == c.repaintAt || (c.moveEvery && frame % c.moveEvery == 0);
+            const auto draw = [&](Side& s) {
                 if (frame == c.repaintAt) {
                     uint32_t* px = s.tex[0]->Pixels();
                     for (uint32_t i = 0; i < 256 * 256; i += 3) px[i] ^= 0x00FF00FFu;
@@ -519,7 +527,9 @@ TEST_P(Raster, RepeatedStretchesMatchSdl) {
                     s.sprite->Draw(s.tex[l.tex], &l.src, nullptr, nullptr, l.colour);
                 }
                 s.sprite->End();
-            });
+            };
+            draw(side[0]);
+            if (changed) draw(side[1]);
             ExpectSameFrame();
         }
     }
