@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "D3DTestUtil.h"
@@ -312,7 +313,8 @@ TEST_P(D3DFrameRandom, ChangedTilesGiveTheWholeRedrawsPixels) {
     EXPECT_TRUE(cameBack);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, D3DFrameRandom, ::testing::Values(1u, 2u, 3u));
+INSTANTIATE_TEST_SUITE_P(Seeds, D3DFrameRandom, ::testing::Values(1u, 2u, 3u),
+                         [](const ::testing::TestParamInfo<uint32_t>& p) { return std::to_string(p.param); });
 
 // Frames that change nearly the whole screen, a few in a row, have the device
 // draw the next ones directly, and then defer again, the first of those
