@@ -14,7 +14,7 @@ namespace test {
 namespace {
 bool ReadSpec(const BoardSpec& spec, gen::BoardMap* map, std::string* error) {
     if (!gen::ReadBoardMap(spec.map, spec.tiles, 0, 0, 0, 0, map, error)) return false;
-    gen::VblLevel& l = map->level;
+    LevelFile& l = map->level;
     l.levelType = static_cast<uint16_t>(spec.levelType);
     l.limit = static_cast<uint16_t>(spec.limit);
     l.scoreFactor = static_cast<uint16_t>(spec.scoreFactor);
@@ -36,14 +36,14 @@ std::vector<uint8_t> LevelBytes(const BoardSpec& spec) {
     gen::BoardMap map;
     std::string error;
     if (!ReadSpec(spec, &map, &error)) return {};
-    return gen::EncodeVbl(map.level);
+    return WriteLevelFile(map.level);
 }
 
 ::testing::AssertionResult LoadBoard(CPlayground& board, const BoardSpec& spec) {
     gen::BoardMap map;
     std::string error;
     if (!ReadSpec(spec, &map, &error)) return ::testing::AssertionFailure() << error;
-    const std::vector<uint8_t> bytes = gen::EncodeVbl(map.level);
+    const std::vector<uint8_t> bytes = WriteLevelFile(map.level);
     SeedRandom(spec.seed);
     if (FAILED(board.LoadLevelFromBytes(spec.index, bytes.data(), bytes.size(), u"fixture.vbl")))
         return ::testing::AssertionFailure() << "the board refused the fixture";

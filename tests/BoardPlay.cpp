@@ -1,5 +1,5 @@
 // Playing a loaded board headless: the frame driver and scripted mouse, the
-// useful swaps, the invariants and the board hash.
+// planted specials, the invariants and the board hash.
 #include "BoardPlay.h"
 
 #include <algorithm>
@@ -110,45 +110,10 @@ void BoardDriver::RightClick() {
     Frame();
 }
 
-namespace {
-// The kind a line check sees at (x, y) once a and b have exchanged pieces:
-// the swapped pieces themselves are still swapping and end every run.
-int32_t KindAfterSwap(const CPlayground& b, const CellPair& s, int32_t x, int32_t y) {
-    if ((x == s.ax && y == s.ay) || (x == s.bx && y == s.by)) return -1;
-    const BoardPiece* p = b.PieceAt(x, y);
-    if (!p || p->state > PIECE_MARKED) return -1;
-    return p->kind;
-}
-
-bool MakesLine(const CPlayground& b, const CellPair& s, int32_t x, int32_t y, int32_t kind) {
-    if (kind > PIECE_PLAYABLE_LAST) return false;
-    const int32_t axes[2][2] = {{1, 0}, {0, 1}};
-    for (const auto& d : axes) {
-        int32_t n = 1;
-        for (int32_t sign = -1; sign <= 1; sign += 2)
-            for (int32_t i = 1; KindAfterSwap(b, s, x + sign * i * d[0], y + sign * i * d[1]) == kind; ++i) ++n;
-        if (n >= 3) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
-SwapCombination CombinationOf(const BoardPiece& a, const BoardPiece& b) {
-    const bool wa = a.kind == PIECE_WILDCARD, wb = b.kind == PIECE_WILDCARD;
-    if (wa && wb) return SwapCombination::TwoWildcards;
-    if ((wa && b.kind != PIECE_DROPITEM) || (wb && a.kind != PIECE_DROPITEM)) return SwapCombination::Wildcard;
-    auto line = [](int32_t bonus) { return bonus == BONUS_ROW || bonus == BONUS_COLUMN; };
-    if (line(a.bonus) && line(b.bonus)) return SwapCombination::TwoLines;
-    if (a.bonus == BONUS_BOMB && b.bonus == BONUS_BOMB) return SwapCombination::TwoBombs;
-    if ((a.bonus == BONUS_BOMB && line(b.bonus)) || (line(a.bonus) && b.bonus == BONUS_BOMB)) return SwapCombination::BombAndLine;
-    return SwapCombination::None;
-}
-
 void PlantSpecials(CPlayground& b, uint32_t seed) {
     std::mt19937 rng(seed);
     // Neighbouring pairs of plain colour pieces, across, each cell used once.
-    std::vector<CellPair> pairs;
+    std::vector<BoardSwap> pairs;
     std::set<std::pair<int32_t, int32_t>> used;
     auto plain = [&](int32_t x, int32_t y) {
         const BoardPiece* p = b.PieceAt(x, y);
@@ -184,23 +149,6 @@ void PlantSpecials(CPlayground& b, uint32_t seed) {
             p->bonus = bonus;
         }
     }
-}
-
-std::vector<CellPair> LineSwaps(const CPlayground& b) {
-    std::vector<CellPair> swaps;
-    for (int32_t x = 0; x < b.m_Cols; ++x)
-        for (int32_t y = 0; y < b.m_Rows; ++y) {
-            const int32_t next[2][2] = {{x + 1, y}, {x, y + 1}};
-            for (const auto& n : next) {
-                if (!b.CanSwap(x, y, n[0], n[1])) continue;
-                const BoardPiece& p = *b.PieceAt(x, y);
-                const BoardPiece& q = *b.PieceAt(n[0], n[1]);
-                const CellPair s{x, y, n[0], n[1]};
-                if (CombinationOf(p, q) != SwapCombination::None || MakesLine(b, s, x, y, q.kind) || MakesLine(b, s, n[0], n[1], p.kind))
-                    swaps.push_back(s);
-            }
-        }
-    return swaps;
 }
 
 ::testing::AssertionResult BoardInvariants(const CPlayground& b) {

@@ -1,8 +1,8 @@
 // Playing a loaded board headless: frames of the board's update with the
 // periodic ticks and the mouse states advancing as the shell advances them,
-// a scripted mouse (presses and releases in separate frames, drags), the
-// swaps that would make a line, the invariants that must hold after every
-// frame, and a hash of the whole board state for replays.
+// a scripted mouse (presses and releases in separate frames, drags), special
+// pieces planted for every combination, the invariants that must hold after
+// every frame, and a hash of the whole board state for replays.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -68,19 +68,6 @@ public:
 private:
     void Report(bool left, bool right, int32_t x, int32_t y);
 };
-
-// Cell pairs whose swap (plain, as the player makes it) lines up three or
-// more: the selectable pieces next to each other whose kinds, exchanged,
-// make a run through either cell.
-struct CellPair {
-    int32_t ax, ay, bx, by;
-};
-std::vector<CellPair> LineSwaps(const CPlayground& board);
-
-// The special combination a swap of a (now in the first cell) and b makes,
-// in the order the swap tests them.
-enum class SwapCombination { None, TwoWildcards, Wildcard, TwoLines, TwoBombs, BombAndLine };
-SwapCombination CombinationOf(const BoardPiece& a, const BoardPiece& b);
 
 // Turns pairs of neighbouring plain pieces into the pairs of every special
 // combination (two wildcards, a wildcard with a bomb and with a row piece,

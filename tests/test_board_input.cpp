@@ -189,6 +189,24 @@ TEST_F(BoardInputTest, DraggingOntoANeighbourSwapsButNotAsAPowerSwap) {
     EXPECT_EQ(board.m_Limit, 10.0f);
 }
 
+TEST_F(BoardInputTest, ADragReachesFewerKindsThanAClick) {
+    // Kind 10 plays in lines and can be clicked into a swap, but a drag onto
+    // it does not swap: a drag stops at the wildcard's kind.
+    for (bool drag : {false, true}) {
+        ASSERT_TRUE(Play(BoardSpec{.map = kOneLine}));
+        At(1, 1)->kind = PIECE_PLAYABLE_LAST;
+        EXPECT_TRUE(board.CanSwap(2, 1, 2, 2));
+        EXPECT_FALSE(CPlayground::DragReaches(*At(1, 1)));
+        if (drag) driver->DragCells(2, 1, 2, 2);
+        else {
+            driver->ClickCell(2, 1);
+            driver->ClickCell(2, 2);
+        }
+        EXPECT_EQ(board.FindActor(ACTOR_SWAP) != nullptr, !drag) << (drag ? "dragged" : "clicked");
+        board.UnloadLevel();
+    }
+}
+
 TEST_F(BoardInputTest, TheHintComesAfterFiveStillSecondsWithNothingSelected) {
     ASSERT_TRUE(Play(BoardSpec{.map = kOneLine}));
     board.m_HintTimer = 5.0f;

@@ -60,8 +60,7 @@ TEST_F(BoardLevelsTest, EveryLevelLoadsInsideTheBoardArea) {
         EXPECT_LE(board.m_Thresholds[0], board.m_Thresholds[1]);
         EXPECT_LE(board.m_Thresholds[1], board.m_Thresholds[2]);
 
-        char name[96];
-        snprintf(name, sizeof name, "%s/Data/levels/rect/m3-test%03d-v2.vbl", VELMORA_GAME_DIR, index + 1);
+        const std::string name = std::string(VELMORA_GAME_DIR) + "/Data/levels/rect/" + BoardLevelFileName(index);
         std::vector<uint8_t> bytes;
         ASSERT_TRUE(ReadWholeFileW(GamePath(name).c_str(), bytes));
         EXPECT_TRUE(files.insert(bytes).second) << "level " << index + 1 << " repeats another";

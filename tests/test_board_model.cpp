@@ -26,10 +26,8 @@ const std::vector<std::string> kSquare = {"oooo", "oooo", "oooo", "oooo"};
 struct BoardModelTest : test::BoardTest {
     // Level files of the test's own in its data folder, and the generated
     // chapter backgrounds beside them, so that LoadLevel finds what it loads.
-    void WriteLevel(int number, const BoardSpec& spec) {
-        char name[64];
-        snprintf(name, sizeof name, "Data/levels/rect/m3-test%03d-v2.vbl", number);
-        folders.exe.Write(name, test::LevelBytes(spec));
+    void WriteLevel(int index, const BoardSpec& spec) {
+        folders.exe.Write("Data/levels/rect/" + BoardLevelFileName(index), test::LevelBytes(spec));
         const std::string backgrounds = folders.exe.Path("Data/backgrounds");
         if (!std::filesystem::exists(backgrounds))
             std::filesystem::create_directory_symlink(std::string(VELMORA_GAME_DIR) + "/Data/backgrounds", backgrounds);
@@ -41,10 +39,15 @@ struct BoardModelTest : test::BoardTest {
 
 TEST_F(BoardModelTest, LevelIndexNamesItsFileWithThreeDigits) {
     const struct {
-        int index, number;
-    } cases[] = {{0, 1}, {8, 9}, {9, 10}, {98, 99}, {99, 100}};
-    for (const auto& c : cases) WriteLevel(c.number, BoardSpec{.map = kSquare, .limit = c.index + 3});
+        int index;
+        const char* name;
+    } cases[] = {{0, "m3-test001-v2.vbl"},  {8, "m3-test009-v2.vbl"},  {9, "m3-test010-v2.vbl"},
+                 {98, "m3-test099-v2.vbl"}, {99, "m3-test100-v2.vbl"}, {119, "m3-test120-v2.vbl"}};
+    for (const auto& c : cases) EXPECT_EQ(BoardLevelFileName(c.index), c.name);
+    for (const auto& c : cases)
+        if (c.index != 119) WriteLevel(c.index, BoardSpec{.map = kSquare, .limit = c.index + 3});
     for (const auto& c : cases) {
+        if (c.index == 119) continue;
         board.UnloadLevel();
         ASSERT_EQ(board.LoadLevel(c.index), S_OK) << "index " << c.index;
         EXPECT_EQ(board.m_Limit, static_cast<float>(c.index + 3)) << "index " << c.index << " read another file";

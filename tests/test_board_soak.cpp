@@ -53,14 +53,14 @@ bool ReadyForInput(CPlayground& b) {
 // Waits until the board takes input (noting the actors that run meanwhile),
 // then clicks the first swap that makes the combination; false when the
 // board has none.
-bool MakeCombination(BoardDriver& d, test::SwapCombination c, std::set<int32_t>& kinds) {
+bool MakeCombination(BoardDriver& d, SwapCombination c, std::set<int32_t>& kinds) {
     const auto ready = [&] {
         NoteActors(d.board, kinds);
         return ReadyForInput(d.board);
     };
     if (d.RunUntil(ready, 2000) < 0) return false;
-    for (const test::CellPair& s : test::LineSwaps(d.board)) {
-        if (test::CombinationOf(*d.board.PieceAt(s.ax, s.ay), *d.board.PieceAt(s.bx, s.by)) != c) continue;
+    for (const BoardSwap& s : d.board.LegalSwaps()) {
+        if (CPlayground::CombinationOf(*d.board.PieceAt(s.ax, s.ay), *d.board.PieceAt(s.bx, s.by)) != c) continue;
         d.ClickCell(s.ax, s.ay);
         d.ClickCell(s.bx, s.by);
         return true;
@@ -91,13 +91,13 @@ public:
         } else if (r < 30) {
             Swap(d, AnyPair(b));
         } else {
-            const std::vector<test::CellPair> swaps = test::LineSwaps(b);
+            const std::vector<BoardSwap> swaps = b.LegalSwaps();
             // Half the time a special combination, when one stands ready.
-            std::vector<test::CellPair> combinations;
-            for (const test::CellPair& s : swaps)
-                if (test::CombinationOf(*b.PieceAt(s.ax, s.ay), *b.PieceAt(s.bx, s.by)) != test::SwapCombination::None)
+            std::vector<BoardSwap> combinations;
+            for (const BoardSwap& s : swaps)
+                if (CPlayground::CombinationOf(*b.PieceAt(s.ax, s.ay), *b.PieceAt(s.bx, s.by)) != SwapCombination::None)
                     combinations.push_back(s);
-            const std::vector<test::CellPair>& from = !combinations.empty() && Roll(2) == 0 ? combinations : swaps;
+            const std::vector<BoardSwap>& from = !combinations.empty() && Roll(2) == 0 ? combinations : swaps;
             if (from.empty()) d.Frame();  // the hint timer's reshuffle comes
             else Swap(d, from[static_cast<size_t>(Roll(static_cast<int>(from.size())))]);
         }
@@ -107,11 +107,11 @@ public:
 private:
     int Roll(int n) { return n <= 1 ? 0 : static_cast<int>(m_Rng() % static_cast<uint32_t>(n)); }
 
-    void Swap(BoardDriver& d, const test::CellPair& s) {
+    void Swap(BoardDriver& d, const BoardSwap& s) {
         if (s.ax < 0) return;
         const BoardPiece* a = d.board.PieceAt(s.ax, s.ay);
         const BoardPiece* b = d.board.PieceAt(s.bx, s.by);
-        if (a && b) combinations.insert(test::CombinationOf(*a, *b));
+        if (a && b) combinations.insert(CPlayground::CombinationOf(*a, *b));
         if (Roll(2) == 0) {
             d.ClickCell(s.ax, s.ay);
             d.ClickCell(s.bx, s.by);
@@ -120,7 +120,7 @@ private:
         }
     }
 
-    test::CellPair AnyPair(const CPlayground& b) {
+    BoardSwap AnyPair(const CPlayground& b) {
         for (int tries = 0; tries < 50; ++tries) {
             const int x = 1 + Roll(b.m_Cols - 2), y = 1 + Roll(b.m_Rows - 2);
             const bool across = Roll(2) == 0;
@@ -144,7 +144,7 @@ private:
     std::mt19937 m_Rng;
 
 public:
-    std::set<test::SwapCombination> combinations;
+    std::set<SwapCombination> combinations;
 };
 
 
@@ -188,7 +188,7 @@ TEST_F(BoardSoakTest, RandomPlayReachesTheResultsOfEveryLevel) {
     const int only = EnvInt("VELMORA_SOAK_LEVEL", -1);
     constexpr int kMaxFrames = 40000;  // 26 minutes of play at 25 frames a second
     std::set<int32_t> kinds;
-    std::set<test::SwapCombination> combinations;
+    std::set<SwapCombination> combinations;
     for (int index = 0; index < 120; ++index) {
         if (IsMinigameLevel(index) || (only >= 0 && index != only)) continue;
         for (int s = 0; s < seeds; ++s) {
@@ -227,8 +227,8 @@ TEST_F(BoardSoakTest, RandomPlayReachesTheResultsOfEveryLevel) {
     }
     if (only >= 0) return;
     for (int32_t kind : kSpecialKinds) EXPECT_TRUE(kinds.count(kind)) << "no actor of kind " << kind << " ran";
-    for (int c = 1; c <= static_cast<int>(test::SwapCombination::BombAndLine); ++c)
-        EXPECT_TRUE(combinations.count(static_cast<test::SwapCombination>(c))) << "combination " << c << " never made";
+    for (int c = 1; c <= static_cast<int>(SwapCombination::BombAndRow); ++c)
+        EXPECT_TRUE(combinations.count(static_cast<SwapCombination>(c))) << "combination " << c << " never made";
 }
 
 TEST_F(BoardSoakTest, AReplayEndsInTheSameBoard) {
@@ -322,8 +322,8 @@ TEST_F(BoardSoakTest, AReplayWithACombinationAndAStormEndsInTheSameBoard) {
     ASSERT_TRUE(load());
     BoardDriver played(board, dts);
     std::set<int32_t> kinds;
-    ASSERT_TRUE(MakeCombination(played, test::SwapCombination::BombAndLine, kinds));
-    ASSERT_TRUE(MakeCombination(played, test::SwapCombination::TwoWildcards, kinds));
+    ASSERT_TRUE(MakeCombination(played, SwapCombination::BombAndRow, kinds));
+    ASSERT_TRUE(MakeCombination(played, SwapCombination::TwoWildcards, kinds));
     RandomPlayer player(spec.seed);
     while (played.frame < kFrames) {
         player.Act(played);

@@ -1,10 +1,18 @@
-// The board level file's reader: every field read in order, refused when the
-// file is shorter than its header and cells or a value is out of range.
+// The board level file's reader (every field read in order, refused when the
+// file is shorter than its header and cells or a value is out of range), its
+// writer and the files' names, which the game and the content generator
+// share (LevelFile.h).
 #include "Engine/LevelFile.h"
 
 #include <utility>
 
 namespace {
+void Put8(std::vector<uint8_t>& out, uint8_t v) { out.push_back(v); }
+void Put16(std::vector<uint8_t>& out, uint16_t v) {
+    out.push_back(static_cast<uint8_t>(v & 0xFF));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
 class ByteReader {
 public:
     ByteReader(const uint8_t* data, size_t size) : m_Data(data), m_Size(size) {}
@@ -26,15 +34,15 @@ private:
     size_t m_Pos = 0;
 };
 
-bool Refuse(const WCHAR** reason, const WCHAR* text) {
+bool Refuse(const char16_t** reason, const char16_t* text) {
     if (reason) *reason = text;
     return false;
 }
 }  // namespace
 
-bool IsFileGoalType(uint32_t type) { return type <= 5 || (type >= 7 && type <= 10); }
+bool IsFileGoalType(uint32_t type) { return type <= GOAL_COLOUR_LAST || (type >= GOAL_HITS3 && type <= GOAL_BLOCKERS); }
 
-bool ParseLevelFile(const uint8_t* data, size_t size, LevelFile* out, const WCHAR** reason) {
+bool ParseLevelFile(const uint8_t* data, size_t size, LevelFile* out, const char16_t** reason) {
     if (!data || size < LEVEL_HEADER_SIZE) return Refuse(reason, u"the file is shorter than its header");
     ByteReader r(data, size);
     LevelFile level;
@@ -64,7 +72,8 @@ bool ParseLevelFile(const uint8_t* data, size_t size, LevelFile* out, const WCHA
         return Refuse(reason, u"the gate cell lies outside the board");
     for (const LevelFileGoal& g : level.goals)
         if (!IsFileGoalType(g.type)) return Refuse(reason, u"a goal has an unknown type");
-    if (level.levelType != 1 && level.levelType != 2) return Refuse(reason, u"the level type is neither moves nor time");
+    if (level.levelType != LEVEL_MOVES && level.levelType != LEVEL_TIME)
+        return Refuse(reason, u"the level type is neither moves nor time");
     if (level.scoreFactor == 0) return Refuse(reason, u"the score factor is 0");
 
     level.cells.resize(static_cast<size_t>(level.width) * level.height);
@@ -78,4 +87,37 @@ bool ParseLevelFile(const uint8_t* data, size_t size, LevelFile* out, const WCHA
     }
     if (out) *out = std::move(level);
     return true;
+}
+
+std::vector<uint8_t> WriteLevelFile(const LevelFile& level) {
+    std::vector<uint8_t> out;
+    Put8(out, 0);
+    Put8(out, level.width);
+    Put8(out, level.height);
+    Put16(out, level.tutorialX);
+    Put16(out, level.tutorialY);
+    Put16(out, level.gateX);
+    Put16(out, level.gateY);
+    for (const LevelFileGoal& g : level.goals) {
+        Put16(out, g.type);
+        Put16(out, g.target);
+    }
+    for (uint16_t t : level.thresholds) Put16(out, t);
+    Put16(out, level.levelType);
+    Put16(out, level.limit);
+    Put16(out, level.scoreFactor);
+    for (const LevelFileCell& c : level.cells) {
+        Put8(out, c.covered);
+        Put8(out, c.kind);
+        if (c.kind != 0) Put8(out, c.content);
+    }
+    return out;
+}
+
+std::string BoardLevelFileName(int32_t index) {
+    const int32_t number = index + 1;
+    std::string digits = std::to_string(number);
+    if (number < 10) digits = "00" + digits;
+    else if (number < 100) digits = "0" + digits;
+    return "m3-test" + digits + "-v2.vbl";
 }

@@ -66,11 +66,8 @@ HRESULT CPlayground::LoadSprites(const WCHAR* tilesPath, const WCHAR* interfaceP
 HRESULT CPlayground::LoadLevel(int32_t level) {
     SetFirstStartValues();
     WCHAR path[MAX_PATH];
-    const int32_t number = level + 1;
-    if (number < 10) StringCchPrintfW(path, MAX_PATH, u"%s\\levels\\rect\\m3-test00%d-v2.vbl", g_DataFolder, number);
-    else if (number < 100)
-        StringCchPrintfW(path, MAX_PATH, u"%s\\levels\\rect\\m3-test0%d-v2.vbl", g_DataFolder, number);
-    else StringCchPrintfW(path, MAX_PATH, u"%s\\levels\\rect\\m3-test%d-v2.vbl", g_DataFolder, number);
+    StringCchPrintfW(path, MAX_PATH, u"%s\\levels\\rect\\%s", g_DataFolder,
+                     NarrowToWide(BoardLevelFileName(level).c_str()).c_str());
 
     std::vector<uint8_t> bytes;
     FILE* f = OpenFileW(path, "rb");
@@ -175,13 +172,27 @@ HRESULT CPlayground::LoadLevelFromBytes(int32_t level, const uint8_t* data, size
                 p->appear = -static_cast<float>((x - 1) + (y - 1)) * 0.15f;
                 p->kind = RandomPieceColour(x, y, &p->colour);
                 switch (cell.content) {
-                case 3: p->locked = 1; break;
-                case 4: p->frozen = 1; break;
-                case 7: p->kind = PIECE_PERMANENT; break;
-                case 8: p->kind = PIECE_DROPITEM; break;
-                case 9: p->kind = 12; break;
-                case 10: p->kind = 13; break;
-                case 11: p->kind = 14; break;
+                case LEVEL_CONTENT_LOCKED:
+                    p->locked = 1;
+                    break;
+                case LEVEL_CONTENT_FROZEN:
+                    p->frozen = 1;
+                    break;
+                case LEVEL_CONTENT_PERMANENT:
+                    p->kind = PIECE_PERMANENT;
+                    break;
+                case LEVEL_CONTENT_DROPITEM:
+                    p->kind = PIECE_DROPITEM;
+                    break;
+                case LEVEL_CONTENT_BLOCKER1:
+                    p->kind = 12;
+                    break;
+                case LEVEL_CONTENT_BLOCKER2:
+                    p->kind = 13;
+                    break;
+                case LEVEL_CONTENT_BLOCKER3:
+                    p->kind = 14;
+                    break;
                 default: break;
                 }
                 p->x = x;

@@ -6,7 +6,8 @@
 // One class behind this header, its bodies split by concern:
 //   Playground.cpp        construction, level loading and unloading, sprite
 //                         sets, device events, colours, borders, the clock text
-//   LevelFile.cpp         the level file's reader and validation (LevelFile.h)
+//   LevelFile.cpp         the level file's reader, writer and names, shared
+//                         with the generator (LevelFile.h)
 //   PlaygroundMatch.cpp   lines, scoring, blockers, the drop item, the gate,
 //                         goals
 //   PlaygroundHints.cpp   hints, selection clearing, the reshuffle, bombs,
@@ -20,6 +21,8 @@
 //   ActorsRender.cpp      the actors' drawing
 //   PlaygroundUpdate.cpp  the frame update, the game states, the shine wave
 //   PlaygroundInput.cpp   the player's input, the hint timer, the tutorials
+//   PlaygroundMoves.cpp   the move rule: which pieces move, which swaps the
+//                         player can make, what a swap sets off
 //   PlaygroundPieces.cpp  the piece update, removal effects, falls, refills,
 //                         the settle step
 //   PlaygroundSpecials.cpp  what bonus pieces and wildcards do when they go
@@ -33,6 +36,7 @@
 #include <vector>
 
 #include "Engine/ContentIds.h"
+#include "Engine/LevelFile.h"
 #include "Engine/SpriteCollection.h"
 #include "Platform/D3D.h"
 #include "Platform/Types.h"
@@ -62,6 +66,7 @@ constexpr int32_t ACTOR_KIND_COUNT = 20;   // kinds outside 0..19 are neither ad
 constexpr int32_t PIECE_DROPITEM = 8;    // leaves the board at its bottom edge
 constexpr int32_t PIECE_WILDCARD = 9;
 constexpr int32_t PIECE_PLAYABLE_LAST = 10;  // kinds up to this one are selected, swapped and lined up
+constexpr int32_t PIECE_DRAG_LAST = 9;       // a drag swaps only onto kinds up to this one; clicks reach 10
 constexpr int32_t PIECE_BLOCKER1 = 12;   // blockers 12, 13, 14
 constexpr int32_t PIECE_BLOCKER3 = 14;
 constexpr int32_t PIECE_PERMANENT = 19;  // immovable, never blasted
@@ -97,10 +102,6 @@ constexpr int32_t FONT_INDEX_SMALL = 0;
 constexpr int32_t FONT_INDEX_MED = 1;
 constexpr int32_t FONT_INDEX_ORANGE = 2;
 
-// Level types.
-constexpr int32_t LEVEL_MOVES = 1;
-constexpr int32_t LEVEL_TIME = 2;
-
 // A piece's bonus (BoardPiece::bonus).
 constexpr int32_t BONUS_NONE = 0;
 constexpr int32_t BONUS_BOMB = 1;    // a blast around its cell
@@ -108,16 +109,6 @@ constexpr int32_t BONUS_SHOTS = 2;   // ten shots at free pieces
 constexpr int32_t BONUS_ROW = 3;     // sweeps along its row
 constexpr int32_t BONUS_COLUMN = 4;  // sweeps along its column
 constexpr int32_t BONUS_TIME = 5;    // time levels: shots that add a second each
-
-// Goal types (LevelGoal::type). A colour goal counts the pieces of colour
-// m_ColourTable[type - GOAL_COLOUR_FIRST].
-constexpr int32_t GOAL_COLOUR_FIRST = 1;
-constexpr int32_t GOAL_COLOUR_LAST = 5;
-constexpr int32_t GOAL_SPECIAL_TILES = 6;  // special tiles cleared; always goal 0
-constexpr int32_t GOAL_HITS3 = 7;          // hits on tiles of kind 3
-constexpr int32_t GOAL_HITS4 = 8;          // hits on tiles of kind 4
-constexpr int32_t GOAL_ICE = 9;            // ice broken
-constexpr int32_t GOAL_BLOCKERS = 10;      // blockers removed
 
 // The board's game state (CPlayground::m_State) and result (m_Result).
 constexpr int32_t BOARD_STATE_INTRO = 0;
@@ -131,6 +122,23 @@ constexpr int32_t BOARD_RESULT_WON = 2;
 // The board's geometry limits and list sizes.
 constexpr int32_t HINT_PATH_MAX = 100;
 constexpr int32_t QUAD_BATCH_VERTICES = 1500;
+
+// What a swap sets off when its pieces arrive, besides lines: the special
+// combinations in the order the swap tests them (the first that fits).
+enum class SwapCombination {
+    None,           // only lines count
+    TwoWildcards,   // both vanish into comets
+    Wildcard,       // a wildcard with an ordinary piece (not a drop item)
+    TwoLines,       // two line pieces: a cross, or each its own line
+    TwoBombs,       // one big blast
+    BombAndColumn,  // sweeps three columns
+    BombAndRow,     // sweeps three rows
+};
+
+// A swap of the pieces of two neighbouring cells.
+struct BoardSwap {
+    int32_t ax, ay, bx, by;
+};
 
 // One piece standing in a cell; a new piece is zeroed but for scale 1.
 struct BoardPiece {
@@ -282,7 +290,7 @@ public:
     // rounded up).
     float WinningScore() const;
 
-    // ---- The move rule (PlaygroundInput.cpp), for the player's input and
+    // ---- The move rule (PlaygroundMoves.cpp), for the player's input and
     // for the bots and tests that play through it ----
     // A piece that can be selected or swapped to: idle, movable, unlocked,
     // not frozen.
@@ -294,9 +302,30 @@ public:
     // instead of swapping: the same colour, unless both carry a bonus or
     // they are wildcards.
     static bool MovesSelection(const BoardPiece& s, const BoardPiece& p);
-    // Whether the player can swap the pieces of two cells: both selectable,
-    // neighbours, and not a click that moves the selection.
+    // With s selected, p becomes the second piece of a swap: they are
+    // neighbours and p does not take the selection over. Whether p may be
+    // taken at all is the caller's: a click asks IsFree, a drag Selectable
+    // and DragReaches.
+    static bool SwapsWith(const BoardPiece& s, const BoardPiece& p);
+    // A drag swaps onto pieces up to the wildcard only (PIECE_DRAG_LAST).
+    static bool DragReaches(const BoardPiece& p) { return p.kind <= PIECE_DRAG_LAST; }
+    // Whether the player can swap the pieces of two cells by clicking both:
+    // both selectable, and the second swaps with the first.
     bool CanSwap(int32_t ax, int32_t ay, int32_t bx, int32_t by) const;
+    // The special combination a swap of pieces a and b sets off (the same in
+    // either order).
+    static SwapCombination CombinationOf(const BoardPiece& a, const BoardPiece& b);
+    // The kind the line check sees at (x, y) once the swap's pieces have
+    // exchanged cells, or -1: the two swapped pieces are still swapping then
+    // and end every run but their own, as do pieces vanishing, recolouring,
+    // moving or swapping.
+    int32_t KindAfterSwap(const BoardSwap& s, int32_t x, int32_t y) const;
+    // True when the swap lines up three or more through either cell.
+    bool SwapMakesLine(const BoardSwap& s) const;
+    // Every swap the player can make by clicks that achieves something (a
+    // special combination or a line), each pair once with the second cell to
+    // the right of or below the first; columns outer, rows inner.
+    std::vector<BoardSwap> LegalSwaps() const;
 
     // ---- Hints, reshuffle, bombs, power-ups (PlaygroundHints.cpp) ----
     // Looks for a move: 1 (m_HintPath filled), min(n, unlocked) - 5 when

@@ -30,10 +30,6 @@ int32_t& TutorialWord(int32_t word) { return g_UserProgress.HintShown[word - 50]
 
 bool UiBlocks() { return g_ControlsManager.m_InputBlocked; }
 
-bool Neighbours(const BoardPiece& a, const BoardPiece& b) {
-    return (a.y == b.y && std::abs(a.x - b.x) == 1) || (a.x == b.x && std::abs(a.y - b.y) == 1);
-}
-
 void Select(BoardPiece& p) {
     p.selected = 1;
     p.selectTime = 0.0f;
@@ -51,26 +47,6 @@ void HintArrow(float x, float y, float vy, float rotation) {
                                  0xFFFFFFFF, 1);
 }
 }  // namespace
-
-bool CPlayground::IsFree(const BoardPiece& p) {
-    return p.state == PIECE_IDLE && p.kind <= PIECE_PLAYABLE_LAST && !p.locked && !p.frozen;
-}
-
-bool CPlayground::Selectable(int32_t x, int32_t y) const {
-    const BoardCell* c = CellAt(x, y);
-    return c && c->hasPiece && c->piece && IsFree(*c->piece);
-}
-
-bool CPlayground::MovesSelection(const BoardPiece& s, const BoardPiece& p) {
-    return s.kind == p.kind && p.kind != PIECE_WILDCARD && (s.bonus == BONUS_NONE || p.bonus == BONUS_NONE);
-}
-
-bool CPlayground::CanSwap(int32_t ax, int32_t ay, int32_t bx, int32_t by) const {
-    if (!Selectable(ax, ay) || !Selectable(bx, by)) return false;
-    const BoardPiece& a = *PieceAt(ax, ay);
-    const BoardPiece& b = *PieceAt(bx, by);
-    return Neighbours(a, b) && !MovesSelection(a, b);
-}
 
 void CPlayground::UpdateMenuButton(float dt) {
     const IntRect button = m_Interface.GetFrameRect(0, 1);
@@ -158,10 +134,8 @@ void CPlayground::UpdateInput(float) {
     }
 
     if ((m_SelectedPowerUp == -1 || m_SelectedPowerUp == 0) && m_RunningPowerUp == -1 && !taken && onBoard) {
-        const BoardCell* c = CellAt(m_HoverX, m_HoverY);
-        BoardPiece* p = c->piece;
-        const bool free = p && IsFree(*p);
-        const bool selectable = c->hasPiece && free;
+        BoardPiece* p = PieceAt(m_HoverX, m_HoverY);
+        const bool selectable = Selectable(m_HoverX, m_HoverY);
         if (press) {
             if (m_SelectionCount == 0) {
                 if (selectable) {
@@ -171,9 +145,11 @@ void CPlayground::UpdateInput(float) {
                     PlaySound(SND_CLICK);
                     m_SelectionCount = 1;
                 }
-            } else if (m_SelectionCount == 1 && free) {
+            } else if (m_SelectionCount == 1 && p && IsFree(*p)) {
+                // The second click takes any free piece, whether or not its
+                // cell is one the first click could select.
                 BoardPiece* s = m_Selection[0];
-                if (Neighbours(*s, *p) && !MovesSelection(*s, *p)) {
+                if (SwapsWith(*s, *p)) {
                     m_Selection[1] = p;
                     Select(*p);
                     m_SelectionCount = 2;
@@ -185,9 +161,10 @@ void CPlayground::UpdateInput(float) {
                 PlaySound(SND_CLICK);
             }
         } else if (g_MouseLeft == 2 && m_SelectionCount == 1 && m_SelectedPowerUp != 0) {
-            // Dragging from a piece onto its neighbour swaps them.
+            // Dragging from a piece onto its neighbour swaps them; a drag
+            // reaches fewer kinds than a click.
             BoardPiece* s = m_Selection[0];
-            if (selectable && p->kind <= PIECE_WILDCARD && p != s && Neighbours(*s, *p) && !MovesSelection(*s, *p)) {
+            if (selectable && DragReaches(*p) && SwapsWith(*s, *p)) {
                 m_Selection[1] = p;
                 Select(*p);
                 m_SelectionCount = 2;

@@ -145,11 +145,21 @@ void CPlayground::FillBoard() {
             p->appear = 1.0f;
             p->kind = RandomPieceColour(x, y, &p->colour);
             switch (cell.content) {
-            case 3: p->locked = 1; break;
-            case 4: p->frozen = 1; break;
-            case 9: p->kind = 12; break;
-            case 10: p->kind = 13; break;
-            case 11: p->kind = 14; break;
+            case LEVEL_CONTENT_LOCKED:
+                p->locked = 1;
+                break;
+            case LEVEL_CONTENT_FROZEN:
+                p->frozen = 1;
+                break;
+            case LEVEL_CONTENT_BLOCKER1:
+                p->kind = 12;
+                break;
+            case LEVEL_CONTENT_BLOCKER2:
+                p->kind = 13;
+                break;
+            case LEVEL_CONTENT_BLOCKER3:
+                p->kind = 14;
+                break;
             default: break;  // a plain colour piece, also for a permanent piece or a drop item
             }
             p->px = p->targetX = static_cast<float>(x * m_CellW);

@@ -15,8 +15,6 @@ namespace {
 // Random draws of a cell before a search gives up.
 constexpr int32_t kCellDraws = 1000;
 
-bool IsLinePiece(const BoardPiece* p) { return p->bonus == BONUS_ROW || p->bonus == BONUS_COLUMN; }
-
 void Drop(std::vector<BoardPiece*>& list, const BoardPiece* p) {
     list.erase(std::remove(list.begin(), list.end(), p), list.end());
 }
@@ -130,8 +128,13 @@ bool CPlayground::ApplySwapCombination(int32_t sx, int32_t sy, int32_t tx, int32
     const float ax = a->px + static_cast<float>(m_OriginX), ay = a->py + static_cast<float>(m_OriginY);
     const float bx = b->px + static_cast<float>(m_OriginX), by = b->py + static_cast<float>(m_OriginY);
 
-    // Two wildcards: both vanish into twenty comets.
-    if (a->kind == PIECE_WILDCARD && b->kind == PIECE_WILDCARD) {
+    const SwapCombination combination = CombinationOf(*a, *b);
+    switch (combination) {
+    case SwapCombination::None:
+        return false;
+
+    case SwapCombination::TwoWildcards:
+        // Both vanish into twenty comets.
         a->state = PIECE_VANISHING;
         b->state = PIECE_VANISHING;
         g_ParticlesManager.AddBigBurst(ax, ay, 0xFFFFFFFF, 0x40);
@@ -139,13 +142,10 @@ bool CPlayground::ApplySwapCombination(int32_t sx, int32_t sy, int32_t tx, int32
         for (int32_t i = 0; i < 10; ++i) SpawnActor(ACTOR_COMET, ax, ay, 0.0f, 0.0f, 60 + CrtRand() % 61, 0, 0);
         for (int32_t i = 0; i < 10; ++i) SpawnActor(ACTOR_COMET, bx, by, 0.0f, 0.0f, 60 + CrtRand() % 61, 0, 0);
         return true;
-    }
 
-    // A wildcard with an ordinary piece: the wildcard takes the partner's colour.
-    const bool aWild = a->kind == PIECE_WILDCARD && b->kind != PIECE_DROPITEM;
-    const bool bWild = b->kind == PIECE_WILDCARD && a->kind != PIECE_DROPITEM;
-    if (aWild || bWild) {
-        BoardPiece* partner = aWild ? b : a;
+    case SwapCombination::Wildcard: {
+        // The wildcard takes the partner's colour.
+        BoardPiece* partner = a->kind == PIECE_WILDCARD ? b : a;
         a->state = PIECE_MARKED;
         b->state = PIECE_MARKED;
         partner->flags |= PF_RESERVED;
@@ -153,8 +153,8 @@ bool CPlayground::ApplySwapCombination(int32_t sx, int32_t sy, int32_t tx, int32
         return true;
     }
 
-    // Two line pieces: a cross, or each its own line.
-    if (IsLinePiece(a) && IsLinePiece(b)) {
+    case SwapCombination::TwoLines: {
+        // A cross, or each its own line.
         a->state = PIECE_MARKED;
         b->state = PIECE_MARKED;
         const bool same = a->bonus == b->bonus;
@@ -174,8 +174,8 @@ bool CPlayground::ApplySwapCombination(int32_t sx, int32_t sy, int32_t tx, int32
         return true;
     }
 
-    // Two bombs: one big blast at once.
-    if (a->bonus == BONUS_BOMB && b->bonus == BONUS_BOMB) {
+    case SwapCombination::TwoBombs:
+        // One big blast at once.
         a->state = PIECE_MARKED;
         b->state = PIECE_MARKED;
         a->bonus = BONUS_NONE;
@@ -184,24 +184,23 @@ bool CPlayground::ApplySwapCombination(int32_t sx, int32_t sy, int32_t tx, int32
         AddScoreText(tx, ty, FONT_INDEX_ORANGE, u"250");
         ExplodeBomb(tx, ty, 4, true, true);
         return true;
-    }
 
-    // A bomb with a line piece: the combination clears around the cell, then
-    // sweeps three columns (column piece) or three rows (row piece).
-    const bool bombAndColumn = (a->bonus == BONUS_BOMB && b->bonus == BONUS_COLUMN) || (a->bonus == BONUS_COLUMN && b->bonus == BONUS_BOMB);
-    const bool bombAndRow = (a->bonus == BONUS_BOMB && b->bonus == BONUS_ROW) || (a->bonus == BONUS_ROW && b->bonus == BONUS_BOMB);
-    if (bombAndColumn || bombAndRow) {
+    case SwapCombination::BombAndColumn:
+    case SwapCombination::BombAndRow: {
+        // The combination clears around the cell, then sweeps three columns
+        // (column piece) or three rows (row piece).
         a->state = PIECE_MARKED;
         b->state = PIECE_MARKED;
         a->bonus = BONUS_NONE;
         b->bonus = BONUS_NONE;
         const float px = static_cast<float>(tx * m_CellW + m_OriginX), py = static_cast<float>(ty * m_CellH + m_OriginY);
-        SpawnActor(ACTOR_COMBO, px, py, static_cast<float>(tx), static_cast<float>(ty), b->kind, bombAndColumn ? 1 : 0,
-                   0);
+        SpawnActor(ACTOR_COMBO, px, py, static_cast<float>(tx), static_cast<float>(ty), b->kind,
+                   combination == SwapCombination::BombAndColumn ? 1 : 0, 0);
         PlaySound(SND_STRIKE);
         for (int32_t c = tx - 1; c <= tx + 1; ++c)
             if (c >= 0 && c < m_Cols && m_ColumnFlags) m_ColumnFlags[c] |= COLUMN_HOLD;
         return true;
+    }
     }
     return false;
 }

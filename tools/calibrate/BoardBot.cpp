@@ -160,22 +160,13 @@ float BlockerValue(const Wants& w) { return w.blockers ? kBlockerGoal : kBlocker
 
 // ---- The value of a swap ----
 
-// The kinds the line check sees once the two cells have exchanged their
-// pieces: the swapped pieces are still swapping then and end every run but
-// their own.
+// The board as the line check sees it once the two cells have exchanged
+// their pieces (CPlayground::KindAfterSwap).
 class SwappedBoard {
 public:
-    SwappedBoard(const CPlayground& b, int32_t ax, int32_t ay, int32_t bx, int32_t by)
-        : m_Board(b), m_Ax(ax), m_Ay(ay), m_Bx(bx), m_By(by) {}
+    SwappedBoard(const CPlayground& b, const BoardSwap& s) : m_Board(b), m_Swap(s) {}
 
-    // The kind standing at (x, y) for the run of `own`.
-    int32_t Kind(int32_t x, int32_t y) const {
-        if (x == m_Ax && y == m_Ay) return -1;
-        if (x == m_Bx && y == m_By) return -1;
-        const BoardPiece* p = m_Board.PieceAt(x, y);
-        if (!p || p->state > PIECE_MARKED) return -1;
-        return p->kind;
-    }
+    int32_t Kind(int32_t x, int32_t y) const { return m_Board.KindAfterSwap(m_Swap, x, y); }
 
     // The cells of the lines through (x, y) for a piece of `kind` standing
     // there; the run lengths across and down.
@@ -197,7 +188,7 @@ public:
 
 private:
     const CPlayground& m_Board;
-    int32_t m_Ax, m_Ay, m_Bx, m_By;
+    BoardSwap m_Swap;
 };
 
 // What the removal of a set of cells is worth: each cell's value and the
@@ -237,13 +228,17 @@ std::vector<std::pair<int32_t, int32_t>> Cross(const CPlayground& b, int32_t x, 
     return cells;
 }
 
-// The special combinations of two pieces swapped into each other, by what
-// they set off; -1 when the pair is no combination.
-float CombinationValue(const CPlayground& b, const Wants& w, const BoardPiece& p, const BoardPiece& q) {
-    const bool pw = p.kind == PIECE_WILDCARD, qw = q.kind == PIECE_WILDCARD;
-    if (pw && qw) return 900.0f;
-    if ((pw && q.kind != PIECE_DROPITEM) || (qw && p.kind != PIECE_DROPITEM)) {
-        const BoardPiece& partner = pw ? q : p;
+// What a special combination of two pieces swapped into each other sets
+// off (the board classifies the pair).
+float CombinationValue(const CPlayground& b, const Wants& w, SwapCombination combination, const BoardPiece& p,
+                       const BoardPiece& q) {
+    switch (combination) {
+    case SwapCombination::None:
+        break;
+    case SwapCombination::TwoWildcards:
+        return 900.0f;
+    case SwapCombination::Wildcard: {
+        const BoardPiece& partner = p.kind == PIECE_WILDCARD ? q : p;
         std::vector<std::pair<int32_t, int32_t>> cells;
         for (int32_t x = 0; x < b.m_Cols; ++x)
             for (int32_t y = 0; y < b.m_Rows; ++y) {
@@ -253,16 +248,22 @@ float CombinationValue(const CPlayground& b, const Wants& w, const BoardPiece& p
         const float each = IsLine(partner) ? 60.0f : 15.0f;
         return 60.0f + each * static_cast<float>(cells.size()) + CellsValue(b, w, cells);
     }
-    if (IsLine(p) && IsLine(q)) return 150.0f + CellsValue(b, w, Cross(b, q.x, q.y, 0));
-    if (p.bonus == BONUS_BOMB && q.bonus == BONUS_BOMB) return 250.0f + CellsValue(b, w, Around(b, q.x, q.y, 2));
-    if ((p.bonus == BONUS_BOMB && IsLine(q)) || (q.bonus == BONUS_BOMB && IsLine(p))) return 400.0f + CellsValue(b, w, Cross(b, q.x, q.y, 1));
-    return -1.0f;
+    case SwapCombination::TwoLines:
+        return 150.0f + CellsValue(b, w, Cross(b, q.x, q.y, 0));
+    case SwapCombination::TwoBombs:
+        return 250.0f + CellsValue(b, w, Around(b, q.x, q.y, 2));
+    case SwapCombination::BombAndColumn:
+    case SwapCombination::BombAndRow:
+        return 400.0f + CellsValue(b, w, Cross(b, q.x, q.y, 1));
+    }
+    return 0.0f;
 }
 
 // A line swap's value: the points of its lines, the bonus piece a long line
 // earns, and what the removal does.
-float LineValue(const CPlayground& b, const Wants& w, int32_t ax, int32_t ay, int32_t bx, int32_t by) {
-    const SwappedBoard s(b, ax, ay, bx, by);
+float LineValue(const CPlayground& b, const Wants& w, const BoardSwap& swap) {
+    const int32_t ax = swap.ax, ay = swap.ay, bx = swap.bx, by = swap.by;
+    const SwappedBoard s(b, swap);
     const BoardPiece& p = *b.PieceAt(ax, ay);
     const BoardPiece& q = *b.PieceAt(bx, by);
     std::vector<std::pair<int32_t, int32_t>> cells;
@@ -353,10 +354,9 @@ bool PowerUpTarget(const CPlayground& b, int32_t powerUp, int32_t& tx, int32_t& 
 bool AnyPair(const CPlayground& b, Move& m) {
     for (int32_t y = b.m_Rows - 1; y >= 0; --y)
         for (int32_t x = 0; x < b.m_Cols; ++x) {
-            if (!b.Selectable(x, y)) continue;
             const int32_t next[2][2] = {{x + 1, y}, {x, y - 1}};
             for (const auto& n : next)
-                if (b.Selectable(n[0], n[1]) && b.PieceAt(x, y)->kind != b.PieceAt(n[0], n[1])->kind) {
+                if (b.CanSwap(x, y, n[0], n[1]) && b.PieceAt(x, y)->kind != b.PieceAt(n[0], n[1])->kind) {
                     m = {x, y, n[0], n[1], 0.0f};
                     return true;
                 }
@@ -533,18 +533,14 @@ std::vector<Move> RankSwaps(const CPlayground& b) {
     std::vector<Move> moves;
     if (!b.m_Cells) return moves;
     const Wants w = ReadWants(b);
-    for (int32_t x = 0; x < b.m_Cols; ++x)
-        for (int32_t y = 0; y < b.m_Rows; ++y) {
-            const int32_t next[2][2] = {{x + 1, y}, {x, y + 1}};
-            for (const auto& n : next) {
-                if (!b.CanSwap(x, y, n[0], n[1])) continue;
-                const BoardPiece& p = *b.PieceAt(x, y);
-                const BoardPiece& q = *b.PieceAt(n[0], n[1]);
-                float v = CombinationValue(b, w, p, q);
-                if (v < 0.0f) v = LineValue(b, w, x, y, n[0], n[1]);
-                if (v >= 0.0f) moves.push_back({x, y, n[0], n[1], v});
-            }
-        }
+    for (const BoardSwap& s : b.LegalSwaps()) {
+        const BoardPiece& p = *b.PieceAt(s.ax, s.ay);
+        const BoardPiece& q = *b.PieceAt(s.bx, s.by);
+        const SwapCombination combination = CPlayground::CombinationOf(p, q);
+        const float v =
+            combination != SwapCombination::None ? CombinationValue(b, w, combination, p, q) : LineValue(b, w, s);
+        if (v >= 0.0f) moves.push_back({s.ax, s.ay, s.bx, s.by, v});
+    }
     std::stable_sort(moves.begin(), moves.end(), [](const Move& a, const Move& c) { return a.value > c.value; });
     return moves;
 }

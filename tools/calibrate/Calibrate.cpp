@@ -95,11 +95,10 @@ public:
     bot::Game PlayOnce(const BoardDesign& d, const BoardCalibration& n, uint32_t seed, bool stopAtDecision,
                        Result& r, bool followHints = false) {
         // The level is read from its file, by the board's own loader.
-        const std::vector<uint8_t> bytes = gen::EncodeVbl(gen::BuildBoardLevel(d, n));
-        char name[64];
-        snprintf(name, sizeof name, "/levels/rect/m3-test%03d-v2.vbl", d.index + 1);
+        const std::vector<uint8_t> bytes = WriteLevelFile(gen::BuildBoardLevel(d, n));
         bot::Game g;
-        if (!WriteBytes(m_Options.dataDir + name, bytes) || FAILED(bot::LoadForRun(*m_Board, d.index, seed))) {
+        if (!WriteBytes(m_Options.dataDir + "/levels/rect/" + BoardLevelFileName(d.index), bytes) ||
+            FAILED(bot::LoadForRun(*m_Board, d.index, seed))) {
             g.problem = "the level did not load";
         } else {
             bot::Style style = bot::StyleFor(d.levelType);

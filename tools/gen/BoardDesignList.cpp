@@ -12,16 +12,16 @@
 namespace gen {
 
 namespace {
-constexpr int kMoves = 1, kTime = 2;
+constexpr int kMoves = LEVEL_MOVES, kTime = LEVEL_TIME;
 using Rows = std::vector<std::string>;
-using Goals = std::vector<VblGoal>;
+using Goals = std::vector<LevelFileGoal>;
 
 // Goal types of the file.
-VblGoal Colour(int n, int target) { return {static_cast<uint16_t>(n), static_cast<uint16_t>(target)}; }
-VblGoal DoubleHits(int target) { return {7, static_cast<uint16_t>(target)}; }
-VblGoal TripleHits(int target) { return {8, static_cast<uint16_t>(target)}; }
-VblGoal Ice(int target) { return {9, static_cast<uint16_t>(target)}; }
-VblGoal Blockers(int target) { return {10, static_cast<uint16_t>(target)}; }
+LevelFileGoal Colour(int n, int target) { return {static_cast<uint16_t>(n), static_cast<uint16_t>(target)}; }
+LevelFileGoal DoubleHits(int target) { return {GOAL_HITS3, static_cast<uint16_t>(target)}; }
+LevelFileGoal TripleHits(int target) { return {GOAL_HITS4, static_cast<uint16_t>(target)}; }
+LevelFileGoal Ice(int target) { return {GOAL_ICE, static_cast<uint16_t>(target)}; }
+LevelFileGoal Blockers(int target) { return {GOAL_BLOCKERS, static_cast<uint16_t>(target)}; }
 
 BoardDesign Level(int number, const char* title, int type, int fixedLimit, Goals goals, Rows map) {
     BoardDesign d;

@@ -118,7 +118,7 @@ double BoardTargetWinRate(int index) {
     return 0.96 - 0.38 * BoardDifficulty(index);
 }
 
-VblLevel BuildBoardLevel(const BoardDesign& d, const BoardCalibration& n) {
+LevelFile BuildBoardLevel(const BoardDesign& d, const BoardCalibration& n) {
     std::vector<std::string> map, tiles;
     for (const std::string& row : d.map) {
         std::string m, t;
@@ -134,8 +134,8 @@ VblLevel BuildBoardLevel(const BoardDesign& d, const BoardCalibration& n) {
     Placement(d, left, top);
     BoardMap board;
     std::string error;
-    if (!ReadBoardMap(map, tiles, kBoardFileW, kBoardFileH, left, top, &board, &error)) return VblLevel();
-    VblLevel level = board.level;
+    if (!ReadBoardMap(map, tiles, kBoardFileW, kBoardFileH, left, top, &board, &error)) return LevelFile();
+    LevelFile level = board.level;
     level.levelType = static_cast<uint16_t>(d.levelType);
     level.limit = static_cast<uint16_t>(n.limit);
     level.thresholds[0] = static_cast<uint16_t>(n.win);
@@ -146,12 +146,12 @@ VblLevel BuildBoardLevel(const BoardDesign& d, const BoardCalibration& n) {
     return level;
 }
 
-VblLevel BuildBoardLevel(const BoardDesign& d) {
+LevelFile BuildBoardLevel(const BoardDesign& d) {
     const BoardCalibration* c = FindBoardCalibration(d.index);
     return BuildBoardLevel(d, c ? *c : Defaults(d));
 }
 
-std::string CheckBoardDesign(const BoardDesign& d, const VblLevel& level) {
+std::string CheckBoardDesign(const BoardDesign& d, const LevelFile& level) {
     const int w = MapWidth(d), h = static_cast<int>(d.map.size());
     if (w == 0 || w > 16 || h > 13) return "the map is larger than the board area";
     for (const std::string& r : d.map)
@@ -160,7 +160,7 @@ std::string CheckBoardDesign(const BoardDesign& d, const VblLevel& level) {
         for (char c : r)
             if (!FindGlyph(c)) return std::string("unknown design character '") + c + "'";
     if (level.width != kBoardFileW || level.height != kBoardFileH) return "the map did not make a level";
-    if (d.levelType != 1 && d.levelType != 2) return "neither moves nor time";
+    if (d.levelType != LEVEL_MOVES && d.levelType != LEVEL_TIME) return "neither moves nor time";
 
     // Open tiles enough to play on.
     int open = 0;
@@ -201,28 +201,31 @@ std::string CheckBoardDesign(const BoardDesign& d, const VblLevel& level) {
             layers2 += Layers(c) == 2;
             layers3 += Layers(c) == 3;
         }
-    for (const VblGoal& g : d.goals) {
-        if (!((g.type >= 1 && g.type <= 5) || (g.type >= 7 && g.type <= 10)) || g.target == 0) return "a goal of no type or no target";
-        if (g.type == 9 && g.target > Count(d, "Iij")) return "more ice to free than the board holds";
-        if (g.type == 10 && g.target > Count(d, "xyz")) return "more blockers to break than the board holds";
+    for (const LevelFileGoal& g : d.goals) {
+        if (g.type == GOAL_NONE || !IsFileGoalType(g.type) || g.target == 0) return "a goal of no type or no target";
+        if (g.type == GOAL_ICE && g.target > Count(d, "Iij")) return "more ice to free than the board holds";
+        if (g.type == GOAL_BLOCKERS && g.target > Count(d, "xyz")) return "more blockers to break than the board holds";
         // A power-up can clear a stack whole: the hit goals leave slack.
-        if (g.type == 7 && g.target > layers2 + layers3 - 1) return "more hits on two-layer tiles than the board can count";
-        if (g.type == 8 && g.target > layers3 - 1) return "more hits on three-layer tiles than the board can count";
+        if (g.type == GOAL_HITS3 && g.target > layers2 + layers3 - 1)
+            return "more hits on two-layer tiles than the board can count";
+        if (g.type == GOAL_HITS4 && g.target > layers3 - 1)
+            return "more hits on three-layer tiles than the board can count";
     }
     if (d.goals.size() > 4) return "more than four goals";
-    if (d.levelType == 2 && (!d.goals.empty() || Count(d, "123Tlij=%&") > 0 || covered > 0))
+    if (d.levelType == LEVEL_TIME && (!d.goals.empty() || Count(d, "123Tlij=%&") > 0 || covered > 0))
         return "a time level counts no goals: no goals, special tiles or gate";
-    if (d.levelType == 2 && d.fixedLimit <= 0) return "a time level without its seconds";
+    if (d.levelType == LEVEL_TIME && d.fixedLimit <= 0) return "a time level without its seconds";
     if (d.ScoreOnly() && d.fixedLimit <= 0) return "a level won by score alone without its moves";
 
     // What the first levels' tutorials need.
-    if ((d.index == 0 || d.index == 4) && d.levelType != 1) return "this level must count moves";
+    if ((d.index == 0 || d.index == 4) && d.levelType != LEVEL_MOVES) return "this level must count moves";
     if (d.index == 0 && !d.ScoreOnly()) return "the first level is won by its score alone";
     if (d.index == 4 && !d.ScoreOnly()) return "the target's level is won by its score alone";
     if (d.index == 2)
         for (int x : {8, 9}) {
-            const VblCell& c = level.At(x, 7);
-            if (c.kind != 1 || c.covered || c.content != 0) return "file cells (8,7) and (9,7) must hold plain pieces";
+            const LevelFileCell& c = level.Cell(x, 7);
+            if (c.kind != 1 || c.covered || c.content != LEVEL_CONTENT_PIECE)
+                return "file cells (8,7) and (9,7) must hold plain pieces";
         }
     if ((d.index == 3) != (Count(d, "T") == 1)) return "the special tiles' tutorial cell belongs to the fourth level alone";
     return "";
@@ -247,12 +250,12 @@ std::string DescribeBoardDesign(const BoardDesign& d) {
     add(Count(d, "xyz"), "a blocker", "blockers");
     add(Count(d, "#"), "a stone", "stones");
     if (Count(d, "v") > 0) parts.push_back("gate");
-    for (const VblGoal& g : d.goals) {
+    for (const LevelFileGoal& g : d.goals) {
         char text[32];
-        if (g.type <= 5) snprintf(text, sizeof text, "colour %d x%d", g.type, g.target);
-        else if (g.type == 7) snprintf(text, sizeof text, "%d double hits", g.target);
-        else if (g.type == 8) snprintf(text, sizeof text, "%d triple hits", g.target);
-        else if (g.type == 9) snprintf(text, sizeof text, "free %d ice", g.target);
+        if (g.type <= GOAL_COLOUR_LAST) snprintf(text, sizeof text, "colour %d x%d", g.type, g.target);
+        else if (g.type == GOAL_HITS3) snprintf(text, sizeof text, "%d double hits", g.target);
+        else if (g.type == GOAL_HITS4) snprintf(text, sizeof text, "%d triple hits", g.target);
+        else if (g.type == GOAL_ICE) snprintf(text, sizeof text, "free %d ice", g.target);
         else snprintf(text, sizeof text, "break %d blockers", g.target);
         parts.push_back(text);
     }

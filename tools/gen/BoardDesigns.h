@@ -36,7 +36,7 @@ struct BoardDesign {
     // Seconds of a time level, or the moves of a level won by its score
     // alone; 0 when the calibration sets the moves.
     int fixedLimit = 0;
-    std::vector<VblGoal> goals;  // the file's goals (the special tiles' goal comes by itself)
+    std::vector<LevelFileGoal> goals;  // the file's goals (the special tiles' goal comes by itself)
     std::vector<std::string> map;
 
     bool ScoreOnly() const;    // no goal but the score: nothing to clear or collect
@@ -72,15 +72,15 @@ double BoardDifficulty(int index);
 double BoardTargetWinRate(int index);
 
 // The level file a design makes with the given numbers.
-VblLevel BuildBoardLevel(const BoardDesign& design, const BoardCalibration& numbers);
+LevelFile BuildBoardLevel(const BoardDesign& design, const BoardCalibration& numbers);
 // With the committed calibration (defaults where there is none).
-VblLevel BuildBoardLevel(const BoardDesign& design);
+LevelFile BuildBoardLevel(const BoardDesign& design);
 
 // What is wrong with a design and the level it makes, or an empty text: the
 // map's size and alphabet, the rules every element needs (a drop item with a
 // clear fall and its gate, locks low, nothing special under a stone), goals
 // that the board can meet, and what the first levels' tutorials need.
-std::string CheckBoardDesign(const BoardDesign& design, const VblLevel& level);
+std::string CheckBoardDesign(const BoardDesign& design, const LevelFile& level);
 
 // The features of a design in a few words, for the levels' table.
 std::string DescribeBoardDesign(const BoardDesign& design);

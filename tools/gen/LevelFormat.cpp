@@ -1,4 +1,4 @@
-// The board level file's writer and the reader of board maps.
+// The reader of board maps.
 #include "LevelFormat.h"
 
 #include <algorithm>
@@ -6,16 +6,10 @@
 namespace gen {
 
 namespace {
-void Put8(std::vector<uint8_t>& out, int v) { out.push_back(static_cast<uint8_t>(v)); }
-void Put16(std::vector<uint8_t>& out, int v) {
-    out.push_back(static_cast<uint8_t>(v & 0xFF));
-    out.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
-}
-
 // One map character: the cell and the kind it asks for. False for a
 // character outside the alphabet.
-bool ReadCell(char ch, VblCell* cell, int* kind, bool* tutorial, bool* gate) {
-    *cell = VblCell();
+bool ReadCell(char ch, LevelFileCell* cell, int* kind, bool* tutorial, bool* gate) {
+    *cell = LevelFileCell();
     *kind = -1;
     *tutorial = *gate = false;
     cell->kind = 1;
@@ -25,21 +19,35 @@ bool ReadCell(char ch, VblCell* cell, int* kind, bool* tutorial, bool* gate) {
     } else if (ch >= '0' && ch <= '7') {
         *kind = ch - '0';
     } else if (ch >= 'a' && ch <= 'h') {
-        cell->content = 3;
+        cell->content = LEVEL_CONTENT_LOCKED;
         *kind = ch - 'a';
     } else if (ch >= 'A' && ch <= 'H') {
-        cell->content = 4;
+        cell->content = LEVEL_CONTENT_FROZEN;
         *kind = ch - 'A';
     } else {
         switch (ch) {
-        case 'L': cell->content = 3; break;
-        case 'I': cell->content = 4; break;
+        case 'L':
+            cell->content = LEVEL_CONTENT_LOCKED;
+            break;
+        case 'I':
+            cell->content = LEVEL_CONTENT_FROZEN;
+            break;
         case '*': *kind = 9; break;
-        case 'v': cell->content = 8; break;
-        case '#': cell->content = 7; break;
-        case 'x': cell->content = 9; break;
-        case 'y': cell->content = 10; break;
-        case 'z': cell->content = 11; break;
+        case 'v':
+            cell->content = LEVEL_CONTENT_DROPITEM;
+            break;
+        case '#':
+            cell->content = LEVEL_CONTENT_PERMANENT;
+            break;
+        case 'x':
+            cell->content = LEVEL_CONTENT_BLOCKER1;
+            break;
+        case 'y':
+            cell->content = LEVEL_CONTENT_BLOCKER2;
+            break;
+        case 'z':
+            cell->content = LEVEL_CONTENT_BLOCKER3;
+            break;
         case '-': cell->covered = 1; break;
         case '+':
             cell->covered = 1;
@@ -52,31 +60,6 @@ bool ReadCell(char ch, VblCell* cell, int* kind, bool* tutorial, bool* gate) {
     return true;
 }
 }  // namespace
-
-std::vector<uint8_t> EncodeVbl(const VblLevel& level) {
-    std::vector<uint8_t> out;
-    Put8(out, 0);
-    Put8(out, level.width);
-    Put8(out, level.height);
-    Put16(out, level.tutorialX);
-    Put16(out, level.tutorialY);
-    Put16(out, level.gateX);
-    Put16(out, level.gateY);
-    for (const VblGoal& g : level.goals) {
-        Put16(out, g.type);
-        Put16(out, g.target);
-    }
-    for (uint16_t t : level.thresholds) Put16(out, t);
-    Put16(out, level.levelType);
-    Put16(out, level.limit);
-    Put16(out, level.scoreFactor);
-    for (const VblCell& c : level.cells) {
-        Put8(out, c.covered);
-        Put8(out, c.kind);
-        if (c.kind != 0) Put8(out, c.content);
-    }
-    return out;
-}
 
 bool ReadBoardMap(const std::vector<std::string>& rows, const std::vector<std::string>& tiles, int width,
                   int height, int left, int top, BoardMap* out, std::string* error) {
@@ -95,7 +78,7 @@ bool ReadBoardMap(const std::vector<std::string>& rows, const std::vector<std::s
     for (size_t my = 0; my < rows.size(); ++my) {
         for (size_t mx = 0; mx < rows[my].size(); ++mx) {
             const int x = left + static_cast<int>(mx), y = top + static_cast<int>(my);
-            VblCell cell;
+            LevelFileCell cell;
             int kind;
             bool tutorial, gate;
             if (!ReadCell(rows[my][mx], &cell, &kind, &tutorial, &gate)) {
@@ -106,7 +89,7 @@ bool ReadBoardMap(const std::vector<std::string>& rows, const std::vector<std::s
                 const char t = tiles[my][mx];
                 if (t >= '1' && t <= '4') cell.kind = static_cast<uint8_t>(t - '0');
             }
-            map.level.At(x, y) = cell;
+            map.level.Cell(x, y) = cell;
             map.kinds[static_cast<size_t>(y) * width + x] = kind;
             if (tutorial) {
                 map.level.tutorialX = x;

@@ -1,7 +1,7 @@
-// The board level file (".vbl") as the generator writes it, and the board
-// maps it is drawn from: one character a cell, so a level (or a test's board)
-// reads as a picture. Standalone (no other generator code), so that the game's
-// tests build their fixtures with it too.
+// The board maps that board level files (Engine/LevelFile.h) are drawn
+// from: one character a cell, so a level (or a test's board) reads as a
+// picture. Standalone (no other generator code), so that the game's tests
+// build their fixtures with it too.
 //
 // Map characters:
 //   . or space   no tile
@@ -19,50 +19,16 @@
 // anything else keeps the first map's tile.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "Engine/LevelFile.h"
+
 namespace gen {
-
-struct VblCell {
-    uint8_t covered = 0;
-    uint8_t kind = 0;     // 0 none, 1 normal, 2-4 special
-    uint8_t content = 0;  // 3 locked, 4 frozen, 7 immovable, 8 drop item, 9-11 blockers, else a colour piece
-};
-
-struct VblGoal {
-    uint16_t type = 0;  // 0 none, 1-5 colours, 7/8 tile hits, 9 ice, 10 blockers
-    uint16_t target = 0;
-};
-
-struct VblLevel {
-    int width = 0, height = 0;
-    int tutorialX = 0, tutorialY = 0;  // 0-based file cells
-    int gateX = 0, gateY = 0;
-    VblGoal goals[4];
-    uint16_t thresholds[3] = {40, 70, 97};
-    uint16_t levelType = 1;  // 1 moves, 2 time
-    uint16_t limit = 25;
-    uint16_t scoreFactor = 3000;
-    std::vector<VblCell> cells;  // height rows of width cells
-
-    void Resize(int w, int h) {
-        width = w;
-        height = h;
-        cells.assign(static_cast<size_t>(w) * h, VblCell());
-    }
-    VblCell& At(int x, int y) { return cells[static_cast<size_t>(y) * width + x]; }
-    const VblCell& At(int x, int y) const { return cells[static_cast<size_t>(y) * width + x]; }
-};
-
-// The file's bytes: the 39-byte header, then each cell as covered, kind and,
-// for a cell with a tile, its content.
-std::vector<uint8_t> EncodeVbl(const VblLevel& level);
 
 // A board read from a map, placed at (left, top) in a level of the given size.
 struct BoardMap {
-    VblLevel level;
+    LevelFile level;
     // Per file cell: the piece kind a map character asks for (0-7 colours, 9
     // a wildcard), or -1 to keep what the loader gave.
     std::vector<int> kinds;
