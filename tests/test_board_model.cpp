@@ -312,7 +312,7 @@ TEST_F(BoardModelTest, LoadingSetsTheStartState) {
 }
 
 TEST_F(BoardModelTest, DamagedFilesAreRefusedWithAReport) {
-    const std::vector<uint8_t> good = test::LevelBytes(BoardSpec{.map = {"oo", "oo"}});
+    const std::vector<uint8_t> good = test::LevelBytes(BoardSpec{.map = {"ooo", "ooo"}});
     auto with = [&](size_t offset, std::vector<uint8_t> v) {
         std::vector<uint8_t> b = good;
         for (size_t i = 0; i < v.size(); ++i) b[offset + i] = v[i];
@@ -330,7 +330,7 @@ TEST_F(BoardModelTest, DamagedFilesAreRefusedWithAReport) {
         {"no rows", with(2, {0}), "no cells"},
         {"too wide", with(1, {20}), "larger than the screen"},
         {"too high", with(2, {15}), "larger than the screen"},
-        {"tutorial cell outside", with(3, {2, 0}), "tutorial cell"},
+        {"tutorial cell outside", with(3, {3, 0}), "tutorial cell"},
         {"gate cell outside", with(9, {2, 0}), "gate cell"},
         {"goal type 6", with(11, {6, 0}), "unknown type"},
         {"goal type 11", with(15, {11, 0}), "unknown type"},
@@ -352,6 +352,32 @@ TEST_F(BoardModelTest, DamagedFilesAreRefusedWithAReport) {
     std::vector<uint8_t> longer = good;
     longer.insert(longer.end(), {1, 2, 3, 4, 5});
     EXPECT_EQ(LoadBytes(5, longer), S_OK);
+}
+
+TEST_F(BoardModelTest, BoardsWhereNoLineCouldFormAreRefused) {
+    const struct {
+        const char* name;
+        std::vector<std::string> map;
+        bool loads;
+    } cases[] = {
+        {"one cell", {"o"}, false},
+        {"two by two", {"oo", "oo"}, false},
+        {"a checkerboard of lone tiles", {"o.o.o", ".o.o.", "o.o.o"}, false},
+        {"no tile at all", {"...", "...", "..."}, false},
+        {"runs of two with gaps", {"oo.oo", "oo.oo", ".....", "oo.oo"}, false},
+        {"three in a row", {"ooo"}, true},
+        {"three in a column", {"o", "o", "o"}, true},
+        {"three only when the covered tiles count", {"o--", "o..", "..."}, true},
+        {"a run of three after a gap", {"o.ooo"}, true},
+    };
+    for (const auto& c : cases) {
+        CPlayground fresh;
+        const std::vector<uint8_t> bytes = test::LevelBytes(BoardSpec{.map = c.map});
+        const size_t logged = ErrorLog().size();
+        EXPECT_EQ(fresh.LoadLevelFromBytes(5, bytes.data(), bytes.size(), u"lines.vbl"), c.loads ? S_OK : E_FAIL)
+            << c.name;
+        EXPECT_EQ(ErrorLog().find("no line could ever form", logged) != std::string::npos, !c.loads) << c.name;
+    }
 }
 
 TEST_F(BoardModelTest, TheLargestBoardIsTheOneTheScreenCanPlay) {

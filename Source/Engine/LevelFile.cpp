@@ -38,6 +38,18 @@ bool Refuse(const char16_t** reason, const char16_t* text) {
     if (reason) *reason = text;
     return false;
 }
+// Whether some row or column holds three neighbouring cells with tiles
+// (covered or not): the least a line of three needs.
+bool HasRunOfThreeTiles(const LevelFile& level) {
+    auto tiled = [&](int32_t x, int32_t y) { return level.Cell(x, y).kind != 0; };
+    for (int32_t y = 0; y < level.height; ++y)
+        for (int32_t x = 0; x < level.width; ++x) {
+            if (!tiled(x, y)) continue;
+            if (x + 2 < level.width && tiled(x + 1, y) && tiled(x + 2, y)) return true;
+            if (y + 2 < level.height && tiled(x, y + 1) && tiled(x, y + 2)) return true;
+        }
+    return false;
+}
 }  // namespace
 
 bool IsFileGoalType(uint32_t type) { return type <= GOAL_COLOUR_LAST || (type >= GOAL_HITS3 && type <= GOAL_BLOCKERS); }
@@ -85,6 +97,8 @@ bool ParseLevelFile(const uint8_t* data, size_t size, LevelFile* out, const char
         c.covered = covered != 0 && c.kind != 0 ? 1 : 0;
         if (c.kind > LEVEL_MAX_TILE_KIND) return Refuse(reason, u"a cell has an unknown tile kind");
     }
+    if (!HasRunOfThreeTiles(level))
+        return Refuse(reason, u"no row or column has three neighbouring tiles: no line could ever form");
     if (out) *out = std::move(level);
     return true;
 }
