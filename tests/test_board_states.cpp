@@ -95,6 +95,49 @@ TEST_F(BoardStateTest, AMovesLevelLostOnItsLastMoveGoesStraightToTheResults) {
     EXPECT_EQ(board.m_BusyCount, 1);
 }
 
+TEST_F(BoardStateTest, ABoardNoReshuffleCanHelpIsLostWithItsReason) {
+    const struct {
+        const char* name;
+        std::vector<std::string> map;
+        int type;
+    } stuck[] = {
+        {"every piece a blocker", {"xyz", "zxy"}, LEVEL_MOVES},
+        {"every piece frozen", {"III", "III"}, LEVEL_MOVES},
+        {"every piece locked", {"LLL", "LLL"}, LEVEL_TIME},
+        {"every tile covered", {"+--", "---"}, LEVEL_MOVES},
+        {"a single row of three", {"ooo"}, LEVEL_TIME},
+        {"two free pieces beside frozen ones of two colours", {"AB1", "..2"}, LEVEL_MOVES},
+    };
+    for (const auto& c : stuck) {
+        ASSERT_TRUE(LoadBoard(board, BoardSpec{.map = c.map, .levelType = c.type})) << c.name;
+        seen.clear();
+        BoardDriver d(board, {kDt});
+        ASSERT_TRUE(d.StartPlay()) << c.name;
+        NewBanners();
+        std::vector<int32_t> banners;
+        ASSERT_TRUE(RunToResults(d, banners)) << c.name;
+        EXPECT_EQ(board.m_Result, BOARD_RESULT_FAILED) << c.name;
+        EXPECT_EQ(banners, std::vector<int32_t>{STR_LOST_NOMOVES}) << c.name << ": no reshuffle, the reason";
+        board.UnloadLevel();
+    }
+
+    EXPECT_EQ(Text(STR_LOST_NOMOVES), "No move can be made!");
+
+    // Where a reshuffle can give a move, the board is reshuffled as before:
+    // the piece from (3, 2) can land beside the two frozen pieces of one
+    // colour, and a row of four can hold a move that a row of three cannot.
+    const std::vector<std::string> helped[] = {{"AA1", "..2"}, {"1212"}, {"01234", "12340", "23401"}};
+    for (const auto& map : helped) {
+        ASSERT_TRUE(LoadBoard(board, BoardSpec{.map = map}));
+        BoardDriver d(board, {kDt});
+        ASSERT_TRUE(d.StartPlay()) << test::Joined(map);
+        EXPECT_GT(d.RunUntil([&] { return board.m_RunningPowerUp == 5; }, 400), 0) << test::Joined(map);
+        EXPECT_EQ(board.m_State, BOARD_STATE_PLAYING) << test::Joined(map);
+        EXPECT_EQ(board.m_Result, BOARD_RESULT_NONE) << test::Joined(map);
+        board.UnloadLevel();
+    }
+}
+
 TEST_F(BoardStateTest, TheLastMoveIsDecidedOnlyOnceItsSweepIsDone) {
     // The last move's line sets off a row piece whose sweep crosses ten
     // empty cells before it reaches what the goal still wants: the board

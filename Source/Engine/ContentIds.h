@@ -250,5 +250,6 @@ enum StringSlot : int32_t {
     STR_LOST_GOAL_WIDTH = 201,
     STR_INTRO_MOVES = 202,
     STR_INTRO_TIME = 203,
-    STRING_COUNT = 204,
+    STR_LOST_NOMOVES = 204,
+    STRING_COUNT = 205,
 };

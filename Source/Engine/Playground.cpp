@@ -307,6 +307,7 @@ void CPlayground::SetStartState() {
     m_SubState = 0;
     m_StateTime = 0.0f;
     m_Result = BOARD_RESULT_NONE;
+    m_NoMoveLeft = 0;
     m_Stars = 1;
     m_CanPlay = 1;
     m_BusyCount = 1;

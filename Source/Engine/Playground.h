@@ -331,6 +331,11 @@ public:
     // Looks for a move: 1 (m_HintPath filled), min(n, unlocked) - 5 when
     // only power-ups help, 0 when nothing does. The flag has no effect.
     int32_t FindHint(int32_t flag);
+    // Whether any reshuffle could give the board a move: two neighbouring
+    // pieces the player can swap, one of them landing beside two pieces
+    // that could take its colour. False when every piece is a blocker,
+    // locked, frozen or covered, or the tiles leave no room for a line.
+    bool CanEverMove();
     // Drops the hint and restarts the hint timer.
     void ClearHint();
     // Drops the selection (and the glow when asked) and the hint.
@@ -485,6 +490,7 @@ public:
     void UpdateHintTimer(float dt);        // the hint after 5 s of stillness
     void UpdateHintDisplay(float dt);      // the hint path's phase and arrows
     void Reshuffle();                      // the no-move reshuffle with its banner
+    void EndWithoutMoves();                // no reshuffle can help: the level is lost
     void RunStartTutorials();              // the popups at the start of play
     void UpdateTutorialAnimation(float dt);  // level 1's tutorial animation
     void CheckPlayTutorial(BoardPiece& p);   // the in-play popups for one piece
@@ -572,6 +578,7 @@ public:
     int32_t m_SubState;               // the current state's sub-state
     float m_StateTime;                // the state's timer
     int32_t m_Result;                 // BOARD_RESULT_NONE, _FAILED, _WON
+    uint8_t m_NoMoveLeft = 0;         // 1 when the level was lost because no move could ever be made
     int32_t m_Stars;                  // 1 to 3
     uint8_t m_CanPlay;                // 1 when the board settled in the last frame
     int32_t m_BusyCount;              // running events that hold the player's input

@@ -107,6 +107,65 @@ int32_t CPlayground::FindHint(int32_t flag) {
     return 0;
 }
 
+bool CPlayground::CanEverMove() {
+    if (!m_Cells) return false;
+    // A drop item collected, or on its way to the gate, opens covered cells:
+    // the board may yet change without a move.
+    if (m_GateState == 1 || FindActor(ACTOR_DROPITEM)) return true;
+    for (int32_t x = 1; x < m_Cols - 1; ++x)
+        for (int32_t y = 1; y < m_Rows - 1; ++y) {
+            const BoardPiece* p = m_Cells[x][y].piece;
+            if (p && p->kind == PIECE_DROPITEM && m_Cells[x][y + 1].borderMask != 0) return true;
+        }
+    auto swappable = [&](const BoardPiece* p) {
+        return p && p->kind <= PIECE_PLAYABLE_LAST && !p->locked && !p->frozen;
+    };
+    // The kind a piece can have after a reshuffle: -2 when it never takes
+    // part in a line, its own kind when a reshuffle leaves it (a drop item),
+    // the kind of its colour when it keeps that (locked and frozen pieces),
+    // else -1: any colour.
+    auto lineKind = [&](const BoardPiece* p) {
+        if (!p || p->kind > PIECE_PLAYABLE_LAST) return -2;
+        if (p->kind == PIECE_DROPITEM || p->kind == PIECE_PLAYABLE_LAST) return p->kind;
+        if ((p->locked || p->frozen) && p->colour >= 0 && p->colour < m_ColourCount) return m_ColourTable[p->colour];
+        return -1;
+    };
+    auto agree = [](int32_t a, int32_t b) { return a != -2 && b != -2 && (a == -1 || b == -1 || a == b); };
+    // The piece from (fx, fy) lands on (tx, ty): a line of three through
+    // its new cell that leaves out the cell it came from.
+    auto linesUp = [&](int32_t fx, int32_t fy, int32_t tx, int32_t ty) {
+        const int32_t moving = lineKind(PieceAt(fx, fy));
+        for (const auto& d : kDirections) {
+            if (d[0] < 0 || d[1] < 0) continue;  // each axis once
+            for (int32_t start = -2; start <= 0; ++start) {
+                int32_t kinds[2];
+                int32_t n = 0;
+                bool fits = true;
+                for (int32_t i = start; i < start + 3 && fits; ++i) {
+                    if (i == 0) continue;
+                    const int32_t x = tx + d[0] * i, y = ty + d[1] * i;
+                    if (x == fx && y == fy) fits = false;
+                    else kinds[n++] = lineKind(PieceAt(x, y));
+                }
+                if (fits && agree(moving, kinds[0]) && agree(moving, kinds[1]) && agree(kinds[0], kinds[1]))
+                    return true;
+            }
+        }
+        return false;
+    };
+    for (int32_t x = 1; x < m_Cols - 1; ++x)
+        for (int32_t y = 1; y < m_Rows - 1; ++y) {
+            if (!swappable(PieceAt(x, y))) continue;
+            for (const auto& d : kDirections) {
+                if (d[0] < 0 || d[1] < 0) continue;  // each pair once
+                const int32_t nx = x + d[0], ny = y + d[1];
+                if (!swappable(PieceAt(nx, ny))) continue;
+                if (linesUp(x, y, nx, ny) || linesUp(nx, ny, x, y)) return true;
+            }
+        }
+    return false;
+}
+
 void CPlayground::ClearHint() {
     m_HintTimer = 5.0f;
     m_HintShown = 0;

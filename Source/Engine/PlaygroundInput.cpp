@@ -244,10 +244,24 @@ void CPlayground::Reshuffle() {
     // A paid power-up that still runs would be overwritten: the reshuffle
     // waits for the board's next settling or the next hint search.
     if (m_RunningPowerUp != -1) return;
+    if (!CanEverMove()) {
+        EndWithoutMoves();
+        return;
+    }
     ApplyPowerUp(5, 1, 1);
     m_SelectedPowerUp = -1;
     SpawnLabel(ACTOR_BANNER, 512.0f, 384.0f, STR_BANNER_RESHUFFLE, FONT_INDEX_ORANGE, 1.0f, 2.2f, 0xFFFFFFFF);
     PlaySound(SND_POWERUP_START);
+}
+
+void CPlayground::EndWithoutMoves() {
+    if (m_State != BOARD_STATE_PLAYING || m_Result != BOARD_RESULT_NONE) return;
+    m_BusyCount += 1;
+    m_State = BOARD_STATE_LEVEL_OVER;
+    m_SubState = 0;
+    m_Result = BOARD_RESULT_FAILED;
+    m_NoMoveLeft = 1;  // the level-over banner says why
+    g_ControlsManager.HidePopup(true);
 }
 
 void CPlayground::RunStartTutorials() {

@@ -318,8 +318,10 @@ void CPlayground::UpdateLevelOver(float dt) {
         if (m_StateTime >= 1.0f) {
             m_StateTime = 0.0f;
             m_SubState = 2;
-            SpawnLabel(ACTOR_BANNER, 512.0f, 384.0f, m_Result == BOARD_RESULT_WON ? 198 : 197, FONT_INDEX_ORANGE, 1.0f, 2.0f,
-                       0xFFFFFFFF);
+            const int32_t banner = m_Result == BOARD_RESULT_WON ? STR_BANNER_WON
+                                   : m_NoMoveLeft               ? STR_LOST_NOMOVES
+                                                                : STR_BANNER_LOST;
+            SpawnLabel(ACTOR_BANNER, 512.0f, 384.0f, banner, FONT_INDEX_ORANGE, 1.0f, 2.0f, 0xFFFFFFFF);
             if (m_Result == BOARD_RESULT_WON) PlaySound(SND_FANFARE);
         }
         break;

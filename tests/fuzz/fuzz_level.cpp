@@ -1,7 +1,8 @@
 // Fuzzes the board level file: the reader and the board's loader take the same
-// bytes and must agree; a board that loaded then runs its rules (hints, every
-// line check, a blast, the drop item, the gate, a reshuffle's colours) and
-// unloads again. The unused first byte picks the level index.
+// bytes and must agree; a board that loaded then runs its rules (hints,
+// whether a move could ever be made, every line check, a blast, the drop
+// item, the gate, a reshuffle's colours) and unloads again. The unused first
+// byte picks the level index.
 #include <cstdlib>
 
 #include "Engine/LevelFile.h"
@@ -38,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (board->m_Goals.empty() || board->m_Goals[0]->type != 6) abort();
 
     board->FindHint(0);
+    board->CanEverMove();
     for (int32_t x = 0; x < board->m_Cols; ++x)
         for (int32_t y = 0; y < board->m_Rows; ++y)
             if (board->PieceAt(x, y)) board->CheckMatchAt(x, y, true);

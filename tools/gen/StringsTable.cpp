@@ -275,6 +275,9 @@ constexpr PlacedString kTable[] = {
     {ENTRY(STR_TUT_MINIGAME),
      "Slingshot time! Grab the stone, pull back and let go to launch it. Click while a special stone "
      "flies to use its power. Topple every target to win!"},
+
+    // The board's level-over banner when no move could ever be made.
+    {ENTRY(STR_LOST_NOMOVES), "No move can be made!"},
 };
 #undef ENTRY
 
