@@ -7,13 +7,12 @@
 // widest view, the whole field with every body, blast and chip in sight; it
 // prints the CPU time of each (mean and worst over the frames). Build in
 // Release for meaningful numbers.
-#include <time.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "BenchClock.h"
 #include "Engine/Box.h"
 #include "Engine/Common.h"
 #include "Engine/Framework.h"
@@ -26,12 +25,6 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kFrames = 180;  // three seconds from the blasts
-
-double CpuNow() {
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec + ts.tv_nsec * 1e-9;
-}
 
 int Explosives() {
     int n = 0;

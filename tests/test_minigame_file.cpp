@@ -126,6 +126,12 @@ TEST(MinigameFile, RefusesWhatWouldBreakTheWorld) {
         {"viewStart short of launcherX", [](BoxLevelDesc& d) { d.viewStart = d.launcherX - 1; }, false},
         {"viewStart at launcherX", [](BoxLevelDesc& d) { d.viewStart = d.launcherX; }, true},
         {"no objects and no joints", [](BoxLevelDesc& d) { d.objects.clear(), d.joints.clear(); }, true},
+        // A pile of objects on one spot costs the physics every pair of them.
+        {"the most objects a level may hold", [](BoxLevelDesc& d) { d.objects.resize(BOX_OBJECT_MAX); }, true},
+        {"one object more", [](BoxLevelDesc& d) { d.objects.resize(BOX_OBJECT_MAX + 1); }, false},
+        {"the most joints a level may hold", [](BoxLevelDesc& d) { d.joints.resize(BOX_JOINT_MAX, d.joints[0]); },
+         true},
+        {"one joint more", [](BoxLevelDesc& d) { d.joints.resize(BOX_JOINT_MAX + 1, d.joints[0]); }, false},
         {"an empty queue", [](BoxLevelDesc& d) { std::fill(d.projectiles, d.projectiles + 5, 0); }, true},
     };
     for (const Case& c : cases) {

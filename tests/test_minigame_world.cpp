@@ -349,6 +349,14 @@ TEST(MinigameWorld, AMissingOrDamagedFileIsAWarningAndChangesNothing) {
     EXPECT_EQ(g_Box.LoadLevel(11), E_FAIL);
     EXPECT_EQ(g_Box.score, 77);
     EXPECT_NE(fx.Log().find("ends before its scores"), std::string::npos) << fx.Log();
+
+    // Thousands of targets piled on one spot would freeze the game.
+    BoxLevelDesc pile = MinigameFixture::Level();
+    pile.objects.assign(3000, BoxObjectRecord{test::kTarget, 0, 1200, -100, 0});
+    fx.WriteLevel(2, pile);
+    EXPECT_EQ(g_Box.LoadLevel(11), E_FAIL);
+    EXPECT_FALSE(g_Box.IsLoaded());
+    EXPECT_NE(fx.Log().find("holds 3000 objects, more than the"), std::string::npos) << fx.Log();
 }
 
 TEST(MinigameWorld, ASpriteSetThatFailsIsCriticalAndLoadsNoLevel) {

@@ -39,6 +39,13 @@ struct BoxJointRecord {
 constexpr int32_t BOX_QUEUE_MAX = 5;
 constexpr int32_t BOX_PROJECTILE_MAX = 4;  // projectile numbers 1 to 4
 constexpr int32_t BOX_NAME_MAX = 127;
+// The most objects and joints a level may hold. Piled on one spot, every
+// object touching every other, 64 objects with 64 joints still step in about
+// 4 ms and take about a megabyte; the cost grows with the square of the
+// count (bench/bench_minigame_pile.cpp, figures in bench/README.md). The
+// generated levels use at most 22 objects and 2 joints.
+constexpr int32_t BOX_OBJECT_MAX = 64;
+constexpr int32_t BOX_JOINT_MAX = 64;
 
 struct BoxLevelDesc {
     uint8_t unused = 0;
@@ -58,7 +65,8 @@ struct BoxLevelDesc {
 };
 
 // Reads and checks a whole file: refused (false, with the reason in *error
-// when given) when it ends early, a projectile number is above 4, a joint
+// when given) when it ends early, holds more objects or joints than a level
+// may (BOX_OBJECT_MAX, BOX_JOINT_MAX), a projectile number is above 4, a joint
 // names an object index at or beyond the count or the same object twice,
 // scoreScale is not positive, W - viewStart + 600 or W - launcherX + 600
 // is not positive, or the camera's range at the largest zoom is empty

@@ -85,6 +85,9 @@ bool ParseBoxLevel(const uint8_t* data, size_t size, BoxLevelDesc* out, std::str
 
     const uint16_t objectCount = r.U16();
     if (!r.Has(size_t{objectCount} * 10)) return Refuse(error, "the file ends inside its objects");
+    if (objectCount > BOX_OBJECT_MAX)
+        return Refuse(error, "the file holds " + std::to_string(objectCount) + " objects, more than the " +
+                                 std::to_string(BOX_OBJECT_MAX) + " a level may hold");
     level.objects.resize(objectCount);
     for (BoxObjectRecord& o : level.objects) {
         o.type = r.U16();
@@ -95,6 +98,9 @@ bool ParseBoxLevel(const uint8_t* data, size_t size, BoxLevelDesc* out, std::str
     }
     const uint16_t jointCount = r.U16();
     if (!r.Has(size_t{jointCount} * 10)) return Refuse(error, "the file ends inside its joints");
+    if (jointCount > BOX_JOINT_MAX)
+        return Refuse(error, "the file holds " + std::to_string(jointCount) + " joints, more than the " +
+                                 std::to_string(BOX_JOINT_MAX) + " a level may hold");
     level.joints.resize(jointCount);
     for (BoxJointRecord& j : level.joints) {
         j.anchorX = r.U16();
