@@ -46,6 +46,9 @@ Child Spawn(const std::string& root, const std::vector<std::string>& extraEnv, b
                                         // A sanitized game checks its own leaks as it ends.
                                         "ASAN_OPTIONS=detect_leaks=1",
                                         "LSAN_OPTIONS=suppressions=" VELMORA_TEST_DIR "/lsan.supp"};
+        // It stops at the first report of the behaviour sanitizer (the address
+        // sanitizer stops at its first anyway).
+        env.push_back("UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1");
         if (display) env.push_back("SDL_VIDEODRIVER=dummy");
         for (const auto& e : extraEnv) env.push_back(e);
         std::vector<char*> envp;
