@@ -278,6 +278,56 @@ TEST_F(ControlsTest, RefusesBadInterfaceFiles) {
     EXPECT_EQ(g_ControlsManager.ShowLayer("LAYER_A", 0, 0, 0), -1);
 }
 
+// Places and sizes beyond twice the screen's width are held to it with a
+// warning each: such a layer updates under the mouse and its frame draws in
+// a bounded number of tiles.
+TEST_F(ControlsTest, PlacesAndSizesOutOfRangeAreHeldToTwiceTheScreen) {
+    struct Case {
+        const char* attribute;
+        const char* text;
+        int32_t expected;
+        const char* told;  // the warning's words, or none
+    };
+    const Case layerCases[] = {
+        {"X", "2147483647", 2048, "X=2147483647 out of range, 2048 used:"},
+        {"Y", "-5555555555555555555555555555", -2048, "Y=-2147483648 out of range, -2048 used:"},
+    };
+    const Case controlCases[] = {
+        {"X", "-2048", -2048, nullptr},
+        {"Y", "2049", 2048, "Y=2049 out of range, 2048 used:"},
+        {"W", "7777777777777777777777777777777777777770", 2048, "W=2147483647 out of range, 2048 used:"},
+        {"H", "-3000", -2048, "H=-3000 out of range, -2048 used:"},
+    };
+    std::string layer = "<Layer ID=\"LAYER_FAR\"";
+    for (const Case& c : layerCases) layer += std::string(" ") + c.attribute + "=\"" + c.text + "\"";
+    layer += "><C Type=\"Frame\" ID=\"CTRL_FRAME\" animID=\"FIXED\"";
+    for (const Case& c : controlCases) layer += std::string(" ") + c.attribute + "=\"" + c.text + "\"";
+    layer += "/></Layer>";
+    ASSERT_EQ(Load(Interfaces(layer)), S_OK);
+    const CLayer* def = g_ControlsManager.m_Definitions.back();
+    ASSERT_EQ(def->controls.size(), 1u);
+    const CCtrlBase* frame = def->controls[0];
+    const int32_t layerValues[] = {def->X, def->Y};
+    const int32_t controlValues[] = {frame->X, frame->Y, frame->W, frame->H};
+    const std::string log = Log();
+    auto check = [&](const Case& c, int32_t value) {
+        SCOPED_TRACE(std::string(c.attribute) + "=" + c.text);
+        EXPECT_EQ(value, c.expected);
+        if (c.told) {
+            EXPECT_NE(log.find(std::string("Interfaces XML ") + c.told), std::string::npos) << log;
+        }
+    };
+    for (size_t i = 0; i < std::size(layerCases); ++i) check(layerCases[i], layerValues[i]);
+    for (size_t i = 0; i < std::size(controlCases); ++i) check(controlCases[i], controlValues[i]);
+    EXPECT_EQ(log.find("X=-2048"), std::string::npos) << "a value within range is not told";
+
+    ASSERT_GE(g_ControlsManager.ShowLayerAt("LAYER_FAR", 1.0f, 512, 384), 0);
+    for (int i = 0; i < 3; ++i) {
+        Frame(i * 500, 767 - i * 300, i & 1);
+        for (CCtrlBase* c : Shown("LAYER_FAR")->controls) c->Render();
+    }
+}
+
 // ---------------------------------------------------------------------------
 TEST_F(ControlsTest, ShowingAndClosingLayers) {
     ASSERT_EQ(Load(Interfaces()), S_OK);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -209,6 +210,57 @@ TEST(SpriteCollection, RefusesFilesThatBreakTheirTables) {
     SpriteCollection sc;
     EXPECT_EQ(sc.loadSpriteXML(Game(tmp.path + "/missing.bsx").c_str()), E_FAIL);
     EXPECT_NE(tmp.Log().find("Unable to load Sprites XML:"), std::string::npos);
+}
+
+// Coordinates, sizes, offsets and moves beyond the sets' range are clamped
+// with one warning for the file; the tables' sums (a module's far edge, a
+// frame's bounds) and the drawing then stay inside 32 bits.
+TEST(SpriteCollection, CoordinatesOutOfRangeAreClampedWithAWarning) {
+    const std::string fixture = ReadText(FixtureDir() + "/fixture.bsx");
+    constexpr int32_t kMax = 65536;
+    struct Case {
+        const char* name;
+        std::string from, to;
+        std::function<int32_t(const SpriteCollection&)> value;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"module width", "<M X=\"0\" Y=\"0\" W=\"8\"", "<M X=\"0\" Y=\"0\" W=\"2147483647\"",
+         [](const SpriteCollection& sc) { return sc.m_FrameModules[0]->src.right; }, kMax},
+        {"module place", "<M X=\"8\"", "<M X=\"2147483647\"",
+         [](const SpriteCollection& sc) { return sc.m_FrameModules[1]->src.right; }, kMax + 8},
+        {"module offset", "OX=\"-8\" OY=\"-6\" Flags", "OX=\"-99999999999\" OY=\"-6\" Flags",
+         [](const SpriteCollection& sc) { return sc.m_AnimFrames[0]->moduleBounds.x; }, -kMax},
+        {"frame box", "BBoxW=\"16\"", "BBoxW=\"4294967296\"",
+         [](const SpriteCollection& sc) { return sc.m_AnimFrames[0]->bbox.width; }, kMax},
+        {"point", "<P X=\"1\" Y=\"2\"", "<P X=\"1\" Y=\"2147483647\"",
+         [](const SpriteCollection& sc) { return sc.m_AnimFrames[0]->points[0].Y; }, kMax},
+        {"move", "DY=\"-1\"", "DY=\"-2147483648\"", [](const SpriteCollection& sc) { return sc.m_AnimFrames[0]->DY; },
+         -kMax},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder tmp;
+        std::string text = fixture;
+        const size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, c.from.size(), c.to);
+        // The file's folder holds its images.
+        fs::copy_file(FixtureDir() + "/fixture_a.png", tmp.path + "/fixture_a.png");
+        fs::copy_file(FixtureDir() + "/fixture_b.png", tmp.path + "/fixture_b.png");
+        SpriteCollection sc;
+        ASSERT_EQ(sc.loadSpriteXML(Game(tmp.Write("far.bsx", text)).c_str()), S_OK);
+        EXPECT_EQ(c.value(sc), c.expected);
+        const std::string log = tmp.Log();
+        EXPECT_NE(log.find("out of range, clamped:"), std::string::npos) << log;
+        EXPECT_EQ(log.find("out of range"), log.rfind("out of range")) << "told once:\n" << log;
+        for (int32_t a = 0; a < sc.GetAnimCount(); ++a) {
+            CSprite s(a, 3.0e9f, -3.0e9f);
+            s.RenderTiled(sc, 4096, 23);
+            s.RenderClipped(sc, 2147483000, -2147483000, 2147483647, 2147483647);
+            s.RenderAlongSegment(sc, 0, 0, 3.0e38f, 1.0f);
+        }
+    }
 }
 
 TEST(CSprite, StatesOverAFrameSequence) {

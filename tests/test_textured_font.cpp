@@ -155,6 +155,57 @@ TEST_F(FontFixture, BadFilesAreRefused) {
     }
 }
 
+// Metrics and glyph sizes beyond a screen's width, and glyph places beyond
+// an atlas's range, are clamped with one warning for the file: measuring and
+// laying out any text in any box then keeps to 32 bits.
+TEST_F(FontFixture, ValuesOutOfRangeAreClampedWithAWarning) {
+    struct Case {
+        const char* name;
+        std::string from, to;
+        int32_t TexturedFont::*metric;  // or a glyph's value below
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"row height", "RowHeight=\"10\"", "RowHeight=\"3333333333333333333333A\"", &TexturedFont::m_RowHeight, 1024},
+        {"row spacing", "RowSpacing=\"2\"", "RowSpacing=\"2147483647\"", &TexturedFont::m_RowSpacing, 1024},
+        {"letter spacing", "LetterSpacing=\"1\"", "LetterSpacing=\"-2147483648\"", &TexturedFont::m_LetterSpacing,
+         -1024},
+        {"space", "SpaceSize=\"3\"", "SpaceSize=\"1025\"", &TexturedFont::m_SpaceSize, 1024},
+        {"glyph width", "W=\"6\"", "W=\"2147483647\"", nullptr, 1024},
+        {"glyph height", "H=\"12\"", "H=\"-99999999999\"", nullptr, -1024},
+        {"glyph place", "X=\"10\"", "X=\"2147483647\"", nullptr, 65536},
+        {"glyph offset", "OY=\"-9\"", "OY=\"-2147483648\"", nullptr, -1024},
+    };
+    // The fixture's font, within range, gave no warning.
+    EXPECT_EQ(Log().find("out of range"), std::string::npos);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove((dir + "/error.log").c_str());
+        std::string text = kFontXml;
+        text.replace(text.find(c.from), c.from.size(), c.to);
+        std::ofstream(dir + "/wide.bsx") << text;
+        TexturedFont f;
+        ASSERT_EQ(f.loadFontXML(GamePath(dir + "/wide.bsx").c_str()), S_OK);
+        const int32_t value = c.metric                   ? f.*c.metric
+                              : c.from.starts_with("W=") ? f.m_Widths[1]
+                              : c.from.starts_with("H=") ? f.m_Heights[1]
+                              : c.from.starts_with("X=") ? f.m_Rects[1].left
+                                                         : f.m_OffsetsY[1];
+        EXPECT_EQ(value, c.expected);
+        const std::string log = Log();
+        EXPECT_NE(log.find("out of range, clamped"), std::string::npos) << log;
+
+        CTextString t;
+        Make(t, "ab ba|cab abc b|a");
+        f.Measure(&t);
+        std::vector<GlyphPlacement> out;
+        for (uint32_t flags :
+             {0u, TEXT_ALIGN_RIGHT | TEXT_VALIGN_BOTTOM | TEXT_CLIP, TEXT_ALIGN_CENTER | TEXT_VALIGN_CENTER,
+              TEXT_WRAP | TEXT_JUSTIFY | TEXT_CLIP, TEXT_WRAP | TEXT_ALIGN_RIGHT})
+            for (int32_t w : {0, 40, 2048}) f.LayoutTextBox(&t, -2048, 2048, w, 768, -30, true, flags, out);
+    }
+}
+
 TEST_F(FontFixture, MeasureIsAdvancesPlusSpacing) {
     CTextString t;
     Make(t, "ab ca");

@@ -36,6 +36,8 @@ extern WCHAR g_TempFilePath[MAX_PATH];
 void GetModuleFolder(WCHAR* buffer, size_t cch);
 
 void ClampFloat(float& v, float lo, float hi);
+// Holds v to [-limit, limit]; true when it lay outside.
+bool ClampMagnitude(int32_t& v, int32_t limit);
 
 // Little-endian readers; a short read gives 0.
 uint8_t ReadU8(FILE* f);

@@ -16,6 +16,11 @@ namespace {
 
 const char* kSource = "Source\\Engine\\ControlsManager";
 constexpr int32_t kMaxIdLength = 259;
+// Positions and sizes beyond twice the screen's width mean nothing on a
+// 1024 x 768 screen; held to this range, every sum the layers and controls
+// make of them stays far inside 32 bits and a tiled frame has a bounded
+// number of tiles.
+constexpr int32_t kMaxPlacement = 2048;
 
 std::u16string Attr(const pugi::xml_node& node, const char* name) {
     return Utf8ToUtf16(node.attribute(name).as_string(""));
@@ -45,6 +50,16 @@ CCtrlBase* CreateControl(const char* type, bool* known) {
     return nullptr;
 }
 
+// An int attribute (absent: 0) held to the placement range; a value outside
+// it is reported and clamped.
+int32_t Placement(const pugi::xml_node& node, const char* name, const WCHAR* path) {
+    const int32_t v = node.attribute(name).as_int(0);
+    int32_t held = v;
+    if (ClampMagnitude(held, kMaxPlacement))
+        ReportError(REPORT_WARNING, kSource, __LINE__, u"Interfaces XML %hs=%d out of range, %d used:%s\n", name, v,
+                    held, path);
+    return held;
+}
 
 // One layer definition and its controls, in file order.
 CLayer* ReadLayer(const pugi::xml_node& node, const WCHAR* path, SpriteCollection& sprites,
@@ -53,8 +68,8 @@ CLayer* ReadLayer(const pugi::xml_node& node, const WCHAR* path, SpriteCollectio
     layer->isBlocking = node.attribute("isBlocking").as_bool(false);
     layer->isDarkening = node.attribute("isDarkening").as_bool(false);
     if (node.attribute("isAnimated")) layer->isAnimated = node.attribute("isAnimated").as_bool(false);
-    layer->X = node.attribute("X").as_int(0);
-    layer->Y = node.attribute("Y").as_int(0);
+    layer->X = Placement(node, "X", path);
+    layer->Y = Placement(node, "Y", path);
     if (!node.attribute("ID")) {
         ReportError(REPORT_WARNING, kSource, 1341, u"Layer ID empty in file: %s", path);
         layer->id = 0;
@@ -74,10 +89,10 @@ CLayer* ReadLayer(const pugi::xml_node& node, const WCHAR* path, SpriteCollectio
         if (!ctrl) continue;  // a cinematic dialog: accepted, nothing to build
 
         ctrl->id = c.attribute("ID") ? HashId(Attr(c, "ID")) : 0;
-        ctrl->X = c.attribute("X").as_int(0);
-        ctrl->Y = c.attribute("Y").as_int(0);
-        ctrl->W = c.attribute("W").as_int(0);
-        ctrl->H = c.attribute("H").as_int(0);
+        ctrl->X = Placement(c, "X", path);
+        ctrl->Y = Placement(c, "Y", path);
+        ctrl->W = Placement(c, "W", path);
+        ctrl->H = Placement(c, "H", path);
 
         auto anim = [&]() { ctrl->animation = sprites.GetAnimIdx(Attr(c, "animID").c_str()); };
         auto fontId = [&]() { ctrl->font = fonts ? fonts->GetFontIdx(Attr(c, "FontID").c_str()) : -1; };

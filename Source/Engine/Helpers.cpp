@@ -28,6 +28,12 @@ void ClampFloat(float& v, float lo, float hi) {
     else if (hi < v) v = hi;
 }
 
+bool ClampMagnitude(int32_t& v, int32_t limit) {
+    if (v >= -limit && v <= limit) return false;
+    v = v < 0 ? -limit : limit;
+    return true;
+}
+
 uint8_t ReadU8(FILE* f) {
     uint8_t b[1] = {0};
     if (fread(b, 1, 1, f) != 1) return 0;

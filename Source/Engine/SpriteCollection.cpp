@@ -40,6 +40,12 @@ size_t CountElements(pugi::xml_node section) {
 
 bool InTable(int64_t i, size_t size) { return i >= 0 && static_cast<uint64_t>(i) < size; }
 
+// Pixel coordinates, sizes, offsets and moves of a set are held to this
+// magnitude (sixteen times the largest atlas), so that the sums the tables
+// and the drawing make of them (a module's far edge, a frame's bounds, a
+// tile's place) cannot overflow.
+constexpr int32_t kMaxSpriteCoordinate = 1 << 16;
+
 }  // namespace
 
 AnimationFrame::~AnimationFrame() {
@@ -112,10 +118,22 @@ HRESULT SpriteCollection::loadSpriteXML(const WCHAR* path) {
         bad = true;
     };
 
+    // A coordinate out of range is clamped, and told once for the file.
+    bool clampTold = false;
+    auto coordinate = [&](pugi::xml_node n, const char* name) {
+        int32_t v = n.attribute(name).as_int();
+        if (ClampMagnitude(v, kMaxSpriteCoordinate) && !clampTold) {
+            ReportError(REPORT_WARNING, kSource, __LINE__, u"SpriteCollection XML %hs out of range, clamped:%s\n", name,
+                        m_Path);
+            clampTold = true;
+        }
+        return v;
+    };
+
     std::vector<ModuleRec> modules;
     ForEachElement(root.child("Modules"), [&](pugi::xml_node n) {
-        ModuleRec m{n.attribute("X").as_int(), n.attribute("Y").as_int(), n.attribute("W").as_int(),
-                    n.attribute("H").as_int(), n.attribute("ImageIdx").as_int()};
+        ModuleRec m{coordinate(n, "X"), coordinate(n, "Y"), coordinate(n, "W"), coordinate(n, "H"),
+                    n.attribute("ImageIdx").as_int()};
         if (!InTable(static_cast<uint16_t>(m.image), imageCount)) badIndex(u"ImageIdx", m.image);
         modules.push_back(m);
     });
@@ -123,8 +141,8 @@ HRESULT SpriteCollection::loadSpriteXML(const WCHAR* path) {
     ForEachElement(root.child("FrameModules"), [&](pugi::xml_node n) {
         int32_t idx = n.attribute("ModuleIdx").as_int();
         FrameModule* fm = new FrameModule();
-        fm->OX = n.attribute("OX").as_int();
-        fm->OY = n.attribute("OY").as_int();
+        fm->OX = coordinate(n, "OX");
+        fm->OY = coordinate(n, "OY");
         fm->Flags = n.attribute("Flags").as_uint();
         if (InTable(idx, modules.size())) {
             const ModuleRec& m = modules[idx];
@@ -147,8 +165,8 @@ HRESULT SpriteCollection::loadSpriteXML(const WCHAR* path) {
     std::vector<FrameRec> frames;
     ForEachElement(root.child("Frames"), [&](pugi::xml_node n) {
         FrameRec f;
-        f.bbox = IntRect(n.attribute("BBoxX").as_int(), n.attribute("BBoxY").as_int(), n.attribute("BBoxW").as_int(),
-                         n.attribute("BBoxH").as_int());
+        f.bbox =
+            IntRect(coordinate(n, "BBoxX"), coordinate(n, "BBoxY"), coordinate(n, "BBoxW"), coordinate(n, "BBoxH"));
         ForEachElement(n.child("FModules"), [&](pugi::xml_node m) {
             int32_t idx = m.attribute("Idx").as_int();
             if (!InTable(idx, m_FrameModules.size())) badIndex(u"frame module", idx);
@@ -156,7 +174,7 @@ HRESULT SpriteCollection::loadSpriteXML(const WCHAR* path) {
         });
         if (f.modules.size() > 255) badIndex(u"frame module count", static_cast<int64_t>(f.modules.size()));
         ForEachElement(n.child("Points"), [&](pugi::xml_node p) {
-            f.points.push_back({p.attribute("X").as_int(), p.attribute("Y").as_int(), p.attribute("Flags").as_int()});
+            f.points.push_back({coordinate(p, "X"), coordinate(p, "Y"), p.attribute("Flags").as_int()});
         });
         frames.push_back(std::move(f));
     });
@@ -165,8 +183,8 @@ HRESULT SpriteCollection::loadSpriteXML(const WCHAR* path) {
         int32_t idx = n.attribute("FrameIdx").as_int();
         AnimationFrame* af = new AnimationFrame();
         af->Duration = n.attribute("Duration").as_int();
-        af->DX = n.attribute("DX").as_int();
-        af->DY = n.attribute("DY").as_int();
+        af->DX = coordinate(n, "DX");
+        af->DY = coordinate(n, "DY");
         af->Flags = n.attribute("Flags").as_uint();
         int32_t left = 100000, top = 100000, right = -100000, bottom = -100000;
         if (InTable(idx, frames.size()) && !bad) {

@@ -8,6 +8,15 @@
 
 namespace {
 
+// A pixel place as an integer. Places beyond any screen are held at 2^24
+// pixels out (NaN goes there too), so that the clipping below never
+// converts an unrepresentable float and its sums stay inside 32 bits.
+int32_t PixelPlace(double v) {
+    constexpr double kFar = 16777216.0;
+    if (v > -kFar && v < kFar) return static_cast<int32_t>(v);
+    return v >= kFar ? static_cast<int32_t>(kFar) : -static_cast<int32_t>(kFar);
+}
+
 IDirect3DTexture9* ModuleTexture(const SpriteCollection& c, const FrameModule* fm) {
     if (fm->image >= c.m_Images.size()) return nullptr;
     return c.m_Images[fm->image]->texture;
@@ -36,10 +45,10 @@ void CSprite::Render(const SpriteCollection& collection) { DrawSpriteFrame(colle
 
 void CSprite::RenderClipped(const SpriteCollection& collection, int32_t cx, int32_t cy, int32_t cw, int32_t ch) {
     RECT clip;
-    clip.left = cx;
-    clip.top = cy;
-    clip.right = cx + cw;
-    clip.bottom = cy + ch;
+    clip.left = PixelPlace(cx);
+    clip.top = PixelPlace(cy);
+    clip.right = PixelPlace(static_cast<double>(cx) + cw);
+    clip.bottom = PixelPlace(static_cast<double>(cy) + ch);
     RenderClipped(collection, clip);
 }
 
@@ -51,8 +60,8 @@ void CSprite::RenderClipped(const SpriteCollection& collection, const RECT& clip
         const FrameModule* fm = collection.m_FrameModules[f->modules[i]];
         IDirect3DTexture9* tex = ModuleTexture(collection, fm);
         if (!tex) continue;
-        int32_t X = static_cast<int32_t>(x + static_cast<float>(fm->OX));
-        int32_t Y = static_cast<int32_t>(y + static_cast<float>(fm->OY));
+        int32_t X = PixelPlace(x + static_cast<float>(fm->OX));
+        int32_t Y = PixelPlace(y + static_cast<float>(fm->OY));
         int32_t W = fm->src.right - fm->src.left;
         int32_t H = fm->src.bottom - fm->src.top;
         if (X > clip.right || Y > clip.bottom || Y + H < clip.top || X + W < clip.left) continue;
@@ -85,10 +94,10 @@ void CSprite::RenderTiled(const SpriteCollection& collection, int32_t w, int32_t
     const int32_t rx = A - nx * W, ry = B - ny * H;
     const float ox = x, oy = y;
     RECT clip;
-    clip.left = static_cast<int32_t>(ox + static_cast<float>(bx));
-    clip.top = static_cast<int32_t>(oy + static_cast<float>(by));
-    clip.right = static_cast<int32_t>(ox + static_cast<float>(bx + A));
-    clip.bottom = static_cast<int32_t>(oy + static_cast<float>(by + B));
+    clip.left = PixelPlace(ox + static_cast<float>(bx));
+    clip.top = PixelPlace(oy + static_cast<float>(by));
+    clip.right = PixelPlace(ox + static_cast<float>(static_cast<int64_t>(bx) + A));
+    clip.bottom = PixelPlace(oy + static_cast<float>(static_cast<int64_t>(by) + B));
 
     if (nx <= 0 && ny <= 0) {
         RenderClipped(collection, clip);
@@ -125,6 +134,6 @@ void CSprite::RenderAlongSegment(const SpriteCollection& collection, float x1, f
     const float rotation = 1.57079632679489661923f - std::atan2(dx, dy);
     D3DXMatrixAffineTransformation2D(&m, 1.0f, nullptr, rotation, &translation);
     g_pSprite->SetTransform(&m);
-    RenderTiled(collection, static_cast<int32_t>(length), -1);
+    RenderTiled(collection, PixelPlace(length), -1);
     g_pSprite->SetTransform(&g_matIdentity);
 }

@@ -15,6 +15,13 @@ namespace {
 
 const char* kSource = "Source\\Engine\\TexturedFont";
 
+// A font's metrics and glyph sizes are held to a screen's width, its glyph
+// rectangles' places to the range of a sprite set's atlas: the pen, the
+// baselines and the measures then stay far inside 32 bits for any text the
+// game lays out.
+constexpr int32_t kMaxFontMetric = 1024;
+constexpr int32_t kMaxAtlasCoordinate = 1 << 16;
+
 template <typename F>
 void ForEachElement(pugi::xml_node section, F&& fn) {
     for (pugi::xml_node n = section.first_child(); n; n = n.next_sibling())
@@ -94,23 +101,34 @@ HRESULT TexturedFont::loadFontXML(const WCHAR* path) {
         StringCchCopyNW(name, MAX_PATH, id.c_str(), MAX_PATH - 1);
         m_Id = HashStringW(name);
     }
-    if (pugi::xml_attribute a = data.attribute("LetterSpacing")) m_LetterSpacing = a.as_int();
-    if (pugi::xml_attribute a = data.attribute("RowSpacing")) m_RowSpacing = a.as_int();
-    if (pugi::xml_attribute a = data.attribute("RowHeight")) m_RowHeight = a.as_int();
-    if (pugi::xml_attribute a = data.attribute("SpaceSize")) m_SpaceSize = a.as_int();
+    // A value out of range is clamped, and told once for the file.
+    bool clampTold = false;
+    auto bounded = [&](pugi::xml_attribute a, int32_t limit) {
+        int32_t v = a.as_int();
+        if (ClampMagnitude(v, limit) && !clampTold) {
+            ReportError(REPORT_WARNING, kSource, __LINE__, u"Font XML %hs out of range, clamped:%s\n", a.name(),
+                        m_FilePath);
+            clampTold = true;
+        }
+        return v;
+    };
+    if (pugi::xml_attribute a = data.attribute("LetterSpacing")) m_LetterSpacing = bounded(a, kMaxFontMetric);
+    if (pugi::xml_attribute a = data.attribute("RowSpacing")) m_RowSpacing = bounded(a, kMaxFontMetric);
+    if (pugi::xml_attribute a = data.attribute("RowHeight")) m_RowHeight = bounded(a, kMaxFontMetric);
+    if (pugi::xml_attribute a = data.attribute("SpaceSize")) m_SpaceSize = bounded(a, kMaxFontMetric);
 
     std::vector<RECT> modules;
     ForEachElement(root.child("Modules"), [&](pugi::xml_node n) {
         RECT r;
-        r.left = n.attribute("X").as_int();
-        r.top = n.attribute("Y").as_int();
-        r.right = r.left + n.attribute("W").as_int();
-        r.bottom = r.top + n.attribute("H").as_int();
+        r.left = bounded(n.attribute("X"), kMaxAtlasCoordinate);
+        r.top = bounded(n.attribute("Y"), kMaxAtlasCoordinate);
+        r.right = r.left + bounded(n.attribute("W"), kMaxFontMetric);
+        r.bottom = r.top + bounded(n.attribute("H"), kMaxFontMetric);
         modules.push_back(r);
     });
     std::vector<std::pair<int32_t, int32_t>> glyphs;  // module index, OY
     ForEachElement(root.child("FrameModules"), [&](pugi::xml_node n) {
-        glyphs.emplace_back(n.attribute("ModuleIdx").as_int(), n.attribute("OY").as_int());
+        glyphs.emplace_back(n.attribute("ModuleIdx").as_int(), bounded(n.attribute("OY"), kMaxFontMetric));
     });
     // A glyph naming a module the file lacks refuses the file.
     for (size_t i = 0; i < glyphs.size(); ++i) {
