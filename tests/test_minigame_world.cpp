@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "Engine/Box.h"
@@ -254,6 +255,34 @@ TEST(MinigameWorld, JointsAnchorEachBodyInItsOwnFrame) {
     // On the turned plank the anchor, 0.5 m above its centre in the world, lies along its own x axis.
     EXPECT_NEAR(joints[0]->GetLocalAnchorB().x, -0.5f, 1e-5f);
     EXPECT_NEAR(joints[0]->GetLocalAnchorB().y, 0.05f, 1e-5f);
+}
+
+// A box destroyed with its level still loaded (an exit() from inside a
+// library runs the destructors without the clean-up), after the device has
+// gone: its world, with bodies resting on each other and on the ground and a
+// joint between two of them, goes without reaching the listener the box
+// frees, and every body's record goes with it.
+TEST(MinigameWorld, ABoxDestroyedWithItsLevelLoadedEndsCleanly) {
+    MinigameFixture fx;
+    BoxLevelDesc level = MinigameFixture::Level();
+    level.objects = {{test::kStonePlank, 0, 1200, -10, 0},
+                     {test::kGlassBlock, 0, 1200, -45, 0},
+                     {test::kTarget, 0, 1210, -90, 0},
+                     {test::kWoodPlank, 0, 1400, -10, 0}};
+    level.joints = {{1300, -10, 0, 3, 0}};
+    fx.WriteLevel(1, level);
+    auto box = std::make_unique<CBox>();
+    box->Reset();
+    ASSERT_EQ(box->LoadLevel(5), S_OK);
+    // Past the start delay the listener is attached; the pile comes to rest.
+    test::BoxFrames(*box, 90, 1.0f / 60.0f);
+    ASSERT_EQ(box->world->GetContactManager().m_contactListener, box->contactListener);
+    int touching = 0;
+    for (b2Contact* c = box->world->GetContactList(); c; c = c->GetNext()) touching += c->IsTouching() ? 1 : 0;
+    ASSERT_GT(touching, 0);
+    box->OnLostDevice();
+    box->OnDestroyDevice();
+    box.reset();
 }
 
 TEST(MinigameWorld, RemoveObjectChecksTheIndexFirst) {

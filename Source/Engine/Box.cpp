@@ -18,10 +18,14 @@ CBox::CBox()
       zoomTarget(0.0f), minZoom(0.0f), maxZoom(0.0f) {}
 
 CBox::~CBox() {
-    delete contactListener;
-    contactListener = nullptr;
+    // The world goes before its listener: a world still pointing at a deleted
+    // listener would call it for every touching contact of the bodies it
+    // frees. This runs at exit also when the clean-up never came (an exit()
+    // from inside a library), so it leans on nothing but the box itself.
     score = 0;
     DestroyWorld();
+    delete contactListener;
+    contactListener = nullptr;
     levelSprites.Clear();
 }
 
@@ -54,6 +58,8 @@ void CBox::Unload() {
 }
 
 void CBox::DestroyWorld() {
+    // Nothing that goes with the world reaches the listener any more.
+    if (world) world->SetContactListener(nullptr);
     while (!objects.empty()) RemoveObject(0);
     previewDots.clear();
     previewDots.shrink_to_fit();
@@ -66,7 +72,6 @@ void CBox::DestroyWorld() {
     objects.shrink_to_fit();
     flyingBody = nullptr;
     if (world) {
-        world->SetContactListener(nullptr);
         delete world;
         world = nullptr;
         groundBody = nullptr;
