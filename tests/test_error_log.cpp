@@ -3,17 +3,20 @@
 // and the quit request; the log's mode, a log that is no file, and a log
 // that cannot be written, told once on the error stream.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "Engine/Common.h"
 #include "Engine/ErrorLog.h"
+#include "Harness.h"
+#include "Main/UserFiles.h"
 #include "TestSupport.h"
 
 namespace {
@@ -207,9 +210,11 @@ TEST_F(ErrorLogTest, ALogThatCannotBeOpenedIsToldOnceARun) {
 }
 
 // A disk that takes no more bytes (here the file size limit of a child
-// process, which fails the writes as a full disk does): the log opens, its
-// writes fail, and that is told once.
-TEST_F(ErrorLogTest, ALogWhoseWritesFailIsToldOnce) {
+// process, which the game's own start-up makes fail the writes as a full
+// disk does, instead of the limit's signal ending the process): the game
+// starts and runs, the log opens, its writes fail and that is told once, and
+// a settings file that cannot be written keeps its old bytes.
+TEST_F(ErrorLogTest, UnderAFileSizeLimitTheGameRunsOnAndTellsTheLogOnce) {
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
     const pid_t pid = fork();
@@ -218,13 +223,23 @@ TEST_F(ErrorLogTest, ALogWhoseWritesFailIsToldOnce) {
         // The error stream goes to a pipe, which the size limit leaves alone.
         close(pipeFds[0]);
         if (dup2(pipeFds[1], 2) < 0) _exit(2);
-        signal(SIGXFSZ, SIG_IGN);
+        GameHarness h;
+        std::filesystem::create_directories(h.UserFolder());
+        const std::string settings = h.UserFolder() + "settings.dat";
+        const std::string old(24, 'S');
+        std::ofstream(settings, std::ios::binary) << old;
         const rlimit none{0, 0};
         if (setrlimit(RLIMIT_FSIZE, &none) != 0) _exit(3);
-        ResetErrorLog();
+        if (!h.Start()) _exit(4);
+        h.Run(20);
+        SaveSettings();
         WriteErrorLogA("first\n");
         ReportError(REPORT_WARNING, "F", 1, u"second\n");
-        _exit(0);
+        h.Run(5);
+        if (!h.Running()) _exit(5);
+        if (ReadTextFile(settings) != old) _exit(6);
+        if (!h.ErrorLog().empty()) _exit(7);
+        _exit(h.Finish() == 0 ? 0 : 8);
     }
     close(pipeFds[1]);
     std::string err;
@@ -233,9 +248,9 @@ TEST_F(ErrorLogTest, ALogWhoseWritesFailIsToldOnce) {
     close(pipeFds[0]);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n" << err;
+    // 5: the game stopped; 6: the old settings were lost; 7: the log was written.
+    ASSERT_EQ(WEXITSTATUS(status), 0) << err;
     EXPECT_EQ(Count(err, "error log: cannot write "), 1u) << err;
     EXPECT_NE(err.find("error.log"), std::string::npos) << err;
-    EXPECT_EQ(Log(), "") << "nothing reached the log";
 }

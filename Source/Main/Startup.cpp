@@ -146,6 +146,8 @@ void CleanupApp() {
 
 bool StartGame(HINSTANCE instance, int* exitCode) {
     *exitCode = 0;
+    // Under a file-size limit a write fails and is told like a full disk's.
+    IgnoreFileSizeSignal();
     ClearCriticalErrorFlag();
     CrtSRand(GetTickCount());
     g_Random.Seed(GetTickCount());

@@ -1,6 +1,7 @@
 // Tick count, clock, sleeping, message boxes and the quit request on POSIX.
 #include "Platform/System.h"
 
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 
@@ -58,3 +59,5 @@ void ClearQuitMessage() {
     g_QuitPosted = false;
     g_QuitCode = 0;
 }
+
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }

@@ -14,6 +14,9 @@ double GetHighResTime();
 // The local time of day as "HH:MM:SS" (8 characters and a terminator).
 void GetLocalTimeText(char out[9]);
 void SleepMs(DWORD ms);
+// Writes beyond the process's file-size limit fail with an error (which the
+// log and the saves handle) instead of the signal ending the process.
+void IgnoreFileSizeSignal();
 
 // Message boxes. Type flags and results use the Windows numbers.
 constexpr UINT MB_OK = 0x0;
