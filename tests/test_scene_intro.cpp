@@ -94,12 +94,13 @@ TEST(Intro, MissingPicturesMoveOnWithWarnings) {
         const char* name;
         bool splashList;
         const char* splashFile;
-        bool pictures;  // logo and loading picture present
+        bool pictures;       // logo and loading picture present
+        const char* logged;  // what the error log says of it
     };
     const Case cases[] = {
-        {"no splash list", false, "", true},
-        {"first splash missing", true, "missing.png", true},
-        {"no logo and no loading picture", true, "one.png", false},
+        {"no splash list", false, "", true, "no splashes.\n\nWARNING"},
+        {"first splash missing", true, "missing.png", true, "Failed loading first splash texture\n"},
+        {"no logo and no loading picture", true, "one.png", false, "Could not load the logo picture"},
     };
     for (const Case& c : cases) {
         GameHarness h;
@@ -117,7 +118,7 @@ TEST(Intro, MissingPicturesMoveOnWithWarnings) {
         int frames = h.RunUntil([] { return g_Screen == SCREEN_MAINMENU; }, 60 * 20);
         EXPECT_GT(frames, 0) << c.name;
         for (const auto& box : h.Boxes()) ADD_FAILURE() << c.name << ": " << box.caption << ": " << box.text;
-        EXPECT_NE(h.ErrorLog().find("WARNING"), std::string::npos) << c.name;
+        EXPECT_NE(h.ErrorLog().find(c.logged), std::string::npos) << c.name << ":\n" << h.ErrorLog();
         EXPECT_EQ(h.Finish(), 0) << c.name;
     }
 }
