@@ -59,6 +59,12 @@ bool WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
     return std::fclose(f) == 0 && ok;
 }
 
+struct Case {
+    int objects = 0;
+    int joints = 0;
+    bool explosives = false;  // every object an explosive
+};
+
 struct Figures {
     double mean = 0, worst = 0;
     int worstFrame = 0;
@@ -71,7 +77,8 @@ struct Figures {
 // `joints` joints among them, run for kFrames frames. The world is built
 // through the game's own loader for the file's fields and by CreateObject for
 // the objects, so that counts beyond what a file may hold are measured too.
-bool Measure(const fs::path& root, const BoxLevelDesc& base, int count, int joints, bool physicsOnly, Figures* out) {
+bool Measure(const fs::path& root, const BoxLevelDesc& base, const Case& c, bool physicsOnly, Figures* out) {
+    const int count = c.objects, joints = c.joints;
     BoxLevelDesc level = base;
     level.objects.clear();
     level.joints.clear();
@@ -86,7 +93,7 @@ bool Measure(const fs::path& root, const BoxLevelDesc& base, int count, int join
     const float y = -1.0f;
     for (int i = 0; i < count; ++i) {
         const BoxObjectRecord& o = base.objects[static_cast<size_t>(i) % base.objects.size()];
-        g_Box.CreateObject(o.type, 0, x, y, o.angle, 0);
+        g_Box.CreateObject(c.explosives ? BOX_ANIM_EXPLOSIVE : o.type, 0, x, y, o.angle, 0);
     }
     // Joint j links object j mod n to the one 1 + j / n further on, so that
     // the first n - 1 chain the objects and more joints link further pairs.
@@ -120,14 +127,21 @@ bool Measure(const fs::path& root, const BoxLevelDesc& base, int count, int join
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Each case is objects or objects:joints.
-    std::vector<std::pair<int, int>> cases;
+    // Each case is objects, objects:joints, or either with an e after the
+    // objects for a pile of explosives only.
+    std::vector<Case> cases;
     for (int i = 1; i < argc; ++i) {
+        char* end = nullptr;
+        Case c;
+        c.objects = std::max(1, static_cast<int>(std::strtol(argv[i], &end, 10)));
+        c.explosives = *end == 'e';
         const char* colon = std::strchr(argv[i], ':');
-        cases.emplace_back(std::max(1, std::atoi(argv[i])), colon ? std::max(0, std::atoi(colon + 1)) : 0);
+        c.joints = colon ? std::max(0, std::atoi(colon + 1)) : 0;
+        cases.push_back(c);
     }
     if (cases.empty())
-        cases = {{25, 0}, {25, 24}, {50, 0}, {50, 49}, {64, 0}, {64, 63}, {64, 256}, {100, 0}, {100, 99}, {200, 0}};
+        cases = {{25, 0, false},   {25, 24, false}, {50, 0, false},  {50, 49, false},  {64, 0, false}, {64, 63, false},
+                 {64, 256, false}, {64, 0, true},   {100, 0, false}, {100, 99, false}, {200, 0, false}};
 
     // A data folder of our own: the generated level art, and the level file
     // written for each count.
@@ -165,15 +179,16 @@ int main(int argc, char** argv) {
                                 : "the frame update (damage, destruction and blasts from half a second on):\n");
         std::printf("%8s %7s %10s %10s %7s %10s %8s %10s\n", "objects", "joints", "mean ms", "worst ms", "at",
                     "contacts", "bodies", "heap MB");
-        for (const auto& [count, joints] : cases) {
+        for (const Case& c : cases) {
             Figures f;
-            if (!Measure(root, base, count, joints, physicsOnly, &f)) {
-                std::fprintf(stderr, "the level of %d objects did not load\n", count);
+            if (!Measure(root, base, c, physicsOnly, &f)) {
+                std::fprintf(stderr, "the level of %d objects did not load\n", c.objects);
                 status = 1;
                 continue;
             }
-            std::printf("%8d %7d %10.3f %10.3f %7d %10d %8zu %10.1f\n", count, joints, f.mean * 1e3, f.worst * 1e3,
-                        f.worstFrame, f.contacts, f.bodies, static_cast<double>(f.heap) / (1024.0 * 1024.0));
+            std::printf("%7d%c %7d %10.3f %10.3f %7d %10d %8zu %10.1f\n", c.objects, c.explosives ? 'e' : ' ', c.joints,
+                        f.mean * 1e3, f.worst * 1e3, f.worstFrame, f.contacts, f.bodies,
+                        static_cast<double>(f.heap) / (1024.0 * 1024.0));
             std::fflush(stdout);
         }
     }
