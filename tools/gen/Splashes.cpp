@@ -273,6 +273,10 @@ Image PaintLogo() {
     return c.ToImage();
 }
 
+// The loading picture's frame: centred, its right edge where the loading
+// fill ends.
+constexpr int kFrameX1 = 1000, kFrameX0 = 1024 - kFrameX1;
+
 Image PaintLoading() {
     Canvas c(1024, 768);
     Rng rng(0x5EED0003u);
@@ -322,21 +326,28 @@ Image PaintLoading() {
     for (const auto& g : gems) Gem(c, g[0], g[1], g[2], static_cast<int>(g[3]), 0.5);
     for (int i = 0; i < 10; ++i) Twinkle(c, rng.Range(100, 950), rng.Range(240, 700), rng.Range(4, 9), 0.9);
     Title(c, 512, 170, 96);
-    // The progress bar: the loading fill reveals it from x 15 to x 1000.
-    c.RoundRect(15, 712, 985, 34, 17).Shadow(0, 4, 6, 0x80000000).Fill(0xFF3A2150).Stroke(0xFFFFE7A0, 3);
-    c.RoundRect(21, 718, 973, 22, 11)
+    // The progress bar, inside the frame: the loading fill reveals it from
+    // the frame's left edge on.
+    c.RoundRect(kFrameX0, 712, kFrameX1 - kFrameX0, 34, 17)
+        .Shadow(0, 4, 6, 0x80000000)
+        .Fill(0xFF3A2150)
+        .Stroke(0xFFFFE7A0, 3);
+    c.RoundRect(kFrameX0 + 6, 718, kFrameX1 - kFrameX0 - 12, 22, 11)
         .Fill(Paint::Vertical(718, 740, 0xFFFFF3A0, 0xFFF08A1C))
         .Highlight(0.5);
-    for (int x = 60; x < 1000; x += 80) c.Star(x, 729, 7, 3, 5).Fill(0x90FFFFFF);
+    for (int x = 72; x < kFrameX1; x += 80) c.Star(x, 729, 7, 3, 5).Fill(0x90FFFFFF);
     TextPath(c, "DejaVuSerif-BoldItalic.ttf", 30, 512, 696, "Loading the valley...", 1);
     c.Shadow(0, 2, 3, 0xC0000000).Stroke(0xFF3A2150, 4).Fill(0xFFFFFFFF);
     // The loading screen brightens only columns 15 to 1000; the columns
-    // outside stay dimmed, so the picture is framed there by a dark border
-    // that looks the same dimmed or not, its golden lip inside the bright part.
-    c.Rect(0, 0, 15, 768).Fill(0xFF0A0614);
-    c.Rect(1000, 0, 24, 768).Fill(0xFF0A0614);
-    c.Rect(15, 0, 3, 768).Fill(Paint::Linear(15, 0, 18, 0, {{0, 0xFF8A5A10}, {1, 0xFFFFE7A0}}));
-    c.Rect(997, 0, 3, 768).Fill(Paint::Linear(997, 0, 1000, 0, {{0, 0xFFFFE7A0}, {1, 0xFF8A5A10}}));
+    // outside stay dimmed, so the picture is framed by a dark border that
+    // looks the same dimmed or not, as wide on the left as the 24 columns
+    // the fill never reaches on the right (the fill's first columns pass over
+    // it unseen), its golden lip inside the bright part.
+    c.Rect(0, 0, kFrameX0, 768).Fill(0xFF0A0614);
+    c.Rect(kFrameX1, 0, 1024 - kFrameX1, 768).Fill(0xFF0A0614);
+    c.Rect(kFrameX0, 0, 3, 768).Fill(Paint::Linear(kFrameX0, 0, kFrameX0 + 3, 0, {{0, 0xFF8A5A10}, {1, 0xFFFFE7A0}}));
+    c.Rect(kFrameX1 - 3, 0, 3, 768)
+        .Fill(Paint::Linear(kFrameX1 - 3, 0, kFrameX1, 0, {{0, 0xFFFFE7A0}, {1, 0xFF8A5A10}}));
     return c.ToImage();
 }
 
