@@ -101,7 +101,7 @@ void MessageLayer(LayerWriter& w, const char* layer, bool blocking, bool darkeni
 }
 
 void AddUserLayer(LayerWriter& w, const char* layer, bool withCancel) {
-    w.Begin(layer, false, false);
+    w.Begin(layer, false, true);
     w.Window(-130, 260, withCancel ? "STR_BTN_NEWPLAYER" : "STR_LBL_NEWPLAYER_TITLE");
     w.Label(-195, -80, 390, 26, "STR_LBL_ENTERNAME", "FONTID_MED", false, "center", "bottom");
     w.Inputbox("CTRL_INPUT_NEWPLAYER", -150, -46, 300, 10);
@@ -116,7 +116,7 @@ void AddUserLayer(LayerWriter& w, const char* layer, bool withCancel) {
 }
 
 void OptionsLayer(LayerWriter& w, const char* layer, bool mainMenu) {
-    w.Begin(layer, !mainMenu, !mainMenu);
+    w.Begin(layer, !mainMenu, true);
     int h = mainMenu ? 390 : 360;
     int top = -h / 2;
     w.Window(top, h, "STR_OPT_TITLE");
@@ -148,11 +148,14 @@ GEN_STAGE(40, "interfaces") {
     Xml x;
     x.Open("Interfaces").Attr("Version", "1.0").Attr("SpriteCollection", kUiSetFile);
     LayerWriter w(x);
+    // Every dialog dims what lies behind it, over the menu as over a level;
+    // only the level-end buttons, which stand on the results panel's own
+    // veil, do not.
 
     AddUserLayer(w, "LAYER_ID_ADDUSER", false);
     AddUserLayer(w, "LAYER_ID_ADDUSERCANCEL", true);
 
-    w.Begin("LAYER_ID_USERS", false, false);
+    w.Begin("LAYER_ID_USERS", false, true);
     w.Window(-210, 420, "STR_LBL_PLAYERS_TITLE");
     w.Label(-185, -150, 370, 36, "STR_LBL_PLAYERS_INFO", "FONTID_SMALL", true, "center", "top");
     w.Listbox("CTRL_LISTBOX_USERS", -160, -106, 320, 6 * kMedPitch, IdAt(27));
@@ -161,17 +164,17 @@ GEN_STAGE(40, "interfaces") {
     w.Button("CTRL_BUT_OK", -95, 128, 190, "STR_BTN_OK", true);
     w.End();
 
-    MessageLayer(w, "LAYER_ID_DELUSER", false, false, "STR_LBL_DELETEPLAYER", "STR_LBL_DELETEPLAYER_INFO",
+    MessageLayer(w, "LAYER_ID_DELUSER", false, true, "STR_LBL_DELETEPLAYER", "STR_LBL_DELETEPLAYER_INFO",
                  "CTRL_BUT_DEL_OK", "STR_BTN_DELETE", "CTRL_BUT_CANCEL", "STR_BTN_CANCEL");
-    MessageLayer(w, "LAYER_ID_MSG_NAMESHORT", false, false, "STR_MSG_NAMESHORT", "STR_MSG_NAMESHORT_INFO",
+    MessageLayer(w, "LAYER_ID_MSG_NAMESHORT", false, true, "STR_MSG_NAMESHORT", "STR_MSG_NAMESHORT_INFO",
                  "CTRL_BUT_CANCEL", "STR_BTN_OK", nullptr, "");
-    MessageLayer(w, "LAYER_ID_MSG_NAMEEXISTS", false, false, "STR_MSG_NAMEEXISTS", "STR_MSG_NAMEEXISTS_INFO",
+    MessageLayer(w, "LAYER_ID_MSG_NAMEEXISTS", false, true, "STR_MSG_NAMEEXISTS", "STR_MSG_NAMEEXISTS_INFO",
                  "CTRL_BUT_CANCEL", "STR_BTN_OK", nullptr, "");
 
     OptionsLayer(w, "LAYER_ID_OPTIONSMM", true);
     OptionsLayer(w, "LAYER_ID_OPTIONS", false);
 
-    w.Begin("LAYER_ID_HIGHSCORES", false, false);
+    w.Begin("LAYER_ID_HIGHSCORES", false, true);
     w.Window(-215, 430, "STR_HS_TITLE");
     w.Label(-165, -160, 160, 22, "STR_HS_NAME", "FONTID_SMALL", false, "left", "bottom");
     w.Label(5, -160, 160, 22, "STR_HS_POINTS", "FONTID_SMALL", false, "right", "bottom");
@@ -179,7 +182,7 @@ GEN_STAGE(40, "interfaces") {
     w.Button("CTRL_BUT_CANCEL", -95, 142, 190, "STR_BTN_CLOSE", true);
     w.End();
 
-    MessageLayer(w, "LAYER_ID_EXITGAME", false, false, "STR_LBL_QUIT_TITLE", "STR_LBL_QUIT_ASK", "CTRL_BUT_EXITGAME",
+    MessageLayer(w, "LAYER_ID_EXITGAME", false, true, "STR_LBL_QUIT_TITLE", "STR_LBL_QUIT_ASK", "CTRL_BUT_EXITGAME",
                  "STR_BTN_QUIT", "CTRL_BUT_CANCEL", "STR_BTN_CANCEL");
 
     w.Begin("LAYER_ID_INGAME", true, true);
