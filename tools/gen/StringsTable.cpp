@@ -273,8 +273,8 @@ constexpr PlacedString kTable[] = {
      "Bonus pieces! A bomb blasts everything around it and a line piece sweeps its whole row. Swap two "
      "bonus pieces together for an even bigger effect!"},
     {ENTRY(STR_TUT_MINIGAME),
-     "Slingshot time! Grab the stone, pull back and let go to launch it. Click while a special stone "
-     "flies to use its power. Topple every target to win!"},
+     "Slingshot time! Knock down every target you see here to win. Then the view turns to your sling: "
+     "grab the stone, pull back and let go. Click while a special stone flies to use its power."},
 
     // The board's level-over banner when no move could ever be made.
     {ENTRY(STR_LOST_NOMOVES), "No move can be made!"},
