@@ -192,19 +192,19 @@ TEST_F(MinigameRender, TheScoreBarFillsAsFarAsTheScoreAndItsTicksLightWhenReache
 }
 
 // The score is written on a baseline three rows above the screen's bottom
-// edge: the HUD's panel closes with its golden rim on the last rows instead
-// of running on under the edge.
-TEST_F(MinigameRender, TheHudPanelClosesOnTheScreensLastRows) {
+// edge: the HUD's panel and the medallion under the texts run on under the
+// edge, so the last rows under the score and beside it are their cloth, not
+// a rim; the panel's golden rim runs down its sides to the edge.
+TEST_F(MinigameRender, TheHudPanelRunsOnUnderTheScreensBottomEdge) {
     ASSERT_EQ(g_Box.LoadLevel(5), S_OK);
     View(g_Box.maxZoom, 0.0f);
     g_Box.fadeTimer = 1.0f;
     const std::vector<uint32_t> px = Frame();
     auto red = [&](int x, int y) { return (px[static_cast<size_t>(y) * 1024 + x] >> 16) & 0xFF; };
     auto blue = [&](int x, int y) { return px[static_cast<size_t>(y) * 1024 + x] & 0xFF; };
-    for (int x : {600, 860}) {
-        EXPECT_GT(blue(x, 755), red(x, 755)) << "the violet cloth above the rim, x " << x;
-        EXPECT_GT(red(x, 766), blue(x, 766) + 60) << "the golden rim on the last rows, x " << x;
-    }
+    for (int x : {470, 550, 600, 860})
+        for (int y : {755, 767}) EXPECT_GT(blue(x, y), red(x, y)) << "cloth at (" << x << ", " << y << ")";
+    for (int y : {740, 767}) EXPECT_GT(red(427, y), blue(427, y) + 60) << "the golden side rim, row " << y;
 }
 
 TEST_F(MinigameRender, NothingIsDrawnWithoutALevel) {

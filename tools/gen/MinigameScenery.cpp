@@ -371,16 +371,20 @@ void PaintScenery(SpriteSet& set) {
 
 namespace {
 
-constexpr Box kPanel = {424, 676, 448, 92};   // its bottom rim on the screen's last rows
-constexpr Box kMedal = {436, 686, 146, 80};   // under the four texts, down to row 765
+// The panel and the medallion under the texts stand on the screen's bottom
+// edge: drawn kOffScreen rows taller than what shows, their bottom rims lie off
+// the screen, so the score (its baseline three rows above the edge) has the
+// medallion's open cloth under it, not a rim.
+constexpr int kOffScreen = 24;
+constexpr Box kPanel = {424, 672, 448, 96};   // down to the screen's last row
+constexpr Box kMedal = {436, 682, 146, 86};   // under the four texts, rows 700 to 765
 constexpr Box kPause = {12, 12, 52, 52};      // the pause button's click area
 
-// The plate with a gold rim; its bottom rim is thinner (bottom px), as the
-// score's baseline lies three rows above the screen's edge.
-void Plate(Canvas& c, double x, double y, double w, double h, double r, double bottom) {
+// The plate with a gold rim.
+void Plate(Canvas& c, double x, double y, double w, double h, double r) {
     c.RoundRect(x, y, w, h, r).Shadow(0, -1, 5, 0x90000000).Fill(kRimDark);
     c.RoundRect(x + 1.5, y + 1.5, w - 3, h - 3, r - 1.5).Fill(Paint::Vertical(y, y + 20, kGoldLight, kGoldDeep));
-    c.RoundRect(x + 5, y + 5, w - 10, h - 5 - bottom, r - 4)
+    c.RoundRect(x + 5, y + 5, w - 10, h - 10, r - 4)
         .Fill(Paint::Vertical(y, y + h, kViolet, kVioletDeep))
         .Stroke(kRimDark, 1.2);
 }
@@ -389,7 +393,7 @@ Image Panel() {
     const int pad = 8;
     Canvas c(kPanel.w + 2 * pad, kPanel.h + pad);  // ends with the screen's last row
     const double x = pad, y = pad;
-    Plate(c, x, y, kPanel.w, kPanel.h, 14, 2.5);
+    Plate(c, x, y, kPanel.w, kPanel.h + kOffScreen, 14);
     // Faint stars in the cloth.
     Rng rng(0x4D47u);
     for (int i = 0; i < 26; ++i)
@@ -397,10 +401,11 @@ Image Panel() {
             .Fill(WithAlpha(kGoldLight, rng.Range(0.15, 0.35)));
     // The medallion under the texts.
     const double mx = x + kMedal.x - kPanel.x, my = y + kMedal.y - kPanel.y;
-    c.RoundRect(mx, my, kMedal.w, kMedal.h, 12).Fill(Paint::Vertical(my, my + kMedal.h, 0xFF120A28, 0xFF2A1C52))
+    c.RoundRect(mx, my, kMedal.w, kMedal.h + kOffScreen, 12)
+        .Fill(Paint::Vertical(my, my + kMedal.h, 0xFF120A28, 0xFF2A1C52))
         .Stroke(kRimDark, 2);
-    c.RoundRect(mx + 1, my + 1, kMedal.w - 2, kMedal.h - 2, 11).Stroke(WithAlpha(kGold, 0.6), 1.2);
-    c.Rect(mx + 20, my + 46, kMedal.w - 40, 1.2)
+    c.RoundRect(mx + 1, my + 1, kMedal.w - 2, kMedal.h + kOffScreen - 2, 11).Stroke(WithAlpha(kGold, 0.6), 1.2);
+    c.Rect(mx + 20, my + 50, kMedal.w - 40, 1.2)
         .Fill(Paint::Linear(mx + 20, 0, mx + kMedal.w - 20, 0, {{0, 0x00E9B949}, {0.5, 0xC0E9B949}, {1, 0x00E9B949}}));
     // The trough behind the score bar.
     const double bx = x + kBarX - kPanel.x, by = y + kBarY - kPanel.y;
