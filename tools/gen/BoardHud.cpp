@@ -226,8 +226,12 @@ Image MeterGlass() {
 
 // Drawn centred at (133, 20): it hangs from above the screen's top edge, so
 // the caption (rows 4-13) and the number (rows 20-33) both sit in its body.
+// Its width and depth bring its lower left part onto the line of the first
+// level's popup arrow, which points up and to the left along x - y = 30 from
+// about (135, 105): the line crosses its bottom edge some 24 px in from the
+// corner.
 Image MovesBox() {
-    const int w = 112, h = 56, pad = 6;
+    const int w = 150, h = 64, pad = 6;
     Canvas c(w + 2 * pad, h + 2 * pad);
     const double x = pad, y = pad;
     RimmedPlate(c, x, y, w, h, 14, 6, Paint::Vertical(y, y + h, kGoldLight, kGoldDeep),

@@ -356,10 +356,14 @@ std::vector<int> PointerFrames(SpriteSet& set) {
 std::vector<int> PopupFrames(SpriteSet& set) {
     const int p = 16;
     std::vector<int> f = NinePiece(set, BoxMaster(p, 16, 14, 0xFF9ED8F0, 0x80FFFFFF, 0xF0142040, 3, 0x6000A0FF), p, 16);
-    // 9: the arrow, its tip at the origin, pointing +x.
+    // 9: the arrow, its tip at the origin, pointing +x: warm gold in a dark
+    // outline, so that it stands out on the sky and water blues of the
+    // backgrounds as on the violet of the display.
     Canvas a(66, 40);
     a.Polygon({{2, 13}, {38, 13}, {38, 3}, {62, 20}, {38, 37}, {38, 27}, {2, 27}})
-        .Shadow(1, 2, 2, 0x80000000).Fill(Paint::Vertical(3, 37, 0xFFB8F0FF, 0xFF2A9AD8)).Stroke(0xFF0A2A4A, 1.8);
+        .Shadow(1, 2, 3, 0xA0000000)
+        .Fill(Paint::Vertical(3, 37, 0xFFFFF2A8, 0xFFF07A10))
+        .Stroke(0xFF3A1A00, 2.4);
     f.push_back(Placed(set, a.ToImage(), -62, -20));
     // 10: the icon, centred: a round badge with an exclamation mark.
     Canvas i(60, 60);
