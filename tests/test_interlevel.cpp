@@ -361,6 +361,37 @@ TEST_F(InterlevelTest, ArrowsStopAtTheEndsAndChaptersWaitForTheScroll) {
     EXPECT_EQ(screen.m_ChosenChapter, 4);
 }
 
+// A settled page shows its three chapters and nothing of the others (the
+// card resting just outside them, behind an arrow, is wholly faded out);
+// while the page slides, the card coming in shows as it fades in.
+TEST_F(InterlevelTest, SettledPagesShowOnlyTheirThreeChapters) {
+    g_UserProgress.LevelsCompleted = 120;
+    OpenChapters();
+    const IntRect right = screen.m_Sprites.GetFrameRect(1, 2);
+    auto pictureAlpha = [](const std::vector<Drawn>& drawn, int chapter) {
+        for (const Drawn& d : drawn)
+            if (d.animation == 5 && d.frame == chapter && !d.additive) return static_cast<int>(d.colour >> 24);
+        return -1;
+    };
+    for (int page = 0; page <= 2; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        if (page > 0) {
+            ClickAt(right.x + 5, right.y + 5);
+            for (int i = 0; i < 6; ++i) Frame();
+            const int coming = pictureAlpha(Render(), page + 2);
+            EXPECT_GT(coming, 0);
+            EXPECT_LT(coming, 255);
+            for (int i = 0; i < 200 && !screen.Settled(); ++i) Frame();
+            ASSERT_TRUE(screen.Settled());
+        }
+        const std::vector<Drawn> drawn = Render();
+        for (int chapter = 0; chapter < 5; ++chapter) {
+            const bool shown = chapter >= page && chapter < page + 3;
+            EXPECT_EQ(pictureAlpha(drawn, chapter), shown ? 255 : 0) << "chapter " << chapter;
+        }
+    }
+}
+
 TEST_F(InterlevelTest, BackLeadsFromTheLevelsToTheChaptersAndFromThereToTheMenu) {
     OpenLevels();
     const IntRect back = screen.m_Sprites.GetFrameRect(1, 0);

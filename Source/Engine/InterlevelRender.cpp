@@ -113,7 +113,10 @@ void CInterlevel::RenderChapterView() {
     const float a = m_ChapterAlpha;
     const IntSize base = FrameSize(3, 0);
     const float w = static_cast<float>(base.width), h = static_cast<float>(base.height);
-    // Chapters fade out as they scroll past the visible three.
+    // Chapters fade out as they scroll past the visible three, over one step
+    // of the drawn spacing: a card resting in the place just outside them
+    // (the fourth card, behind the right arrow) is wholly faded out.
+    const float fadeSpan = w + 30.0f;
     const int32_t iconWidth = FrameSize(2, 3).width;
 
     for (int32_t i = 0; i < INTERLEVEL_CHAPTERS; ++i) {
@@ -122,8 +125,8 @@ void CInterlevel::RenderChapterView() {
         const int32_t y = static_cast<int32_t>(384.0f - h / 2.0f);
         const float fx = static_cast<float>(x), fy = static_cast<float>(y);
         float f = 1.0f;
-        if (fi < m_PagePos) f = std::fmax(0.0f, 1.0f - (162.0f - fx) / (w + 50.0f));
-        else if (fi > m_PagePos + 2.0f) f = std::fmax(0.0f, 1.0f - (fx - 662.0f) / (w + 50.0f));
+        if (fi < m_PagePos) f = std::fmax(0.0f, 1.0f - (162.0f - fx) / fadeSpan);
+        else if (fi > m_PagePos + 2.0f) f = std::fmax(0.0f, 1.0f - (fx - 662.0f) / fadeSpan);
         f = std::fmin(f, 1.0f);
         const uint32_t white = White(a * f);
         if (!ChapterUnlocked(i)) {
