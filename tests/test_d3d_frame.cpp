@@ -318,14 +318,17 @@ INSTANTIATE_TEST_SUITE_P(Seeds, D3DFrameRandom, ::testing::Values(1u, 2u, 3u),
 
 // Frames that change nearly the whole screen, a few in a row, have the device
 // draw the next ones directly, and then defer again, the first of those
-// frames redrawn whole; frames that change four fifths of it stay deferred.
+// frames redrawn whole; frames that change four fifths of it stay deferred,
+// and so do frames whose few changed tiles are spread over the whole screen
+// (their damage is merged into one box for drawing, as large as the screen).
 TEST(D3DFrame, FramesThatChangeNearlyEverythingAreDrawnDirectlyForAWhile) {
     struct Case {
         int changedRows;  // of the 24 rows of tiles, the top ones change every frame
+        bool spread;      // or one tile in each row, on a diagonal from corner to corner
         bool direct;
-    } cases[] = {{24, true}, {22, true}, {19, false}, {2, false}};
+    } cases[] = {{24, false, true}, {22, false, true}, {19, false, false}, {2, false, false}, {24, true, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.changedRows);
+        SCOPED_TRACE(testing::Message() << c.changedRows << (c.spread ? " spread" : ""));
         Device d(true);
         ASSERT_NE(d.dev, nullptr);
         IDirect3DDevice9::Impl& impl = *d.dev->m_Impl;
@@ -333,8 +336,16 @@ TEST(D3DFrame, FramesThatChangeNearlyEverythingAreDrawnDirectlyForAWhile) {
         auto draw = [&](bool change) {
             if (change) colour += 0x010203u;
             d.dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1, 0);
-            RECT top{0, 0, 1024, c.changedRows * 32};
-            d.dev->Clear(1, &top, D3DCLEAR_TARGET, colour, 1, 0);
+            if (c.spread) {
+                for (int row = 0; row < c.changedRows; ++row) {
+                    const int x = row * 32 * 31 / 23;
+                    RECT tile{x, row * 32, x + 32, row * 32 + 32};
+                    d.dev->Clear(1, &tile, D3DCLEAR_TARGET, colour, 1, 0);
+                }
+            } else {
+                RECT top{0, 0, 1024, c.changedRows * 32};
+                d.dev->Clear(1, &top, D3DCLEAR_TARGET, colour, 1, 0);
+            }
             d.dev->Present();
         };
         draw(true);  // the first frame, whole
@@ -342,6 +353,9 @@ TEST(D3DFrame, FramesThatChangeNearlyEverythingAreDrawnDirectlyForAWhile) {
         const uint32_t lastDeferred = colour;
         EXPECT_EQ(impl.deferredFrames, 4u);
         EXPECT_EQ(d3d::Deferring(impl), !c.direct);
+        if (c.spread) {
+            EXPECT_EQ(impl.damagedPixels, 1024u * 768u);  // drawn as one box
+        }
         if (!c.direct) continue;
         int direct = 0;
         for (; !d3d::Deferring(impl) && direct < 100; ++direct) draw(true);
@@ -408,6 +422,56 @@ TEST(D3DFrame, AnUnchangedFrameWorksOutNothingAndAMovedSpriteLittle) {
     d.dev->Present();
     EXPECT_GT(d.dev->m_Impl->damagedPixels, 0u);
     EXPECT_LE(d.dev->m_Impl->damagedPixels, 4u * 32u * 32u);
+}
+
+// The glints' additive block spans the box of all its quads, black between
+// them: a change in one corner redraws the tiles there, not the whole box,
+// and the frame is still the whole redraw's.
+TEST(D3DFrame, AGlintBlockChangingInOneCornerRedrawsOnlyThere) {
+    Device deferred(true), whole(false);
+    ASSERT_NE(deferred.dev, nullptr);
+    ASSERT_NE(whole.dev, nullptr);
+    auto draw = [](Device& d, uint32_t corner) {
+        d.dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF203040u, 1, 0);
+        d.SetBlend(2);
+        d.dev->SetTexture(0, d.tex[0]);
+        d.dev->SetTexture(1, d.tex[2]);
+        d.dev->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+        d.dev->SetFVF(D3DFVF_TLVERTEX2);
+        std::vector<D3DTLVERTEX2> v;
+        auto quad = [&](float x, float y, uint32_t c) {
+            const D3DTLVERTEX2 tl{x, y, 0, 1, c, 0, 0, 0, 0}, tr{x + 60, y, 0, 1, c, 0.4f, 0, 0.9f, 0};
+            const D3DTLVERTEX2 bl{x, y + 60, 0, 1, c, 0, 0.4f, 0, 0.9f},
+                br{x + 60, y + 60, 0, 1, c, 0.4f, 0.4f, 0.9f, 0.9f};
+            v.insert(v.end(), {tl, tr, br, tl, br, bl});
+        };
+        quad(40, 40, corner);
+        quad(900, 680, 0xFFFFFFFFu);
+        d.dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 4, v.data(), sizeof(D3DTLVERTEX2));
+        d.dev->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+        d.dev->SetTexture(1, nullptr);
+        d.dev->SetTexture(0, nullptr);
+        d.dev->Present();
+    };
+    IDirect3DDevice9::Impl& impl = *deferred.dev->m_Impl;
+    for (uint32_t corner : {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFF808080u}) {
+        SCOPED_TRACE(testing::Message() << std::hex << corner);
+        const bool first = impl.tileKeysValid == false;
+        draw(deferred, corner);
+        draw(whole, corner);
+        std::vector<uint32_t> a, b;
+        ASSERT_TRUE(deferred.dev->ReadPixels(a));
+        ASSERT_TRUE(whole.dev->ReadPixels(b));
+        size_t at = 0;
+        EXPECT_EQ(CountDifferences(a, b, &at), 0u) << "first at (" << at % 1024 << ", " << at / 1024 << ")";
+        if (first) continue;
+        if (corner == 0xFFFFFFFFu) {
+            EXPECT_EQ(impl.damagedPixels, 0u);
+        } else {
+            EXPECT_GT(impl.damagedPixels, 0u);
+        }
+        EXPECT_LE(impl.damagedPixels, 9u * 32u * 32u);
+    }
 }
 
 // A window (SDL's dummy video driver gives it a surface) with SDL's software

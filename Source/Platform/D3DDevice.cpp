@@ -126,6 +126,8 @@ bool PresentToWindowSurface(IDirect3DDevice9::Impl& d) {
             r.y += y0;
         }
         if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
+        ++d.counts.presents;
+        for (const SDL_Rect& r : rects) d.counts.pixelsSent += static_cast<uint64_t>(r.w) * r.h;
         if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
         d3d::PaceLikeVsync(d);
         return true;
@@ -166,6 +168,9 @@ bool PresentToWindowSurface(IDirect3DDevice9::Impl& d) {
     if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
     // Shown as the renderer's present shows it (which would push the whole
     // surface every time), paced as it paces.
+    ++d.counts.presents;
+    ++d.counts.wholePresents;
+    d.counts.pixelsSent += static_cast<uint64_t>(out->w) * out->h;
     SDL_UpdateWindowSurface(window);
     d3d::PaceLikeVsync(d);
     return true;

@@ -33,10 +33,14 @@ constexpr int kTile = 1 << kTileShift;
 // draw reaching into it a set-up of its own.
 constexpr size_t kMaxRects = 16;
 constexpr int kDenseShare = 60;  // per cent
-// A frame whose damage covers at least kFullShare per cent of the screen
-// changes nearly everything; after kFullRun of them in a row the next
-// kDirectRun frames are drawn directly. The main menu's animations change
-// about four fifths of it, where deferring still pays.
+// A frame whose changed tiles cover at least kFullShare per cent of the
+// screen changes nearly everything; after kFullRun of them in a row the next
+// kDirectRun frames are drawn directly. What counts is the tiles that
+// changed, not the damage they are merged into for drawing: a few changes
+// spread over the screen merge into a box as large as the screen, yet a
+// direct frame would draw all of it and send the window all of it, where a
+// deferred one sends only the changed tiles. The main menu's animations
+// change about half of it, where deferring still pays.
 constexpr uint64_t kFullShare = 90;
 constexpr int kFullRun = 3;
 constexpr int kDirectRun = 30;
@@ -133,6 +137,32 @@ void AddGeometryPiece(IDirect3DDevice9::Impl& d, IDirect3DTexture9* texture, con
 struct Tiles {
     int across, down;
 };
+
+// The key a per-tile block gives the tile (x0, y0)-(x1, y1): its pixels over
+// the tile, where they are; false when it adds nothing there (black or no
+// pixel at all), so that the tile's key is as if the block were not drawn.
+bool BlockTileKey(const IDirect3DDevice9::Impl& d, const FramePiece& p, int x0, int y0, int x1, int y1, uint64_t* key) {
+    x0 = std::max(x0, p.ox);
+    y0 = std::max(y0, p.oy);
+    x1 = std::min(x1, p.ox + p.w);
+    y1 = std::min(y1, p.oy + p.h);
+    if (x1 <= x0 || y1 <= y0) return false;
+    const uint32_t* pixels = &d.framePixels[p.firstPixel];
+    const size_t n = static_cast<size_t>(x1 - x0);
+    bool adds = false;
+    for (int y = y0; y < y1 && !adds; ++y) {
+        const uint32_t* row = pixels + static_cast<size_t>(y - p.oy) * p.w + (x0 - p.ox);
+        for (size_t i = 0; i < n && !adds; ++i) adds = (row[i] & 0xFFFFFFu) != 0;
+    }
+    if (!adds) return false;
+    Hasher hash;
+    hash.Add(p.hash);
+    hash.Add((static_cast<uint64_t>(x0) << 48) | (static_cast<uint64_t>(y0) << 32) | (static_cast<uint64_t>(x1) << 16) |
+             static_cast<uint64_t>(y1));
+    for (int y = y0; y < y1; ++y) hash.Bytes(pixels + static_cast<size_t>(y - p.oy) * p.w + (x0 - p.ox), n * 4);
+    *key = hash.Value();
+    return true;
+}
 
 // The tiles a piece's box touches, inclusive; false when it has no pixel.
 bool TileRange(const FramePiece& p, int* tx0, int* ty0, int* tx1, int* ty1) {
@@ -308,14 +338,17 @@ bool Deferring(const IDirect3DDevice9::Impl& d) {
 }
 
 void EndFrame(IDirect3DDevice9::Impl& d) {
+    d.counts.redrawnPixels += d.frameDamage;
     if (d.directFrames > 0) {
         --d.directFrames;
+        ++d.counts.directFrames;
+        d.counts.redrawnPixels += static_cast<uint64_t>(d.width) * d.height;
     } else if (Deferring(d)) {
         ++d.deferredFrames;
         const uint64_t all = static_cast<uint64_t>(d.width) * d.height;
         // A frame drawn whole because the tiles could not be compared says
         // nothing about how much the frames change.
-        const bool full = d.frameDamageKnown && d.frameDamage * 100 >= all * kFullShare;
+        const bool full = d.frameDamageKnown && d.frameChanged * 100 >= all * kFullShare;
         d.fullFrames = full ? d.fullFrames + 1 : 0;
         if (d.fullFrames >= kFullRun) {
             d.fullFrames = 0;
@@ -323,6 +356,7 @@ void EndFrame(IDirect3DDevice9::Impl& d) {
         }
     }
     d.frameDamage = 0;
+    d.frameChanged = 0;
     d.frameDamageKnown = true;
 }
 
@@ -375,6 +409,18 @@ void DeferBlock(IDirect3DDevice9::Impl& d, const uint32_t* pixels, int w, int h,
     Hasher hash;
     hash.Add(FramePiece::Block);
     hash.Add(static_cast<uint64_t>(mode));
+    // The glints' block spans the box of all the quads shining at once (a
+    // band across the board as the shine wave passes) and is black between
+    // them: taken whole, every tile of that box would change with every
+    // step of the wave.
+    p.perTile =
+        !p.wholeBox && mode == SDL_BLENDMODE_ADD && BlockOneToOne(vertices, indices, w, h, texW, texH, &p.ox, &p.oy);
+    if (p.perTile) {
+        p.hash = hash.Value();
+        BoxAround(vertices, 4, d.width, d.height, p);
+        d.pieces.push_back(p);
+        return;
+    }
     hash.Add((static_cast<uint64_t>(w) << 32) | static_cast<uint32_t>(h));
     hash.Add((static_cast<uint64_t>(texW) << 32) | static_cast<uint32_t>(texH));
     hash.Bytes(indices, 6 * sizeof(int));
@@ -433,7 +479,10 @@ void ResolveFrame(IDirect3DDevice9* device) {
             for (int tx = tx0; tx <= tx1; ++tx) {
                 if (triangle && !reach.Touches(tx * kTile, ty * kTile, (tx + 1) * kTile, (ty + 1) * kTile)) continue;
                 const size_t i = static_cast<size_t>(ty) * t.across + tx;
-                keys[i] = Mix(keys[i] ^ p.hash);
+                uint64_t hash = p.hash;
+                if (p.perTile && !BlockTileKey(d, p, tx * kTile, ty * kTile, (tx + 1) * kTile, (ty + 1) * kTile, &hash))
+                    continue;
+                keys[i] = Mix(keys[i] ^ hash);
                 state[i] |= 1;
                 if (p.kind == FramePiece::Clear ||
                     (p.kind == FramePiece::ClearRect && p.x0 <= tx * kTile && p.y0 <= ty * kTile &&
@@ -455,7 +504,15 @@ void ResolveFrame(IDirect3DDevice9* device) {
     // over a clear, and are drawn again as they were; the window need not
     // take them again.
     if (d.presentTiles.size() != count) d.presentTiles.assign(count, 1);
-    for (size_t i = 0; i < count; ++i) d.presentTiles[i] |= damaged(i) ? 1 : 0;
+    uint64_t changed = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (!damaged(i)) continue;
+        d.presentTiles[i] = 1;
+        const int tx = static_cast<int>(i % t.across), ty = static_cast<int>(i / t.across);
+        changed +=
+            static_cast<uint64_t>(std::min(kTile, d.width - tx * kTile)) * std::min(kTile, d.height - ty * kTile);
+    }
+    d.frameChanged += changed;
     // Pieces SDL may draw take their whole box into the damage, or none of it.
     auto growWhole = [&]() {
         for (bool changed = true; changed;) {

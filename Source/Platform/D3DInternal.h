@@ -57,7 +57,22 @@ struct FramePiece {
     int w = 0, h = 0, texW = 0, texH = 0;
     D3DCOLOR colour = 0;                   // clears
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;    // what it can touch, cut to the back buffer
+    // Block: an additive block laid one to one with its top left here; each
+    // tile takes into its key only the block's pixels over it, and none
+    // where they add nothing (hash then holds the blend alone).
+    bool perTile = false;
+    int ox = 0, oy = 0;
     uint64_t hash = 0;
+};
+
+// What the frames presented into a window cost beyond their drawing, counted
+// since the device was made (benchmarks read differences).
+struct PresentCounts {
+    uint64_t presents = 0;       // presents into the window
+    uint64_t wholePresents = 0;  // of them, the whole window sent
+    uint64_t pixelsSent = 0;     // window pixels sent to the window system
+    uint64_t directFrames = 0;   // frames drawn directly, not deferred
+    uint64_t redrawnPixels = 0;  // back-buffer pixels deferred frames worked out
 };
 
 struct IDirect3DDevice9::Impl {
@@ -125,6 +140,7 @@ struct IDirect3DDevice9::Impl {
     // a few in a row the device draws directly for a while, then defers again
     // (the first deferred frame after that is drawn whole).
     uint64_t frameDamage = 0;              // pixels this frame's resolves worked out
+    uint64_t frameChanged = 0;             // of them, in tiles whose draws changed
     bool frameDamageKnown = true;          // every resolve of this frame compared tiles
     int fullFrames = 0;                    // deferred frames in a row that changed nearly everything
     int directFrames = 0;                  // frames still to draw directly
@@ -132,6 +148,7 @@ struct IDirect3DDevice9::Impl {
     std::vector<uint8_t> tileScratch;
     std::vector<SDL_Rect> damageRects;
     std::vector<int> runIndices;
+    PresentCounts counts;
 
     // The two-texture compositor's streaming texture.
     SDL_Texture* composeTexture = nullptr;
@@ -190,6 +207,9 @@ void RecordGeometry(IDirect3DDevice9::Impl& d, const IDirect3DTexture9* recordTe
 // or the layer leaves it to SDL.
 bool DrawBlockSoftware(IDirect3DDevice9::Impl& d, const uint32_t* pixels, int w, int h, int texW, int texH,
                        const SDL_Vertex* vertices, const int* indices, int mode);
+// True when DrawBlockSoftware puts the block's pixel (i, j) on the back
+// buffer's pixel (*x + i, *y + j), no other, unscaled and unmodulated.
+bool BlockOneToOne(const SDL_Vertex* vertices, const int* indices, int w, int h, int texW, int texH, int* x, int* y);
 // The two-texture draw: composes the triangles on the CPU and draws the result.
 HRESULT DrawTwoTextureTriangles(IDirect3DDevice9* device, const D3DTLVERTEX2* const* triangleVertices,
                                 size_t triangleCount);

@@ -1196,6 +1196,20 @@ bool SoftwareQuad(const SDL_Vertex* vertices, const int* prev, const int* cur, i
     return true;
 }
 
+bool BlockOneToOne(const SDL_Vertex* vertices, const int* indices, int w, int h, int texW, int texH, int* x, int* y) {
+    Quad q;
+    if (!RectangleQuad(vertices, indices, indices + 3, texW, texH, &q)) return false;
+    const bool white = q.colour.r == 255 && q.colour.g == 255 && q.colour.b == 255 && q.colour.a == 255;
+    const int x0 = static_cast<int>(q.dst.x), y0 = static_cast<int>(q.dst.y);
+    if (!white || q.src.x != 0 || q.src.y != 0 || q.src.w != w || q.src.h != h) return false;
+    if (q.dst.x != static_cast<float>(x0) || q.dst.y != static_cast<float>(y0) || q.dst.w != static_cast<float>(w) ||
+        q.dst.h != static_cast<float>(h))
+        return false;
+    *x = x0;
+    *y = y0;
+    return true;
+}
+
 bool DrawBlockSoftware(IDirect3DDevice9::Impl& d, const uint32_t* pixels, int w, int h, int texW, int texH,
                        const SDL_Vertex* vertices, const int* indices, int mode) {
     Quad q;
