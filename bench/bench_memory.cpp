@@ -8,10 +8,18 @@
 // second. Resident memory must stay flat.
 //
 //   build/release/bench/bench_memory [seconds per stretch] [--window | --paced] [--profile] [--whole]
+//                                    [--only idle,menu,map,board,minigame] [--seconds] [--xserver PID]
 //
 // --profile also breaks each stretch's drawing down by kind of draw and blend
 // (its clock readings cost some CPU of their own); --whole has the software
-// back buffer draw every frame whole, not only where it changed.
+// back buffer draw every frame whole, not only where it changed. Every
+// stretch is also summed up second by second (the median second's share of a
+// core, the highest, and how many seconds cost more than twice the median),
+// so that a few expensive seconds do not hide in the mean; --seconds prints
+// each second (the game's CPU, the X server's when --xserver gives its
+// process, frames, presents and how many sent the whole window, pixels sent
+// to the window and pixels the frames worked out, frames drawn directly).
+// --only measures just the stretches named (the others are passed through).
 //
 // Headless by default (virtual clock at 60 frames a second, software
 // renderer, as fast as the CPU goes); --window opens the real window on the
@@ -31,6 +39,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Engine/Box.h"
 #include "Engine/ControlsManager.h"
@@ -89,23 +98,101 @@ void SleepUntil(double when) {
 }
 bool g_Whole = false;  // every frame drawn whole
 
+// One second of a stretch: CPU of the game (all its threads) and, when its
+// process is given, of the X server, as shares of a core; frames drawn; what
+// the presents sent and the frames worked out.
+struct Second {
+    double cpu = 0.0, xCpu = -1.0;
+    int frames = 0;
+    PresentCounts counts;
+};
+
 struct Stretch {
     DrawProfile profile;
     int frames = 0;
     double wall = 0.0, cpu = 0.0;
     double rssStart = 0.0, rssEnd = 0.0, rssHigh = 0.0;
+    std::vector<Second> seconds;
+    bool skipped = false;  // left out by --only
+};
+
+int g_XServer = 0;         // the X server's process, whose CPU is read each second
+bool g_PerSecond = false;  // every second printed, not only the summary
+
+// CPU seconds used so far by a process (user and system), from /proc; -1
+// when it cannot be read.
+double ProcessCpu(int pid) {
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%d/stat", pid);
+    FILE* f = fopen(path, "r");
+    if (!f) return -1.0;
+    char line[1024];
+    const bool got = fgets(line, sizeof line, f) != nullptr;
+    fclose(f);
+    // The fields after the command's name (which may hold spaces) in
+    // parentheses; utime and stime are the 14th and 15th.
+    const char* p = got ? strrchr(line, ')') : nullptr;
+    unsigned long utime = 0, stime = 0;
+    if (!p || sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) != 2) return -1.0;
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+PresentCounts Counts(IDirect3DDevice9* device) { return device ? device->m_Impl->counts : PresentCounts{}; }
+
+PresentCounts operator-(const PresentCounts& a, const PresentCounts& b) {
+    PresentCounts c;
+    c.presents = a.presents - b.presents;
+    c.wholePresents = a.wholePresents - b.wholePresents;
+    c.pixelsSent = a.pixelsSent - b.pixelsSent;
+    c.directFrames = a.directFrames - b.directFrames;
+    c.redrawnPixels = a.redrawnPixels - b.redrawnPixels;
+    return c;
+}
+
+// Takes a second's record: what changed since the last.
+class SecondClock {
+public:
+    SecondClock(IDirect3DDevice9* device, double wall, double cpu) : m_Device(device) { Mark(wall, cpu, 0); }
+    // span: the second's length (of real time in a window; headless, the
+    // second of game time, whose CPU is that of a core running it in time).
+    Second Take(double wall, double cpu, int frames, double span) {
+        Second s;
+        const double x = g_XServer ? ProcessCpu(g_XServer) : -1.0;
+        s.cpu = span > 0 ? (cpu - m_Cpu) / span : 0.0;
+        if (x >= 0 && m_X >= 0 && wall > m_Wall) s.xCpu = (x - m_X) / (wall - m_Wall);
+        s.frames = frames - m_Frames;
+        s.counts = Counts(m_Device) - m_Counts;
+        Mark(wall, cpu, frames);
+        m_X = x;
+        return s;
+    }
+
+private:
+    void Mark(double wall, double cpu, int frames) {
+        m_Wall = wall;
+        m_Cpu = cpu;
+        m_Frames = frames;
+        m_Counts = Counts(m_Device);
+        if (m_X < 0 && g_XServer) m_X = ProcessCpu(g_XServer);
+    }
+    IDirect3DDevice9* m_Device;
+    double m_Wall = 0, m_Cpu = 0, m_X = -1.0;
+    int m_Frames = 0;
+    PresentCounts m_Counts;
 };
 
 // Runs the loop for the given seconds (of game time when headless, of real
 // time with a window), the pointer circling the screen unless idle.
 bool Run(double seconds, bool window, Stretch& out, bool idle = false) {
     const double frameStep = 1.0 / 60.0;
+    if (out.skipped) return true;
     out.rssStart = out.rssHigh = ResidentMiB();
     IDirect3DDevice9* device = DXUTGetD3D9Device();
     bench::UseWholeFrames(device, g_Whole);
     if (g_Profile && device) device->SetDrawProfile(&out.profile);
     const double w0 = Now(CLOCK_MONOTONIC), c0 = Now(CLOCK_PROCESS_CPUTIME_ID);
-    double elapsed = 0.0;
+    SecondClock clock(device, w0, c0);
+    double elapsed = 0.0, nextSecond = 1.0, lastSecond = w0;
     while (elapsed < seconds) {
         const double a = out.frames * 0.02;
         if (!idle)
@@ -114,6 +201,13 @@ bool Run(double seconds, bool window, Stretch& out, bool idle = false) {
         ++out.frames;
         if (g_Paced && !window) SleepUntil(w0 + out.frames * frameStep);
         elapsed = window ? Now(CLOCK_MONOTONIC) - w0 : out.frames * frameStep;
+        if (elapsed >= nextSecond) {
+            const double wall = Now(CLOCK_MONOTONIC);
+            out.seconds.push_back(
+                clock.Take(wall, Now(CLOCK_PROCESS_CPUTIME_ID), out.frames, window ? wall - lastSecond : 1.0));
+            lastSecond = wall;
+            nextSecond += 1.0;
+        }
         if (out.frames % 600 == 0) out.rssHigh = std::max(out.rssHigh, ResidentMiB());
     }
     out.wall = Now(CLOCK_MONOTONIC) - w0;
@@ -125,10 +219,36 @@ bool Run(double seconds, bool window, Stretch& out, bool idle = false) {
 }
 
 void Report(const char* name, const Stretch& s) {
+    if (s.skipped) return;
     printf("%-10s %7d frames %7.1f s  resident %7.1f MiB at the start, %7.1f at the end (highest %7.1f)  "
            "%7.3f ms CPU per frame, %5.1f %% of a core, %5.1f frames/s\n",
            name, s.frames, s.wall, s.rssStart, s.rssEnd, s.rssHigh, s.frames ? 1000.0 * s.cpu / s.frames : 0.0,
            s.wall > 0 ? 100.0 * s.cpu / s.wall : 0.0, s.wall > 0 ? s.frames / s.wall : 0.0);
+    if (!s.seconds.empty()) {
+        std::vector<double> cpu;
+        for (const Second& second : s.seconds) cpu.push_back(second.cpu);
+        std::sort(cpu.begin(), cpu.end());
+        const size_t n = cpu.size();
+        const double median = n % 2 ? cpu[n / 2] : 0.5 * (cpu[n / 2 - 1] + cpu[n / 2]);
+        const size_t over = static_cast<size_t>(cpu.end() - std::upper_bound(cpu.begin(), cpu.end(), 2.0 * median));
+        printf(
+            "%-10s by the second (%zu s): median %5.1f %%, highest %5.1f %%, %zu s (%.0f %%) over twice the "
+            "median\n",
+            "", n, 100.0 * median, 100.0 * cpu.back(), over, 100.0 * static_cast<double>(over) / n);
+    }
+    if (g_PerSecond) {
+        printf("  %4s %7s %7s %6s %8s %7s %10s %10s\n", "s", "game %", "X %", "frames", "presents", "whole", "Mpx sent",
+               "Mpx drawn");
+        for (size_t i = 0; i < s.seconds.size(); ++i) {
+            const Second& c = s.seconds[i];
+            char x[16] = "-";
+            if (c.xCpu >= 0) snprintf(x, sizeof x, "%.1f", 100.0 * c.xCpu);
+            printf("  %4zu %7.1f %7s %6d %8llu %7llu %10.3f %10.3f  direct %llu\n", i + 1, 100.0 * c.cpu, x, c.frames,
+                   static_cast<unsigned long long>(c.counts.presents),
+                   static_cast<unsigned long long>(c.counts.wholePresents), c.counts.pixelsSent / 1e6,
+                   c.counts.redrawnPixels / 1e6, static_cast<unsigned long long>(c.counts.directFrames));
+        }
+    }
     if (g_Profile && s.frames) bench::Report(name, s.frames, s.cpu, s.profile);
 }
 
@@ -163,11 +283,15 @@ bool Minigame(double seconds, bool window, Stretch& out) {
 int main(int argc, char** argv) {
     double seconds = 120.0;
     bool window = false;
+    const char* only = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (strcmp(argv[i], "--window") == 0) window = true;
         else if (strcmp(argv[i], "--profile") == 0) g_Profile = true;
         else if (strcmp(argv[i], "--paced") == 0) g_Paced = true;
         else if (strcmp(argv[i], "--whole") == 0) g_Whole = true;
+        else if (strcmp(argv[i], "--only") == 0 && i + 1 < argc) only = argv[++i];
+        else if (strcmp(argv[i], "--seconds") == 0) g_PerSecond = true;
+        else if (strcmp(argv[i], "--xserver") == 0 && i + 1 < argc) g_XServer = atoi(argv[++i]);
         else seconds = atof(argv[i]);
     }
     if (seconds <= 0.0) seconds = 120.0;
@@ -177,6 +301,17 @@ int main(int argc, char** argv) {
     const double startRss = ResidentMiB();
     int status = 0;
     Stretch menuIdle, menu, map, board, minigame;
+    if (only) {
+        // The stretches asked for by name, comma-separated; the others are
+        // passed through without being measured.
+        const std::string list = std::string(",") + only + ",";
+        auto wanted = [&](const char* name) { return list.find(std::string(",") + name + ",") != std::string::npos; };
+        menuIdle.skipped = !wanted("idle");
+        menu.skipped = !wanted("menu");
+        map.skipped = !wanted("map");
+        board.skipped = !wanted("board");
+        minigame.skipped = !wanted("minigame");
+    }
     // Through the intro to the menu, where a first player is typed in.
     if (!StepUntil([] { return Settled(SCREEN_MAINMENU) && g_ControlsManager.FindShownLayer("LAYER_ID_ADDUSER"); },
                    60 * 60)) {
