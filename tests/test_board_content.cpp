@@ -173,8 +173,8 @@ TEST_F(BoardContent, DisplayKeepsTheBoardsClickAreasAndDrawPoints) {
 
 // A little board drawn from the sets as the board draws them: tiles and the
 // frame around them by the border rule, pieces, a few specials, the display.
-// The results panels write their title 3 to 5 px below the strip's top edge
-// and their score lines from 8 px left of the results frame's box to 8 px
+// The results panels write their title about the strip's top edge and
+// their score lines from 8 px left of the results frame's box to 8 px
 // right of it: the strip's top piece rises above the edge with a plate for
 // the title, and the frame's border lies far enough outside its box.
 TEST_F(BoardContent, ResultsArtHoldsTheTitleAndTheScoreLines) {

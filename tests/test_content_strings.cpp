@@ -65,7 +65,7 @@ TEST_F(GeneratedStrings, FixedPositions) {
             EXPECT_EQ(Text(c.position), c.text) << c.position;
         }
     }
-    // The mini-game fits entry 200 to the width of 201.
+    // Entry 201, once the width the mini-game stretched 200 to, keeps its text.
     EXPECT_EQ(Text(200), Text(201));
     // The board copies 89 into 90 and 99 into 88.
     EXPECT_EQ(Text(88), Text(99));

@@ -9,8 +9,10 @@
 #include "Engine/Framework.h"
 #include "Engine/ParticlesManager.h"
 #include "Engine/Progress.h"
+#include "Engine/ResultsPanel.h"
 #include "Engine/StringsManager.h"
 #include "Engine/TexturedFont.h"
+#include "Platform/Text.h"
 
 namespace {
 
@@ -23,9 +25,6 @@ constexpr int32_t kFrameBand = 1;
 constexpr int32_t kTile = 1024;  // hills and ground repeat every screen width
 
 // UI set animations.
-constexpr int32_t kUiStrip = 0;
-constexpr int32_t kUiResultsFrame = 7;
-constexpr int32_t kUiStar = 11;
 constexpr int32_t kUiHint = 12;
 
 // An alpha from 0..1 as a byte, truncated and kept in range.
@@ -260,46 +259,16 @@ void CBox::RenderHUD() {
             g_pFontMed->DrawText(93, 509, 765, 0x12, c);
         }
     } else if (gameState == BOX_GAME_RESULTS) {
-        const bool shown = subState > 0;
-        const uint32_t R = shown ? 0xFFFFFFFF : AlphaByte(phaseTimer) << 24 | 0xFFFFFF;
-        DrawFullScreenQuad(device, shown ? 0x7F000000 : AlphaByte(0.5f * phaseTimer) << 24);
-        SpriteCollection& ui = g_ControlsManager.GetSprites();
-        DrawVerticalStrip(&ui, kUiStrip, 292, 120, 440, 540, R);
-
-        static CTextString line;
-        if (g_pFontOrange && g_StringsManager.SetText(&line, u"%s %d", g_StringsManager.GetText(STR_LEVEL),
-                                                      g_UserProgress.CurrentLevel + 1) >= 0)
-            g_pFontOrange->DrawText(&line, 512, 123, 0x22, R);
-
-        // Three star slots, the outer two tilted outward, filled as earned.
-        for (int32_t i = 0; i < 3; ++i) {
-            const float x = 412.0f + 100.0f * static_cast<float>(i), y = i == 1 ? 210.0f : 230.0f;
-            SetBatchTransform(1.0f, static_cast<float>(i - 1) * kPi / 10.0f, x, y);
-            DrawSpriteFrame(ui, 0.0f, 0.0f, kUiStar, 0, R);
-            if (i < stars) DrawSpriteFrame(ui, 0.0f, 0.0f, kUiStar, 1, R);
-        }
-        ResetBatchTransform();
-        DrawFrame(&ui, kUiResultsFrame, 340, 300, 350, 165, R);
-
-        if (g_pFontOrange) {
-            if (result == BOX_RESULT_WON) {
-                g_pFontOrange->DrawText(46, 512, 325, 0x22, R);
-                g_pFontOrange->DrawText(50, 332, 380, 9, R);
-                g_pFontOrange->DrawText(49, 332, 420, 9, R);
-                g_pFontOrange->DrawText(77, 692, 380, 0xC, R);
-                g_pFontOrange->DrawText(78, 692, 420, 0xC, R);
-            } else {
-                g_pFontOrange->DrawText(45, 512, 335, 0x22, R);
-                // The goal line sized to 340 pixels by its measuring entry.
-                const int32_t w = g_pFontOrange->Measure(201).width;
-                SetBatchTransform(w > 0 ? 340.0f / static_cast<float>(w) : 1.0f, 0.0f, 512.0f, 400.0f);
-                g_pFontOrange->DrawText(200, 0, 0, 0x22, R);
-                ResetBatchTransform();
-                if (g_pFontMed &&
-                    g_StringsManager.SetText(&line, u"(%s : %d)", g_StringsManager.GetText(STR_SCORE), score) >= 0)
-                    g_pFontMed->DrawText(&line, 512, 425, 0x22, R);
-            }
-        }
+        ResultsPanel panel;
+        panel.appear = phaseTimer;
+        panel.shown = subState > 0;
+        panel.levelNumber = g_UserProgress.CurrentLevel + 1;
+        panel.won = result == BOX_RESULT_WON;
+        panel.stars = stars;
+        panel.reason = STR_LOST_GOAL;
+        panel.details[0] = {STR_SCORE, FormatW(u"%d", score)};
+        panel.detailCount = 1;
+        DrawResultsPanel(device, panel);
         g_ParticlesManager.RenderSprites(0x20, true);
     }
     g_ParticlesManager.RenderSprites(0x40, true);

@@ -1,5 +1,6 @@
 // Small drawing helpers shared by the board's drawing files
-// (PlaygroundRender.cpp, PlaygroundHud.cpp, ActorsRender.cpp).
+// (PlaygroundRender.cpp, PlaygroundHud.cpp, ActorsRender.cpp) and the results
+// panel (ResultsPanel.cpp).
 #pragma once
 
 #include "Engine/SpriteCollection.h"

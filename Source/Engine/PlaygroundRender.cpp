@@ -4,15 +4,17 @@
 // display is in PlaygroundHud.cpp.
 #include <cmath>
 
+#include "Engine/Back.h"
 #include "Engine/ControlsManager.h"
 #include "Engine/Framework.h"
 #include "Engine/Maths.h"
 #include "Engine/ParticlesManager.h"
 #include "Engine/Playground.h"
 #include "Engine/PlaygroundDraw.h"
+#include "Engine/ResultsPanel.h"
 #include "Engine/StringsManager.h"
 #include "Engine/TexturedFont.h"
-#include "Engine/Back.h"
+#include "Platform/Text.h"
 
 BoardQuadVertex g_QuadBatch[QUAD_BATCH_VERTICES];
 int32_t g_QuadBatchCount = 0;
@@ -469,50 +471,23 @@ void CPlayground::RenderHint() {
 }
 
 void CPlayground::RenderResults() {
-    SpriteCollection& ui = g_ControlsManager.GetSprites();
-    const float veil = m_SubState >= 1 ? 127.0f : 0.5f * m_StateTime * 255.0f;
-    g_pSprite->Flush();
-    DrawFullScreenQuad(m_pDevice, D3DCOLOR_ARGB(Byte(veil), 0, 0, 0));
-    const float alpha = m_SubState >= 1 ? 1.0f : std::fmin(std::fmax(m_StateTime, 0.0f), 1.0f);
-    const D3DCOLOR white = White(alpha);
-    DrawVerticalStrip(&ui, 0, 292, 120, 440, 540, white);
-
-    static CTextString line;
-    if (g_pFontMed && g_StringsManager.SetText(&line, u"%s %d", g_StringsManager.GetText(STR_LEVEL), m_LevelIndex + 1) >= 0)
-        g_pFontMed->DrawText(&line, 512, 125, 0x22, white);
-
-    const float starX[3] = {412.0f, 512.0f, 612.0f}, starY[3] = {230.0f, 210.0f, 230.0f};
-    for (int32_t i = 0; i < 3; ++i) {
-        const float turn = static_cast<float>(i - 1) * kPi / 10.0f;
-        DrawTransformed(ui, starX[i], starY[i], 1.0f, turn, 11, 0, white);
-        if (m_Result == BOARD_RESULT_WON && i < m_Stars) DrawTransformed(ui, starX[i], starY[i], 1.0f, turn, 11, 1, white);
-    }
-    DrawFrame(&ui, 7, 330, 300, 370, 165, white);
-    TexturedFont* font = g_pFontOrange;
-    if (!font) return;
-    if (m_Result == BOARD_RESULT_WON) {
-        font->DrawText(46, 512, 325, 0x22, white);
-        // The score lines run between the panel's margins (x 322 to 702):
-        // the captions start at the left one, the figures end at the right.
-        font->DrawText(50, 322, 380, 0x20, white);
-        font->DrawText(49, 322, 420, 0x20, white);
-        font->DrawText(77, 702, 380, 0x24, white);
-        font->DrawText(78, 702, 420, 0x24, white);
-        return;
-    }
-    font->DrawText(45, 512, 335, 0x22, white);
+    ResultsPanel panel;
+    panel.appear = std::fmin(std::fmax(m_StateTime, 0.0f), 1.0f);
+    panel.shown = m_SubState >= 1;
+    panel.levelNumber = m_LevelIndex + 1;
+    panel.won = m_Result == BOARD_RESULT_WON;
+    panel.stars = panel.won ? m_Stars : 0;
+    const std::u16string score = FormatW(u"%d", static_cast<int32_t>(m_Score));
     if (m_LevelType == LEVEL_MOVES) {
-        font->DrawTextFit(200, 512, 400, 360, 0x22, white);
-        if (g_StringsManager.SetText(&line, u"(%s : %d)", g_StringsManager.GetText(STR_SCORE),
-                                     static_cast<int32_t>(m_Score)) >= 0)
-            font->DrawText(&line, 512, 425, 0x22, white);
+        panel.reason = STR_LOST_GOAL;
+        panel.details[0] = {STR_SCORE, score};
+        panel.detailCount = 1;
     } else {
-        font->DrawTextFit(199, 512, 390, 360, 0x22, white);
-        if (g_StringsManager.SetText(&line, u"(%s : %s)", g_StringsManager.GetText(STR_HUD_TARGET),
-                                     g_StringsManager.GetText(STR_SLOT_HUD_TARGET)) >= 0)
-            font->DrawText(&line, 512, 415, 0x22, white);
-        if (g_StringsManager.SetText(&line, u"(%s : %d)", g_StringsManager.GetText(STR_RESULT_YOURSCORE),
-                                     static_cast<int32_t>(m_Score)) >= 0)
-            font->DrawText(&line, 512, 435, 0x22, white);
+        const WCHAR* target = g_StringsManager.GetText(STR_SLOT_HUD_TARGET);
+        panel.reason = STR_LOST_TIMEUP;
+        panel.details[0] = {STR_HUD_TARGET, target ? target : u""};
+        panel.details[1] = {STR_RESULT_YOURSCORE, score};
+        panel.detailCount = 2;
     }
+    DrawResultsPanel(m_pDevice, panel);
 }

@@ -218,7 +218,8 @@ constexpr PlacedString kTable[] = {
     {ENTRY(STR_LBL_TIMEBONUS), "Time bonus"},
     {ENTRY(STR_LBL_MOVESBONUS), "Moves bonus"},
     {ENTRY(STR_LOST_TIMEUP), "Time is up!"},
-    // 201 only sets the width 200 is fitted to: keep the two the same.
+    // 201 is read by nothing now (the results panel fits 200 to its frame);
+    // it keeps its place and its text.
     {ENTRY(STR_LOST_GOAL), "Goal not reached"},
     {ENTRY(STR_LOST_GOAL_WIDTH), "Goal not reached"},
 

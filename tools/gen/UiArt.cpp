@@ -100,8 +100,8 @@ Image SideBar(int h) {
 }
 
 // The plain strip's top piece with the plate its title stands on: the
-// results panels and the ending write their title centred 3 to 5 px below
-// the strip's top edge, so the plate rises above the rim to hold it.
+// results panels and the ending write their title about the strip's top
+// edge, so the plate rises above the rim to hold it.
 Image TitledTop(const Image& top) {
     const int r = kPanelRim;
     Canvas c(top.w, top.h + kPanelPlateRise);
