@@ -185,9 +185,9 @@ TEST_F(BoardMatchTest, GateFillOpensTheCoveredCellsWithoutALine) {
     // looks two cells beyond it.
     for (uint32_t seed = 1; seed <= 30; ++seed) {
         ASSERT_TRUE(LoadBoard(board, BoardSpec{.map = {"0120---", "1201---", "20--+--", "01-----"}, .seed = seed}));
-        board.CellAt(7, 4)->content = 8;  // a drop item's cell opens as a colour piece
-        board.CellAt(6, 4)->content = 3;
-        board.CellAt(5, 4)->content = 10;
+        board.CellAt(7, 4)->content = LEVEL_CONTENT_DROPITEM;  // a drop item's cell opens as a colour piece
+        board.CellAt(6, 4)->content = LEVEL_CONTENT_LOCKED;
+        board.CellAt(5, 4)->content = LEVEL_CONTENT_BLOCKER2;
         board.FillBoard();
         for (int x = 1; x <= 7; ++x)
             for (int y = 1; y <= 4; ++y) {
