@@ -144,9 +144,11 @@ TEST_P(Raster, SpritesMatchSdl) {
         {"placed and scaled, normal", 1, Mixed, false},
         {"placed and scaled smoothly, normal", 1, Mixed, true},
         {"flipped, normal", 1, Flipped, false},
-        {"turned, normal", 1, Turned, true},
-        {"turned, additive", 2, Turned, true},
-        {"turned, no blending", 0, Turned, true},
+        // Turned sprites filtered smoothly are sampled so by the layer, not
+        // by SDL (TurnedSpritesSampleAsSmoothlyAsScaledOnes): here by nearest texels.
+        {"turned, normal", 1, Turned, false},
+        {"turned, additive", 2, Turned, false},
+        {"turned, no blending", 0, Turned, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,6 +196,106 @@ TEST_P(Raster, SpritesMatchSdl) {
         });
         ExpectSameFrame();
     }
+}
+
+// A sprite turned under smooth filtering is sampled as the smooth stretch
+// samples a scaled one: turned by a hair (enough to be drawn as triangles),
+// it gives the upright stretch's pixels within the hair's own difference
+// (inside its outline, which the triangles' edge rule draws), under every
+// blend, where nearest texels give others; and it reads only its own
+// rectangle of the texture, whatever surrounds it there.
+TEST_P(Raster, TurnedSpritesSampleAsSmoothlyAsScaledOnes) {
+    IDirect3DDevice9* dev = side[0].dev;
+    ID3DXSprite* sprite = side[0].sprite;
+    const RECT src{3, 5, 113, 97};  // across the opaque block's edges, the disc and the noise
+    auto draw = [&](int blend, float scale, float angle, float x, float y, D3DCOLOR colour, const RECT& r,
+                    bool smooth = true) {
+        dev->SetSamplerState(0, D3DSAMP_MINFILTER, smooth ? D3DTEXF_LINEAR : D3DTEXF_POINT);
+        dev->SetSamplerState(0, D3DSAMP_MAGFILTER, smooth ? D3DTEXF_LINEAR : D3DTEXF_POINT);
+        sprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_OBJECTSPACE);
+        SetBlend(side[0], blend);
+        D3DXMATRIX m;
+        D3DXVECTOR2 at(x, y);
+        D3DXMatrixAffineTransformation2D(&m, scale, nullptr, angle, &at);
+        sprite->SetTransform(&m);
+        sprite->Draw(side[0].tex[0], &r, nullptr, nullptr, colour);
+        sprite->End();
+    };
+    struct Case {
+        const char* name;
+        int blend;
+        float scale;
+        D3DCOLOR colour;
+    };
+    const Case cases[] = {
+        {"magnified, normal", 1, 2.5f, 0xFFFFFFFFu},
+        {"magnified, additive, tinted", 2, 3.0f, 0xC0FF8040u},
+        {"about one to one, no blending", 0, 1.0f, 0xFFFFFFFFu},
+        {"shrunk, normal, faded", 1, 0.6f, 0x80FFFFFFu},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        constexpr float kHair = 1e-4f;  // at most a fortieth of a pixel over the sprite
+        std::vector<uint32_t> upright, turned, nearest;
+        for (std::vector<uint32_t>* frame : {&upright, &turned, &nearest}) {
+            dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF305070u, 1.0f, 0);
+            draw(c.blend, c.scale, frame == &upright ? 0.0f : kHair, 100.25f, 60.25f, c.colour, src, frame != &nearest);
+            ASSERT_TRUE(dev->ReadPixels(*frame));
+        }
+        const int w = static_cast<int>((src.right - src.left) * c.scale);
+        const int h = static_cast<int>((src.bottom - src.top) * c.scale);
+        // Channels of the inside differing by more than the hair can make.
+        auto differing = [&](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+            int n = 0;
+            for (int y = 62; y < 60 + h - 1; ++y)
+                for (int x = 102; x < 100 + w - 1; ++x)
+                    for (int sh = 0; sh < 32; sh += 8) {
+                        const size_t i = static_cast<size_t>(y) * 1024 + x;
+                        n +=
+                            std::abs(static_cast<int>((a[i] >> sh) & 0xFF) - static_cast<int>((b[i] >> sh) & 0xFF)) > 3;
+                    }
+            return n;
+        };
+        EXPECT_EQ(differing(upright, turned), 0);
+        if (c.scale != 1.0f) {
+            EXPECT_GT(differing(turned, nearest), 100) << "nearest texels look otherwise";
+        }
+    }
+
+    // The sprite's rectangle in the middle of bright red texels: turned and
+    // magnified, none of the red shows.
+    IDirect3DTexture9* t = side[0].tex[1];
+    uint32_t* px = t->Pixels();
+    const uint32_t tw = t->GetWidth(), th = t->GetHeight();
+    for (uint32_t y = 0; y < th; ++y)
+        for (uint32_t x = 0; x < tw; ++x) {
+            const bool inside = x >= 40 && x < 80 && y >= 20 && y < 44;
+            const bool lit = (x / 4 + y / 4) % 2 == 0;
+            px[y * tw + x] = inside ? (lit ? 0xFFFFFFFFu : 0x00000000u) : 0xFFFF0000u;
+        }
+    t->Update();
+    dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    dev->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    dev->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    sprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_OBJECTSPACE);
+    SetBlend(side[0], 1);
+    D3DXMATRIX m;
+    D3DXVECTOR2 at(500.0f, 200.0f);
+    D3DXMatrixAffineTransformation2D(&m, 4.0f, nullptr, 0.6f, &at);
+    sprite->SetTransform(&m);
+    const RECT inner{40, 20, 80, 44};
+    sprite->Draw(t, &inner, nullptr, nullptr, 0xFFFFFFFFu);
+    sprite->End();
+    std::vector<uint32_t> frame;
+    ASSERT_TRUE(dev->ReadPixels(frame));
+    int lit = 0, reddish = 0;
+    for (uint32_t p : frame) {
+        const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF;
+        lit += g > 0;
+        reddish += r > g;
+    }
+    EXPECT_GT(lit, 4000) << "the sprite is drawn";
+    EXPECT_EQ(reddish, 0) << "pixels taking texels from outside the sprite's rectangle";
 }
 
 TEST_P(Raster, TrianglesMatchSdl) {

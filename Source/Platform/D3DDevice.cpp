@@ -328,9 +328,15 @@ HRESULT DrawGeometry(IDirect3DDevice9* device, IDirect3DTexture9* texture, const
     const bool known = CurrentBlendMode(d, &mode);
     assert(known && "blend pair other than normal or additive");
     (void)known;
-    const bool linear = texture && LinearFilter(d);
-    const HRESULT hr = DeferOrMark(d) ? DeferGeometry(d, texture, vertices, indices, indexCount, mode, linear)
-                                      : DrawSoftware(device, texture, vertices, count, indices, indexCount, mode, linear);
+    // Sprites turned by the batch's transform are sampled as smoothly as
+    // scaled ones; pre-transformed triangles (meshes drawn about one to one)
+    // keep SDL's nearest texels.
+    const Filter filter = !texture || !LinearFilter(d) ? Filter::Nearest
+                          : kind == DrawRecord::Sprite ? Filter::Smooth
+                                                       : Filter::Scaled;
+    const HRESULT hr = DeferOrMark(d)
+                           ? DeferGeometry(d, texture, vertices, indices, indexCount, mode, filter)
+                           : DrawSoftware(device, texture, vertices, count, indices, indexCount, mode, filter);
     if (SUCCEEDED(hr)) RecordDraw(d, texture, vertices, count, indexCount, kind, colour);
     return hr;
 }

@@ -104,11 +104,11 @@ void BoxAround(const SDL_Vertex* v, int n, int w, int h, FramePiece& p) {
 
 // Copies the corners of a piece and hashes them.
 void AddGeometryPiece(IDirect3DDevice9::Impl& d, IDirect3DTexture9* texture, const SDL_Vertex* vertices,
-                      const int* corners, int n, int mode, bool linear, bool toSdl) {
+                      const int* corners, int n, int mode, Filter filter, bool toSdl) {
     FramePiece p;
     p.kind = FramePiece::Geometry;
     p.wholeBox = toSdl;
-    p.linear = linear;
+    p.filter = filter;
     p.mode = mode;
     p.texture = texture;
     p.firstVertex = static_cast<uint32_t>(d.frameVertices.size());
@@ -117,7 +117,7 @@ void AddGeometryPiece(IDirect3DDevice9::Impl& d, IDirect3DTexture9* texture, con
     hash.Add(FramePiece::Geometry);
     hash.Add(reinterpret_cast<uintptr_t>(texture));
     hash.Add(texture ? texture->m_Version : 0);
-    hash.Add(static_cast<uint64_t>(mode) | (linear ? 0x100u : 0u));
+    hash.Add(static_cast<uint64_t>(mode) | (static_cast<uint64_t>(filter) << 8));
     // The indices count from the frame's first vertex, so that pieces in a
     // row can be drawn together; the hash takes them from the piece's own.
     const int unique =
@@ -291,7 +291,7 @@ void DrawPiece(IDirect3DDevice9* device, const FramePiece& p) {
             return;
         case FramePiece::Geometry:
             d3d::DrawSoftware(device, p.texture, d.frameVertices.data(), static_cast<int>(d.frameVertices.size()),
-                              &d.frameIndices[p.firstIndex], static_cast<int>(p.indexCount), p.mode, p.linear);
+                              &d.frameIndices[p.firstIndex], static_cast<int>(p.indexCount), p.mode, p.filter);
             return;
     }
 }
@@ -367,7 +367,7 @@ bool DeferOrMark(IDirect3DDevice9::Impl& d) {
 }
 
 HRESULT DeferGeometry(IDirect3DDevice9::Impl& d, IDirect3DTexture9* texture, const SDL_Vertex* vertices,
-                      const int* indices, int indexCount, int mode, bool linear) {
+                      const int* indices, int indexCount, int mode, Filter filter) {
     const int texW = texture ? static_cast<int>(texture->m_Width) : 0;
     const int texH = texture ? static_cast<int>(texture->m_Height) : 0;
     bool anyToSdl = false;
@@ -379,11 +379,11 @@ HRESULT DeferGeometry(IDirect3DDevice9::Impl& d, IDirect3DTexture9* texture, con
             bool toSdl = false;
             if (!SoftwareQuad(vertices, prev, cur, texW, texH, mode, &toSdl)) return false;
             const int pair[6] = {prev[0], prev[1], prev[2], cur[0], cur[1], cur[2]};
-            AddGeometryPiece(d, texture, vertices, pair, 6, mode, linear, toSdl);
+            AddGeometryPiece(d, texture, vertices, pair, 6, mode, filter, toSdl);
             anyToSdl = anyToSdl || toSdl;
             return true;
         },
-        [&](const int* corners) { AddGeometryPiece(d, texture, vertices, corners, 3, mode, linear, false); });
+        [&](const int* corners) { AddGeometryPiece(d, texture, vertices, corners, 3, mode, filter, false); });
     // SDL's copy of the texture is made now, so that a failure shows here.
     if (anyToSdl && texture && !NativeTexture(texture)) return E_FAIL;
     return S_OK;
@@ -593,7 +593,7 @@ void ResolveFrame(IDirect3DDevice9* device) {
     // their corners are copies of their own, so the draw pairs them as before.
     auto together = [](const FramePiece& a, const FramePiece& b) {
         return b.kind == FramePiece::Geometry && !b.wholeBox && a.texture == b.texture && a.mode == b.mode &&
-               a.linear == b.linear;
+               a.filter == b.filter;
     };
     std::vector<int>& runIndices = d.runIndices;
     if (!rects.empty()) {
@@ -613,7 +613,7 @@ void ResolveFrame(IDirect3DDevice9* device) {
                     if (runIndices.empty()) continue;
                     clipTo(r);
                     DrawSoftware(device, p.texture, d.frameVertices.data(), static_cast<int>(d.frameVertices.size()),
-                                 runIndices.data(), static_cast<int>(runIndices.size()), p.mode, p.linear);
+                                 runIndices.data(), static_cast<int>(runIndices.size()), p.mode, p.filter);
                     keep(r);
                 }
                 k = end - 1;

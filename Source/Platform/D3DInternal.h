@@ -40,6 +40,12 @@ const std::string& GetLastImageLoadError();
 // Largest image the loader accepts on each side, whatever the renderer allows.
 constexpr uint32_t kMaxImageSide = 4096;
 
+// How a draw samples its texture on the software back buffer: by nearest
+// texels; smoothly where SDL's software renderer scales smoothly (upright
+// quads), turned triangles by nearest texels as it draws them; or smoothly
+// both (turned sprites, which SDL's software renderer cannot draw so).
+enum class Filter : uint8_t { Nearest, Scaled, Smooth };
+
 // One draw of a deferred frame on the software back buffer (see
 // D3DFrame.cpp): a copy of what its pixels depend on, where they can land,
 // and a hash of it all.
@@ -49,7 +55,7 @@ struct FramePiece {
     // Drawn (or possibly drawn) by SDL, whose clipped draws would not give
     // the unclipped draw's pixels: redrawn over its whole box or not at all.
     bool wholeBox = false;
-    bool linear = false;
+    Filter filter = Filter::Nearest;
     int mode = 0;                          // SDL blend mode
     IDirect3DTexture9* texture = nullptr;  // Geometry
     uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
@@ -193,9 +199,9 @@ HRESULT DrawGeometryNative(IDirect3DDevice9* device, SDL_Texture* native, const 
                            DrawRecord::Kind kind, D3DCOLOR colour);
 // The same onto the software back buffer, drawing what SDL's software
 // renderer would draw there, mostly by the layer's own loops (D3DRaster.cpp).
-// mode is the SDL blend mode; linear whether the texture's filter is.
+// mode is the SDL blend mode; filter how the texture is sampled.
 HRESULT DrawSoftware(IDirect3DDevice9* device, IDirect3DTexture9* texture, const SDL_Vertex* vertices, int count,
-                     const int* indices, int indexCount, int mode, bool linear);
+                     const int* indices, int indexCount, int mode, Filter filter);
 // Adds a draw to the device's record (when it records), as the draws above do.
 void RecordGeometry(IDirect3DDevice9::Impl& d, const IDirect3DTexture9* recordTexture, const SDL_Vertex* vertices,
                     int count, int indexCount, DrawRecord::Kind kind, D3DCOLOR colour);
@@ -242,7 +248,7 @@ bool DeferOrMark(IDirect3DDevice9::Impl& d);
 void EndFrame(IDirect3DDevice9::Impl& d);
 // Adds a draw of DrawSoftware's (copies of the vertices and indices used).
 HRESULT DeferGeometry(IDirect3DDevice9::Impl& d, IDirect3DTexture9* texture, const SDL_Vertex* vertices,
-                      const int* indices, int indexCount, int mode, bool linear);
+                      const int* indices, int indexCount, int mode, Filter filter);
 // Adds a composed block (as DrawBlockSoftware takes it; its pixels copied).
 void DeferBlock(IDirect3DDevice9::Impl& d, const uint32_t* pixels, int w, int h, int texW, int texH,
                 const SDL_Vertex* vertices, const int* indices, int mode);

@@ -406,31 +406,77 @@ private:
     bool m_On;
 };
 
+// What a textured triangle puts down of the texels it gathers: copied (no
+// blend, no colour), or shaded by its one colour or by the colours stepped
+// across it, as SDL's triangle blitter does.
+class TriangleShade {
+public:
+    TriangleShade(const Setup& s, const Triangle& t, int mode, bool plainCopy, bool uniform)
+        : m_Mode(mode), m_PlainCopy(plainCopy), m_Uniform(uniform), m_Mod(Pack(t.c[0])) {
+        if (!uniform) m_Colours.Set(s, t);
+    }
+    // The n gathered texels onto out, pixel x of row y of the box on.
+    void Put(const Setup& s, int y, int x, uint32_t* out, const uint32_t* gathered, int n) {
+        if (m_PlainCopy) {
+            CopySpan(out, gathered, n);
+            return;
+        }
+        if (!m_Uniform) {
+            int64_t ef[3];
+            EdgesAt(s, y, x, ef);
+            m_Colours.Start(s, ef);
+            m_Colours.Take(m_Stepped, n);
+        }
+        ShadeSpan(m_Mode, out, gathered, m_Uniform ? nullptr : m_Stepped, m_Mod, n);
+    }
+
+private:
+    int m_Mode;
+    bool m_PlainCopy, m_Uniform;
+    uint32_t m_Mod;
+    ColourSteps m_Colours;
+    uint32_t m_Stepped[kChunk + 8];
+};
+
+// A triangle's texel positions along its rows: the numerators at its box's
+// first pixel and their steps in x and y, stepped a row's piece at a time.
+struct TexelSteps {
+    int64_t u0, ux, uy, v0, vx, vy;
+};
+
+struct TexelWalk {
+    TexelWalk(const TexelSteps& t, int64_t area) : steps(t) {
+        u.SetStep(t.ux, area);
+        v.SetStep(t.vx, area);
+    }
+    // To pixel x of row y of the box.
+    void Seek(int y, int x) {
+        u.Seek(steps.u0 + y * steps.uy + x * steps.ux);
+        v.Seek(steps.v0 + y * steps.vy + x * steps.vx);
+    }
+    TexelSteps steps;
+    Stepper u, v;
+};
+
 // The triangle's rows: texels (and, shaded, colours) stepped along each
 // row's span, gathered, then shaded as spans. The texels are gathered in
 // lanes where the triangle is small enough for its remainders to fit (every
 // on-screen triangle is), their coordinates lying inside the texture.
-int64_t Fill(const Setup& s, const Triangle& t, const IDirect3DTexture9& tex, SDL_Surface* dst, int mode,
-             bool plainCopy, bool uniform) {
+int64_t Fill(const Setup& s, const IDirect3DTexture9& tex, SDL_Surface* dst, TriangleShade& shade) {
     const uint32_t* texels = tex.m_Pixels.data();
     const int64_t tw = tex.m_Width;
-    const uint32_t mod = Pack(t.c[0]);
-    uint32_t gathered[kChunk + 8], colours[kChunk + 8];
-    Stepper u, v;
-    u.SetStep(s.nxx, s.area);
-    v.SetStep(s.nyx, s.area);
+    uint32_t gathered[kChunk + 8];
+    TexelWalk walkTexels(TexelSteps{s.nx0, s.nxx, s.nxy, s.ny0, s.nyx, s.nyy}, s.area);
+    Stepper &u = walkTexels.u, &v = walkTexels.v;
     LaneSteps uLanes, vLanes;
     const bool lanes = tw < 32768 && uLanes.Set(u.dq, u.dr, u.area) && vLanes.Set(v.dq, v.dr, v.area);
-    ColourSteps cs;
-    if (!uniform) cs.Set(s, t);
     const TexelPrefetch prefetch(s, tex);
     const int askRows = s.h - TexelPrefetch::kAhead;  // rows that ask for rows further on
     // (The rows walked in two ways, asking and not, so that the triangles
     // that do not ask pay nothing for it.)
     auto walk = [&](auto ask) {
         return WalkRows(s, dst, [&](int y, int from, int to, int x, int n, uint32_t* out) {
-            u.Seek(s.nx0 + y * s.nxy + x * s.nxx);
-            v.Seek(s.ny0 + y * s.nyy + x * s.nyx);
+            walkTexels.Seek(y, x);
             if constexpr (decltype(ask)::value)
                 if (y < askRows && x == from) prefetch.Row(u.q, v.q, to - from);
             if (lanes)
@@ -438,25 +484,112 @@ int64_t Fill(const Setup& s, const Triangle& t, const IDirect3DTexture9& tex, SD
                            static_cast<int32_t>(u.r), vLanes, static_cast<int32_t>(v.q), static_cast<int32_t>(v.r), n);
             else
                 for (int i = 0; i < n; ++i, u.Next(), v.Next()) gathered[i] = texels[v.q * tw + u.q];
-            if (plainCopy) {
-                CopySpan(out, gathered, n);
-                return;
-            }
-            if (!uniform) {
-                int64_t ef[3];
-                EdgesAt(s, y, x, ef);
-                cs.Start(s, ef);
-                cs.Take(colours, n);
-            }
-            ShadeSpan(mode, out, gathered, uniform ? nullptr : colours, mod, n);
+            shade.Put(s, y, x, out, gathered, n);
         });
     };
     return prefetch.On() ? walk(std::true_type{}) : walk(std::false_type{});
 }
 
-// One textured triangle; the number of pixels drawn.
+// Smooth sampling of a turned sprite's triangle: the texel position of each
+// pixel centre interpolated from the corners' texture coordinates as given
+// (in 1/65536 texels, not cut to whole texels), then SDL's smooth stretch's
+// arithmetic at that position (the two rows weighed in 128ths, then the two
+// columns, one shift at the end), with its taps held inside the texels the
+// triangle maps (the sprite's rectangle: nothing of an atlas neighbour bleeds
+// in, and the edge texels pad beyond the outermost centres as the stretch
+// pads). Which pixels are drawn is SDL's, as for the nearest texels, and each
+// pixel depends on its own position only.
+constexpr int kSubTexel = 16;  // bits of a texel position's fraction
+
+struct SmoothSetup {
+    TexelSteps at;           // the texel positions
+    int uLo, uHi, vLo, vHi;  // the texels mapped: columns [uLo, uHi), rows [vLo, vHi)
+};
+
+// False when the triangle is too large for the numerators (no sprite on a
+// screen is): it is then drawn by nearest texels.
+bool PrepareSmooth(const Setup& s, const SDL_Vertex* const v[3], const IDirect3DTexture9& tex, SmoothSetup& m) {
+    constexpr int64_t kMaxArea = int64_t{1} << 30;
+    if (s.area >= kMaxArea) return false;
+    const double scale = static_cast<double>(int64_t{1} << kSubTexel);
+    int64_t su[3], sv[3];
+    for (int k = 0; k < 3; ++k) {
+        su[k] = static_cast<int64_t>(std::floor(static_cast<double>(v[k]->tex_coord.x) * tex.m_Width * scale + 0.5));
+        sv[k] = static_cast<int64_t>(std::floor(static_cast<double>(v[k]->tex_coord.y) * tex.m_Height * scale + 0.5));
+    }
+    auto bounds = [](const int64_t* c, int64_t size, int* lo, int* hi) {
+        const int64_t one = int64_t{1} << kSubTexel;
+        const int64_t a = std::min({c[0], c[1], c[2]}), b = std::max({c[0], c[1], c[2]});
+        *lo = static_cast<int>(std::clamp<int64_t>(a >> kSubTexel, 0, size - 1));
+        *hi = static_cast<int>(std::clamp<int64_t>((b + one - 1) >> kSubTexel, *lo + 1, size));
+    };
+    bounds(su, tex.m_Width, &m.uLo, &m.uHi);
+    bounds(sv, tex.m_Height, &m.vLo, &m.vHi);
+    auto numerators = [&](const int64_t* c, int64_t* at, int64_t* dx, int64_t* dy) {
+        const int64_t a0 = c[0] - c[2], a1 = c[1] - c[2];
+        *at = s.row[0] * a0 + s.row[1] * a1 + c[2] * s.area;
+        *dx = s.sx[0] * a0 + s.sx[1] * a1;
+        *dy = s.sy[0] * a0 + s.sy[1] * a1;
+    };
+    numerators(su, &m.at.u0, &m.at.ux, &m.at.uy);
+    numerators(sv, &m.at.v0, &m.at.vx, &m.at.vy);
+    return true;
+}
+
+struct SmoothTap {
+    int first, second, weight;  // a texel, its neighbour, the neighbour's weight (0..128)
+};
+
+// The taps of one axis at texel position q, inside [lo, hi).
+inline SmoothTap TapAt(int64_t q, int lo, int hi) {
+    const int64_t fp = q - (int64_t{1} << (kSubTexel - 1)) - (static_cast<int64_t>(lo) << kSubTexel);
+    if (fp < 0) return SmoothTap{lo, std::min(lo + 1, hi - 1), 0};
+    const int64_t index = fp >> kSubTexel;
+    if (index > hi - lo - 2) return SmoothTap{hi - 1, hi - 1, 0};
+    const int first = lo + static_cast<int>(index);
+    return SmoothTap{first, first + 1, static_cast<int>((fp >> (kSubTexel - 7)) & 127)};
+}
+
+// The four texels weighed as the smooth stretch weighs them.
+inline uint32_t Bilinear(const uint32_t* texels, int64_t tw, SmoothTap across, SmoothTap down) {
+    const __m128i zero = _mm_setzero_si128();
+    const uint32_t* row0 = texels + down.first * tw;
+    const uint32_t* row1 = texels + down.second * tw;
+    auto pair = [&](const uint32_t* row) {
+        return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(row[across.first])),
+                                                    _mm_cvtsi32_si128(static_cast<int>(row[across.second]))),
+                                 zero);
+    };
+    const __m128i keep = _mm_set1_epi16(static_cast<int16_t>(128 - down.weight));
+    const __m128i take = _mm_set1_epi16(static_cast<int16_t>(down.weight));
+    // Both columns down the rows: the first column's channels, then the second's.
+    const __m128i columns = _mm_add_epi16(_mm_mullo_epi16(pair(row0), keep), _mm_mullo_epi16(pair(row1), take));
+    const __m128i w = _mm_set1_epi32(
+        static_cast<int>((static_cast<uint32_t>(across.weight) << 16) | static_cast<uint32_t>(128 - across.weight)));
+    const __m128i sum = _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(columns, _mm_srli_si128(columns, 8)), w), 14);
+    const __m128i packed = _mm_packs_epi32(sum, sum);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(packed, packed)));
+}
+
+int64_t FillSmooth(const Setup& s, const SmoothSetup& m, const IDirect3DTexture9& tex, SDL_Surface* dst,
+                   TriangleShade& shade) {
+    const uint32_t* texels = tex.m_Pixels.data();
+    const int64_t tw = tex.m_Width;
+    uint32_t gathered[kChunk + 8];
+    TexelWalk walkTexels(m.at, s.area);
+    Stepper &u = walkTexels.u, &v = walkTexels.v;
+    return WalkRows(s, dst, [&](int y, int, int, int x, int n, uint32_t* out) {
+        walkTexels.Seek(y, x);
+        for (int i = 0; i < n; ++i, u.Next(), v.Next())
+            gathered[i] = Bilinear(texels, tw, TapAt(u.q, m.uLo, m.uHi), TapAt(v.q, m.vLo, m.vHi));
+        shade.Put(s, y, x, out, gathered, n);
+    });
+}
+
+// One textured triangle, smooth when asked (see FillSmooth); the number of
+// pixels drawn.
 int64_t RasterTriangle(SDL_Surface* dst, const IDirect3DTexture9& tex, int mode, const SDL_Vertex* v0,
-                    const SDL_Vertex* v1, const SDL_Vertex* v2) {
+                       const SDL_Vertex* v1, const SDL_Vertex* v2, bool smooth) {
     Triangle t;
     if (!TakeTriangle(v0, v1, v2, &tex, &t)) return 0;
     Setup s;
@@ -475,7 +608,13 @@ int64_t RasterTriangle(SDL_Surface* dst, const IDirect3DTexture9& tex, int mode,
     if (uniform && mode != SDL_BLENDMODE_NONE &&
         (c.a == 0 || (mode == SDL_BLENDMODE_ADD && c.r == 0 && c.g == 0 && c.b == 0)))
         return 0;
-    return Fill(s, t, tex, dst, mode, plainCopy, uniform);
+    TriangleShade shade(s, t, mode, plainCopy, uniform);
+    if (smooth) {
+        const SDL_Vertex* const corners[3] = {v0, v1, v2};
+        SmoothSetup m;
+        if (PrepareSmooth(s, corners, tex, m)) return FillSmooth(s, m, tex, dst, shade);
+    }
+    return Fill(s, tex, dst, shade);
 }
 
 // One untextured triangle as SDL's software renderer fills it: its colour
@@ -1221,8 +1360,9 @@ bool DrawBlockSoftware(IDirect3DDevice9::Impl& d, const uint32_t* pixels, int w,
 }
 
 HRESULT DrawSoftware(IDirect3DDevice9* device, IDirect3DTexture9* texture, const SDL_Vertex* vertices, int count,
-                     const int* indices, int indexCount, int mode, bool linear) {
+                     const int* indices, int indexCount, int mode, Filter filter) {
     IDirect3DDevice9::Impl& d = *device->m_Impl;
+    const bool linear = filter != Filter::Nearest;
     // SDL's copy of the texture, made when SDL first has to draw from it.
     SDL_Texture* native = nullptr;
     SDL_Surface* dst = d.surface;
@@ -1282,7 +1422,8 @@ HRESULT DrawSoftware(IDirect3DDevice9* device, IDirect3DTexture9* texture, const
             return;
         }
         const double start = d.profile ? ProfileClock() : 0;
-        const int64_t drawn = RasterTriangle(dst, *texture, mode, &vertices[k[0]], &vertices[k[1]], &vertices[k[2]]);
+        const int64_t drawn = RasterTriangle(dst, *texture, mode, &vertices[k[0]], &vertices[k[1]], &vertices[k[2]],
+                                             filter == Filter::Smooth);
         Profile(d, DrawProfile::Triangles, mode, start, static_cast<double>(drawn));
     };
 
