@@ -68,11 +68,12 @@ std::vector<std::string> DescribeBoard(const CPlayground& board) {
             const BoardCell* c = board.CellAt(x, y);
             const BoardPiece* p = c->piece;
             if (!p) row += c->kind == 0 ? '.' : ' ';
-            else if (p->kind <= 7) row += static_cast<char>('0' + p->kind);
+            else if (p->kind <= PIECE_COLOUR_LAST) row += static_cast<char>('0' + p->kind);
             else if (p->kind == PIECE_WILDCARD) row += '*';
             else if (p->kind == PIECE_DROPITEM) row += 'v';
             else if (p->kind == PIECE_PERMANENT) row += '#';
-            else if (p->kind >= 12 && p->kind <= 14) row += static_cast<char>('x' + p->kind - 12);
+            else if (p->kind >= PIECE_BLOCKER1 && p->kind <= PIECE_BLOCKER3)
+                row += static_cast<char>('x' + p->kind - PIECE_BLOCKER1);
             else if (p->kind == PIECE_FILLER) row += 'f';
             else row += '?';
         }
@@ -95,7 +96,7 @@ void BoardTest::TearDown() {
     g_UserProgress = savedProgress;
 }
 
-std::string BoardTest::Text(int32_t entry) { return Utf8(g_StringsManager.GetText(entry)); }
+std::string BoardTest::Text(StringSlot entry) { return Utf8(g_StringsManager.GetText(entry)); }
 
 std::string Joined(const std::vector<std::string>& rows) {
     std::string s;

@@ -52,7 +52,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
     // A strings entry's text as UTF-8.
-    static std::string Text(int32_t entry);
+    static std::string Text(StringSlot entry);
     // The error log written so far.
     std::string ErrorLog() const { return folders.user.Read("error.log"); }
 

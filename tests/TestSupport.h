@@ -6,10 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "Engine/ContentIds.h"
 #include "Platform/System.h"
 #include "Platform/Types.h"
 
 namespace test {
+
+// An entry or a sound by its position, for tests over their own small tables
+// or over every position of the game's (the game names them by ContentIds.h).
+constexpr StringSlot StringAt(int32_t position) { return static_cast<StringSlot>(position); }
+constexpr Sound SoundAt(int32_t position) { return static_cast<Sound>(position); }
 
 // A new empty folder under the system's temporary folder, removed with
 // everything in it when the object goes.

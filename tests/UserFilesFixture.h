@@ -128,7 +128,7 @@ protected:
         ASSERT_EQ(g_StringsManager.LoadStringsXML(path.c_str()), S_OK);
     }
 
-    static std::u16string Text(int32_t entry) { return g_StringsManager.GetText(entry); }
+    static std::u16string Text(StringSlot entry) { return g_StringsManager.GetText(entry); }
 
     std::string m_Dir;
 };

@@ -37,7 +37,7 @@ TEST(BoardActors, BannerTimingsByHold) {
     };
     for (const Case& c : cases) {
         CPlayground b;
-        b.SpawnLabel(ACTOR_BANNER, 512.0f, 384.0f, 10, 2, 1.0f, c.hold, 0xFFFFFFFF);
+        b.SpawnLabel(ACTOR_BANNER, 512.0f, 384.0f, STR_BANNER_LEVELOVER, 2, 1.0f, c.hold, 0xFFFFFFFF);
         EXPECT_EQ(FramesUntilGone(b, 500), c.frames) << c.name;
     }
 }
@@ -45,13 +45,13 @@ TEST(BoardActors, BannerTimingsByHold) {
 TEST(BoardActors, BannerWithNegativeHoldWaitsForTheLeftButton) {
     CPlayground b;
     g_MouseLeft = 0;
-    b.SpawnLabel(ACTOR_BANNER, 512.0f, 384.0f, 10, 2, 1.0f, -1.0f, 0xFFFFFFFF);
+    b.SpawnLabel(ACTOR_BANNER, 512.0f, 384.0f, STR_BANNER_LEVELOVER, 2, 1.0f, -1.0f, 0xFFFFFFFF);
     for (int i = 0; i < 200; ++i) b.UpdateActors(kDt, 0.0f);
     ASSERT_EQ(b.ActorCount(), 1) << "it waits as long as the button stays idle";
     EXPECT_EQ(b.m_Actors[0]->phase, 3);
     for (int state : {1, 2, 3}) {
         CPlayground c;
-        c.SpawnLabel(ACTOR_BANNER, 512.0f, 384.0f, 10, 2, 1.0f, -1.0f, 0xFFFFFFFF);
+        c.SpawnLabel(ACTOR_BANNER, 512.0f, 384.0f, STR_BANNER_LEVELOVER, 2, 1.0f, -1.0f, 0xFFFFFFFF);
         for (int i = 0; i < 20; ++i) c.UpdateActors(kDt, 0.0f);
         g_MouseLeft = state;
         c.UpdateActors(kDt, 0.0f);
@@ -62,7 +62,7 @@ TEST(BoardActors, BannerWithNegativeHoldWaitsForTheLeftButton) {
 
 TEST(BoardActors, BandSlidesInShowsItsBannerAndSlidesOut) {
     CPlayground b;
-    b.SpawnLabel(ACTOR_BAND, 512.0f, 384.0f, 202, 2, 1.0f, 2.0f, 0xFFFFFFFF);
+    b.SpawnLabel(ACTOR_BAND, 512.0f, 384.0f, STR_INTRO_MOVES, 2, 1.0f, 2.0f, 0xFFFFFFFF);
     ASSERT_EQ(b.ActorCount(), 1);
     EXPECT_EQ(b.m_Actors[0]->x, -1024.0f);
     EXPECT_EQ(b.m_Actors[0]->y, 384.0f);
@@ -97,7 +97,7 @@ TEST(BoardActors, RisingLabelFadesInRisesAndFadesOut) {
     CPlayground b;
     // Hold 2.0 with dt 0.25: whole steps land exactly on 1, hold - 1 and hold;
     // the frame that reaches hold - 1 already stands there (phase change).
-    b.SpawnLabel(ACTOR_RISINGLABEL, 810.0f, 768.0f, 157, 1, 1.0f, 2.0f, 0xFF123456);
+    b.SpawnLabel(ACTOR_RISINGLABEL, 810.0f, 768.0f, STR_CREDITS_HEAD_DESIGN, 1, 1.0f, 2.0f, 0xFF123456);
     const BoardActor& a = *b.m_Actors[0];
     b.UpdateActors(0.25f, 0.0f);
     EXPECT_EQ(a.sprite.colour, 0x3FFFFFFFu) << "white, fading in";
@@ -161,9 +161,9 @@ TEST(BoardActors, FindActorReturnsTheFirstOfAKind) {
     EXPECT_EQ(b.FindActor(ACTOR_BANNER), nullptr);
     b.ClearActors();
     EXPECT_EQ(b.ActorCount(), 0);
-    b.SpawnLabel(ACTOR_RISINGLABEL, 0.0f, 0.0f, 157, 1, 1.0f, 7.68f, 0xFFFFFFFF);
-    b.SpawnLabel(ACTOR_BANNER, 0.0f, 0.0f, 10, 2, 1.0f, 2.0f, 0xFFFFFFFF);
-    b.SpawnLabel(ACTOR_BANNER, 1.0f, 0.0f, 84, 2, 1.0f, 2.2f, 0xFFFFFFFF);
+    b.SpawnLabel(ACTOR_RISINGLABEL, 0.0f, 0.0f, STR_CREDITS_HEAD_DESIGN, 1, 1.0f, 7.68f, 0xFFFFFFFF);
+    b.SpawnLabel(ACTOR_BANNER, 0.0f, 0.0f, STR_BANNER_LEVELOVER, 2, 1.0f, 2.0f, 0xFFFFFFFF);
+    b.SpawnLabel(ACTOR_BANNER, 1.0f, 0.0f, STR_BANNER_RESHUFFLE, 2, 1.0f, 2.2f, 0xFFFFFFFF);
     ASSERT_NE(b.FindActor(ACTOR_BANNER), nullptr);
     EXPECT_EQ(b.FindActor(ACTOR_BANNER)->param, 10);
     EXPECT_EQ(b.FindActor(ACTOR_BAND), nullptr);

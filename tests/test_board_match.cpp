@@ -103,12 +103,12 @@ TEST_F(BoardMatchTest, ScoringGrowsWithTheLineAndTheCascade) {
         EXPECT_GE(board.CheckMatchAt(c.x, c.y, true), 3) << c.name;
         EXPECT_EQ(board.m_Score, c.score) << c.name;
         EXPECT_EQ(board.m_Combo, c.combo) << "scoring leaves the cascade count alone";
-        EXPECT_EQ(Text(93), std::to_string(static_cast<int>(c.score)));
+        EXPECT_EQ(Text(STR_SLOT_SCORE), std::to_string(static_cast<int>(c.score)));
         const std::vector<std::string> texts = Texts();
         ASSERT_EQ(texts.size(), c.texts.size()) << c.name;
         EXPECT_EQ(texts[0], c.texts[0]) << c.name;
         if (texts.size() > 1) {
-            EXPECT_EQ(texts[1], c.texts[1] + Text(104)) << c.name;
+            EXPECT_EQ(texts[1], c.texts[1] + Text(STR_COMBO)) << c.name;
             EXPECT_EQ(g_ParticlesManager.m_TextParticles[1]->position.y,
                       g_ParticlesManager.m_TextParticles[0]->position.y - 16.0f);
         }
@@ -130,8 +130,8 @@ TEST_F(BoardMatchTest, AddScoreWritesTheScoreAndThePlayersTotal) {
     ASSERT_TRUE(LoadBoard(board, BoardSpec{.map = {"012", "120"}}));
     board.AddScore(12.75f);
     board.AddScore(0.5f);
-    EXPECT_EQ(Text(93), "13");
-    EXPECT_EQ(Text(94), "1013");
+    EXPECT_EQ(Text(STR_SLOT_SCORE), "13");
+    EXPECT_EQ(Text(STR_SLOT_SCORE_TOTAL), "1013");
 }
 
 TEST_F(BoardMatchTest, BlockersBesideARemovalAreMarked) {
@@ -225,7 +225,7 @@ TEST_F(BoardMatchTest, GoalsCountUpToTheirTargetsAndTheirIconsMove) {
     board.OnPieceCollected(GOAL_COLOUR_FIRST, 1);
     EXPECT_EQ(board.m_Goals[1]->count, 1);
     EXPECT_EQ(board.m_Goals[1]->flash, 1.0f);
-    EXPECT_EQ(Text(186), "1");
+    EXPECT_EQ(Text(STR_SLOT_GOAL_2), "1");
     board.OnPieceCollected(GOAL_COLOUR_FIRST, 1);
     EXPECT_EQ(board.m_Goals[1]->done, 1);
     EXPECT_EQ(board.m_Goals[1]->targetY, 50 - 60) << "a met goal's icon leaves the row upward";
@@ -233,11 +233,11 @@ TEST_F(BoardMatchTest, GoalsCountUpToTheirTargetsAndTheirIconsMove) {
     EXPECT_EQ(board.m_Goals[0]->targetX, 40);
     board.OnPieceCollected(GOAL_COLOUR_FIRST, 1);
     EXPECT_EQ(board.m_Goals[1]->count, 2) << "never past the target";
-    EXPECT_EQ(Text(186), "0");
+    EXPECT_EQ(Text(STR_SLOT_GOAL_2), "0");
     EXPECT_EQ(board.m_Result, BOARD_RESULT_NONE) << "the tile and the ice are still to go";
     board.OnPieceCollected(GOAL_SPECIAL_TILES, 1);
     EXPECT_EQ(board.m_TilesCleared, 1);
-    EXPECT_EQ(Text(196), "x 0");
+    EXPECT_EQ(Text(STR_SLOT_HUD_SPECIALTILES), "x 0");
     EXPECT_EQ(board.m_Result, BOARD_RESULT_NONE);
     const int busy = board.m_BusyCount;
     board.OnPieceCollected(GOAL_ICE, 1);

@@ -73,11 +73,11 @@ TEST_F(BoardModelTest, GoalsKeepTheFileOrderBehindTheSpecialTiles) {
         EXPECT_EQ(board.m_Goals[i]->type, expected[i].first) << i;
         EXPECT_EQ(board.m_Goals[i]->target, expected[i].second) << i;
         EXPECT_EQ(board.m_Goals[i]->textSlot, 185 + static_cast<int>(i));
-        EXPECT_EQ(Text(185 + static_cast<int>(i)), std::to_string(expected[i].second));
+        EXPECT_EQ(Text(StringAfter(STR_SLOT_GOAL_1, static_cast<int>(i))), std::to_string(expected[i].second));
         EXPECT_EQ(board.m_Goals[i]->y, 50);
     }
     EXPECT_EQ(board.m_SpecialTiles, 3);
-    EXPECT_EQ(Text(196), "x 3");
+    EXPECT_EQ(Text(STR_SLOT_HUD_SPECIALTILES), "x 3");
     EXPECT_EQ(board.PieceAt(4, 1), nullptr) << "a covered special tile has no piece";
     EXPECT_EQ(board.CellAt(4, 1)->kind, 2);
 }
@@ -87,7 +87,7 @@ TEST_F(BoardModelTest, NoSpecialTilesMeansTheTilesGoalIsMetAtOnce) {
     ASSERT_EQ(board.m_Goals.size(), 1u);
     EXPECT_EQ(board.m_Goals[0]->type, 6);
     EXPECT_EQ(board.m_Goals[0]->target, 0);
-    EXPECT_EQ(Text(185), "0");
+    EXPECT_EQ(Text(STR_SLOT_GOAL_1), "0");
     EXPECT_TRUE(board.AreGoalsMet());
     EXPECT_EQ(board.m_Goals[0]->done, 2) << "done from the start: its icon is neither drawn nor pulsing";
 
@@ -111,7 +111,7 @@ TEST_F(BoardModelTest, NoSpecialTilesMeansTheTilesGoalIsMetAtOnce) {
         EXPECT_EQ(second.x, firstX + first.w + 5) << c.name;
         EXPECT_EQ(first.done, 0) << c.name;
         EXPECT_EQ(first.textSlot, 186) << c.name;
-        EXPECT_EQ(Text(186), "5") << c.name;
+        EXPECT_EQ(Text(STR_SLOT_GOAL_2), "5") << c.name;
     }
 }
 
@@ -134,7 +134,7 @@ TEST_F(BoardModelTest, TheTargetShownIsTheSmallestWholeScoreThatWins) {
         ASSERT_TRUE(LoadBoard(board, BoardSpec{.map = kSquare, .levelType = c.levelType, .scoreFactor = c.factor,
                                                .thresholds = {c.threshold, 98, 99}}))
             << name;
-        ASSERT_EQ(Text(194), c.shown) << name;
+        ASSERT_EQ(Text(STR_SLOT_HUD_TARGET), c.shown) << name;
         const float shown = std::stof(c.shown);
         // The level's own end decides with the score shown, and not one less.
         for (const float score : {shown, shown - 1.0f}) {
@@ -177,7 +177,7 @@ TEST_F(BoardModelTest, LimitsThresholdsAndPowerUps) {
                                                .thresholds = {30, 60, 50}}))
             << c.name;
         EXPECT_EQ(board.m_Limit, c.expectLimit) << c.name;
-        EXPECT_EQ(Text(195), c.expectText) << c.name;
+        EXPECT_EQ(Text(STR_SLOT_HUD_LIMIT), c.expectText) << c.name;
         EXPECT_EQ(g_PowerUpsUnlocked, c.expectPowerUps) << c.name;
         if (c.levelType == LEVEL_TIME) {
             EXPECT_EQ(board.m_TimeLimit, c.expectLimit) << c.name;
@@ -185,7 +185,7 @@ TEST_F(BoardModelTest, LimitsThresholdsAndPowerUps) {
         EXPECT_EQ(board.m_Thresholds[0], 30.0f);
         EXPECT_EQ(board.m_Thresholds[1], 60.0f);
         EXPECT_EQ(board.m_Thresholds[2], 97.0f) << "the third star is always at 97 percent";
-        EXPECT_EQ(Text(194), "600") << "the winning score";
+        EXPECT_EQ(Text(STR_SLOT_HUD_TARGET), "600") << "the winning score";
     }
 }
 
@@ -301,10 +301,10 @@ TEST_F(BoardModelTest, LoadingSetsTheStartState) {
     EXPECT_EQ(board.m_SelectedPowerUp, -1);
     EXPECT_EQ(board.m_RunningPowerUp, -1);
     EXPECT_EQ(board.m_Score, 0.0f);
-    EXPECT_EQ(Text(184), "5");
-    EXPECT_EQ(Text(93), "0");
-    EXPECT_EQ(Text(88), Text(99));
-    EXPECT_EQ(Text(90), Text(89));
+    EXPECT_EQ(Text(STR_SLOT_HUD_LEVELNUM), "5");
+    EXPECT_EQ(Text(STR_SLOT_SCORE), "0");
+    EXPECT_EQ(Text(STR_SLOT_HUD_LEVEL), Text(STR_LEVEL));
+    EXPECT_EQ(Text(STR_SLOT_HUD_POWER), Text(STR_HUD_POWER));
     // A second level loaded over it replaces it whole.
     ASSERT_EQ(LoadBytes(4, test::LevelBytes(BoardSpec{.map = kSquare})), S_OK);
     EXPECT_EQ(board.m_Cols, 6);
@@ -438,8 +438,8 @@ TEST_F(BoardModelTest, ClockShowsMinutesAndSecondsWithTwoDigits) {
     } cases[] = {{0, "00:00"}, {9, "00:09"}, {60, "01:00"}, {90, "01:30"}, {600, "10:00"}, {3599, "59:59"},
                  {6000, "100:00"}};
     for (const auto& c : cases) {
-        board.PrintClock(c.seconds, 195);
-        EXPECT_EQ(Text(195), c.text) << c.seconds;
+        board.PrintClock(c.seconds, STR_SLOT_HUD_LIMIT);
+        EXPECT_EQ(Text(STR_SLOT_HUD_LIMIT), c.text) << c.seconds;
     }
 }
 
@@ -508,7 +508,7 @@ TEST_F(BoardModelTest, IconsAreLaidOutByTheInterfaceSetsIconSize) {
 
 TEST_F(BoardModelTest, UnloadingFreesTheLevelAndCanRepeat) {
     ASSERT_TRUE(LoadBoard(board, BoardSpec{.map = kSquare, .goals = {{1, 5}}}));
-    board.SpawnLabel(ACTOR_BANNER, 512, 384, 10, 2, 1.0f, 2.0f, 0xFFFFFFFF);
+    board.SpawnLabel(ACTOR_BANNER, 512, 384, STR_BANNER_LEVELOVER, 2, 1.0f, 2.0f, 0xFFFFFFFF);
     board.m_LevelEndBonus.push_back(board.PieceAt(1, 1));
     board.m_TimeBonus.push_back(board.PieceAt(2, 1));
     EXPECT_EQ(board.UnloadLevel(), S_OK);

@@ -184,7 +184,7 @@ TEST_F(BoardSpecials, ATimeShotAddsASecondToTheClock) {
     board.SpawnActor(ACTOR_TIMESHOT, 100.0f, 200.0f, 118.0f, 30.0f, 1, 3, 0);
     EXPECT_GT(RunActorsOut(board, 200), 0);
     EXPECT_FLOAT_EQ(board.m_Limit, 91.99f);
-    EXPECT_EQ(Text(195), "01:31");
+    EXPECT_EQ(Text(STR_SLOT_HUD_LIMIT), "01:31");
     EXPECT_EQ(board.m_BusyCount, 0);
 }
 
@@ -728,7 +728,7 @@ TEST_F(BoardSpecials, LevelEndShotsComeFasterAndFasterOnePerMoveLeft) {
     }
     ASSERT_EQ(shotFrames.size(), 8u);
     EXPECT_EQ(board.m_Limit, 0.0f);
-    EXPECT_EQ(Text(195), "0");
+    EXPECT_EQ(Text(STR_SLOT_HUD_LIMIT), "0");
     const float gaps[] = {0.75f, 0.65f, 0.55f, 0.45f, 0.35f, 0.25f, 0.15f, 0.15f};
     float t = 0.0f;
     for (size_t i = 0; i < shotFrames.size(); ++i) {

@@ -286,7 +286,7 @@ TEST_F(BoardStateTest, ATimeLevelsClockWaitsForTheFirstSwapAndRunsOut) {
     ASSERT_TRUE(d.StartPlay());
     d.Frames(200);
     EXPECT_EQ(board.m_Limit, 3.99f) << "no swap yet: the clock stands";
-    EXPECT_EQ(Text(195), "00:03");
+    EXPECT_EQ(Text(STR_SLOT_HUD_LIMIT), "00:03");
     // A swap that makes nothing still starts the clock.
     d.ClickCell(1, 1);
     d.ClickCell(2, 1);
@@ -301,7 +301,7 @@ TEST_F(BoardStateTest, ATimeLevelsClockWaitsForTheFirstSwapAndRunsOut) {
         last = board.m_ClockPulse;
     }
     EXPECT_EQ(board.m_Limit, 0.99f) << "the clock stops at 0.99";
-    EXPECT_EQ(Text(195), "00:00");
+    EXPECT_EQ(Text(STR_SLOT_HUD_LIMIT), "00:00");
     EXPECT_EQ(pulses, 3) << "a pulse on each new second below ten: 2, 1 and 0";
     ASSERT_TRUE(RunToResults(d, banners));
     ASSERT_FALSE(banners.empty());
@@ -327,7 +327,7 @@ TEST_F(BoardStateTest, StarsByThresholdsReachedOrPassed) {
         board.m_Score = c.score;
         ASSERT_GT(d.RunUntil([&] { return board.m_SubState == 4; }, 200), 0);
         EXPECT_EQ(board.m_Stars, c.stars) << c.score;
-        EXPECT_EQ(Text(77), std::to_string(static_cast<int>(c.score)));
+        EXPECT_EQ(Text(STR_SLOT_RESULT_SCORE), std::to_string(static_cast<int>(c.score)));
         board.UnloadLevel();
     }
 }
@@ -351,8 +351,8 @@ TEST_F(BoardStateTest, TheResultsTotalSumsTheLevelsThatExist) {
         board.m_State = BOARD_STATE_RESULTS;
         board.m_Score = 150.0f;
         d.Frame();
-        EXPECT_EQ(Text(78), c.total) << "completed " << c.completed;
-        EXPECT_EQ(Text(79), "150");
+        EXPECT_EQ(Text(STR_SLOT_RESULT_TOTAL), c.total) << "completed " << c.completed;
+        EXPECT_EQ(Text(STR_SLOT_RESULT_BEST), "150");
         board.UnloadLevel();
     }
 }

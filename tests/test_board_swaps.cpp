@@ -65,7 +65,7 @@ TEST_F(BoardSwapTest, ArrivalByTheLinesItMakes) {
         EXPECT_EQ(first->px, static_cast<float>((c.bx + 1) * 50)) << c.name;
         EXPECT_EQ(board.m_Score, static_cast<float>(c.points)) << c.name;
         EXPECT_EQ(board.m_Limit, 19.0f) << c.name << ": a move counted on arrival";
-        EXPECT_EQ(Text(195), "19") << c.name;
+        EXPECT_EQ(Text(STR_SLOT_HUD_LIMIT), "19") << c.name;
         EXPECT_EQ(board.m_ClockPulse, 1.0f) << c.name;
         for (const BoardPiece* p : {first, second})
             EXPECT_NE(p->state, PIECE_SWAPPING) << c.name << ": no piece keeps swapping";
@@ -135,7 +135,7 @@ TEST_F(BoardSwapTest, TheLastMoveHoldsTheBoard) {
     Swap(1, 0, 1, 1);
     EXPECT_EQ(board.m_Limit, 0.0f);
     EXPECT_EQ(board.m_BusyCount, 1) << "until the level's end takes over";
-    EXPECT_EQ(Text(195), "0");
+    EXPECT_EQ(Text(STR_SLOT_HUD_LIMIT), "0");
 }
 
 TEST_F(BoardSwapTest, TimeLevelsCountNoMoves) {

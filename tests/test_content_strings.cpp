@@ -23,7 +23,7 @@ protected:
         std::u16string path = GamePath(std::string(VELMORA_GAME_DIR) + "/Data/strings.xml");
         ASSERT_EQ(sm.LoadStringsXML(path.c_str()), S_OK);
     }
-    std::u16string Text(int i) const { return sm.GetText(i); }
+    std::u16string Text(int i) const { return sm.GetText(test::StringAt(i)); }
     test::GameFolders folders;
     test::ScriptedMessageBoxes boxes;
     CStringsManager sm;
@@ -60,7 +60,7 @@ TEST_F(GeneratedStrings, FixedPositions) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(sm.getStrIdx(c.id), c.position) << test::Utf8(c.id);
-        EXPECT_GT(sm.GetEntry(c.position)->length, 0) << c.position;
+        EXPECT_GT(sm.GetEntry(test::StringAt(c.position))->length, 0) << c.position;
         if (c.text) {
             EXPECT_EQ(Text(c.position), c.text) << c.position;
         }
@@ -82,17 +82,17 @@ TEST_F(GeneratedStrings, BlocksOfPositions) {
     // Chapter names, credits lines, tutorials, the HUD and the results texts.
     for (int i : {2, 3, 4, 5, 10, 38, 45, 46, 49, 50, 59, 61, 65, 82, 84, 104, 109, 111, 182, 183, 193, 197, 198, 199,
                   202})
-        EXPECT_GT(sm.GetEntry(i)->length, 0) << i;
-    for (int i = 112; i <= 125; ++i) EXPECT_GT(sm.GetEntry(i)->length, 0) << i;
-    for (int i = 157; i <= 179; ++i) EXPECT_GT(sm.GetEntry(i)->length, 0) << i;
+        EXPECT_GT(sm.GetEntry(test::StringAt(i))->length, 0) << i;
+    for (int i = 112; i <= 125; ++i) EXPECT_GT(sm.GetEntry(test::StringAt(i))->length, 0) << i;
+    for (int i = 157; i <= 179; ++i) EXPECT_GT(sm.GetEntry(test::StringAt(i))->length, 0) << i;
     // Tutorials are sentences that explain something, not labels.
-    for (int i = 170; i <= 179; ++i) EXPECT_GT(sm.GetEntry(i)->length, 60) << i;
+    for (int i = 170; i <= 179; ++i) EXPECT_GT(sm.GetEntry(test::StringAt(i))->length, 60) << i;
 }
 
 TEST_F(GeneratedStrings, EveryEntryHasItsOwnIdAndEveryGlyph) {
     std::set<uint32_t> ids;
     for (int i = 0; i < sm.GetCount(); ++i) {
-        CTextString* e = sm.GetEntry(i);
+        CTextString* e = sm.GetEntry(test::StringAt(i));
         if (i != sm.m_FallbackIdx) {
             EXPECT_NE(e->id, 0u) << i;
             EXPECT_TRUE(ids.insert(e->id).second) << "position " << i << " repeats an id";

@@ -22,6 +22,7 @@
 #include "Platform/Files.h"
 #include "Platform/System.h"
 #include "Platform/Text.h"
+#include "TestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -396,8 +397,8 @@ TEST_F(ControlsTest, BlockingThroughTheFadeAndModalPopupOnlyWhenShown) {
 
     // A modal popup: not while fading in, set while shown, not while fading out.
     IntRect box(100, 100, 300, 0);
-    ASSERT_TRUE(g_ControlsManager.ShowPopup(0, &box, nullptr, true, 0.0f));
-    EXPECT_FALSE(g_ControlsManager.ShowPopup(1, nullptr, nullptr, false, 0.0f));  // never replaces one
+    ASSERT_TRUE(g_ControlsManager.ShowPopup(test::StringAt(0), &box, nullptr, true, 0.0f));
+    EXPECT_FALSE(g_ControlsManager.ShowPopup(test::StringAt(1), nullptr, nullptr, false, 0.0f));  // never replaces one
     EXPECT_EQ(g_ControlsManager.m_PopupString, 0);
     Frame(0, 0, 0, 0.1f);
     EXPECT_EQ(g_ControlsManager.m_PopupState, 1);
@@ -417,7 +418,7 @@ TEST_F(ControlsTest, BlockingThroughTheFadeAndModalPopupOnlyWhenShown) {
 TEST_F(ControlsTest, PopupWithADelayWaitsForTheLayersToGo) {
     ASSERT_EQ(Load(Interfaces()), S_OK);
     g_ControlsManager.ShowLayer("LAYER_A", 1.0f, 0, 0);
-    ASSERT_TRUE(g_ControlsManager.ShowPopup(0, nullptr, nullptr, false, 1.0f));
+    ASSERT_TRUE(g_ControlsManager.ShowPopup(test::StringAt(0), nullptr, nullptr, false, 1.0f));
     for (int i = 0; i < 20; ++i) Frame(0, 0, 0, 0.1f);
     EXPECT_FLOAT_EQ(g_ControlsManager.m_PopupDelay, 1.0f);
     g_ControlsManager.CloseAllLayers(true);
@@ -448,7 +449,7 @@ TEST_F(ControlsTest, PopupAndTooltipPlacement) {
     } popups[] = {{500, 500, (384 - 35) / 2}, {0, 500, (768 - 35) / 2}, {500, 100, 384 + (384 - 35) / 2}};
     for (const Case& c : popups) {
         float arrow[4] = {c.ax, c.ay, c.ax + 10, c.ay + 10};
-        ASSERT_TRUE(g_ControlsManager.ShowPopup(0, nullptr, arrow, false, 0.0f));
+        ASSERT_TRUE(g_ControlsManager.ShowPopup(test::StringAt(0), nullptr, arrow, false, 0.0f));
         EXPECT_EQ(g_ControlsManager.m_PopupRect.x, 312);
         EXPECT_EQ(g_ControlsManager.m_PopupRect.width, 400);
         EXPECT_EQ(g_ControlsManager.m_PopupRect.y, c.y) << c.ax << "," << c.ay;
@@ -462,7 +463,7 @@ TEST_F(ControlsTest, PopupAndTooltipPlacement) {
         g_MouseX = t.mx;
         g_MouseY = t.my;
         g_ControlsManager.HideTooltip(true);
-        g_ControlsManager.ShowTooltip(0, false);
+        g_ControlsManager.ShowTooltip(test::StringAt(0), false);
         EXPECT_EQ(g_ControlsManager.m_TooltipRect.x, t.x) << t.mx << "," << t.my;
         EXPECT_EQ(g_ControlsManager.m_TooltipRect.y, t.y) << t.mx << "," << t.my;
         EXPECT_EQ(g_ControlsManager.m_TooltipRect.width, 300);
@@ -474,22 +475,22 @@ TEST_F(ControlsTest, TooltipWaitsFadesAndCannotBeRequestedWhileFading) {
     ASSERT_EQ(Load(Interfaces()), S_OK);
     g_MouseX = 100;
     g_MouseY = 100;
-    g_ControlsManager.ShowTooltip(0, false);
+    g_ControlsManager.ShowTooltip(test::StringAt(0), false);
     for (int i = 0; i < 9; ++i) Frame(100, 100, 0, 0.1f);
     EXPECT_EQ(g_ControlsManager.m_TooltipAlpha, 0.0f);  // the first second
     for (int i = 0; i < 5; ++i) Frame(100, 100, 0, 0.1f);
     EXPECT_GT(g_ControlsManager.m_TooltipAlpha, 0.0f);
     g_ControlsManager.HideTooltip(false);
     Frame(100, 100, 0, 0.05f);
-    g_ControlsManager.ShowTooltip(0, false);  // the one fading out: nothing
+    g_ControlsManager.ShowTooltip(test::StringAt(0), false);  // the one fading out: nothing
     EXPECT_EQ(g_ControlsManager.m_TooltipState, -1);
     for (int i = 0; i < 10; ++i) Frame(100, 100, 0, 0.1f);
     EXPECT_EQ(g_ControlsManager.m_TooltipString, -1);
-    g_ControlsManager.ShowTooltip(0, true);
+    g_ControlsManager.ShowTooltip(test::StringAt(0), true);
     EXPECT_EQ(g_ControlsManager.m_TooltipState, 1);
     EXPECT_FLOAT_EQ(g_ControlsManager.m_TooltipDelay, 0.1f);
     g_MouseOutside = true;
-    g_ControlsManager.ShowTooltip(1, false);
+    g_ControlsManager.ShowTooltip(test::StringAt(1), false);
     EXPECT_EQ(g_ControlsManager.m_TooltipState, -1);
 }
 

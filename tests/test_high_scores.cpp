@@ -55,8 +55,9 @@ TEST_F(UserFilesTest, HighScoreMerge) {
         for (const auto& [row, name, score] : c.rows) {
             EXPECT_EQ(std::u16string(g_ShownHighScores[row].Name), name) << "row " << row;
             EXPECT_EQ(g_ShownHighScores[row].Score, score) << "row " << row;
-            EXPECT_EQ(Text(136 + row), name) << "row " << row;
-            EXPECT_EQ(Text(146 + row), FormatW(u"%d", static_cast<int32_t>(score))) << "row " << row;
+            EXPECT_EQ(Text(StringAfter(STR_SLOT_HS_NAME_1, row)), name) << "row " << row;
+            EXPECT_EQ(Text(StringAfter(STR_SLOT_HS_SCORE_1, row)), FormatW(u"%d", static_cast<int32_t>(score)))
+                << "row " << row;
         }
         // The stored table never changes.
         EXPECT_EQ(g_HighScores[0].Score, 1000000u);
@@ -81,9 +82,9 @@ TEST_F(UserFilesTest, DeletedPlayerLeavesTheShownTable) {
 
 TEST_F(UserFilesTest, PlayerStrings) {
     LoadTestStrings();
-    const std::u16string before27 = Text(27);
+    const std::u16string before27 = Text(STR_SLOT_PLAYERLIST);
     UpdateUserStrings();  // no current player: nothing changes
-    EXPECT_EQ(Text(27), before27);
+    EXPECT_EQ(Text(STR_SLOT_PLAYERLIST), before27);
 
     // 30 players of 10 characters: the list is longer than 260 characters.
     std::u16string expected;
@@ -95,8 +96,8 @@ TEST_F(UserFilesTest, PlayerStrings) {
     }
     g_CurrentUser = 3;
     UpdateUserStrings();
-    EXPECT_EQ(Text(27), expected);
-    EXPECT_EQ(Text(83), u"Welcome Player0003 !");
+    EXPECT_EQ(Text(STR_SLOT_PLAYERLIST), expected);
+    EXPECT_EQ(Text(STR_SLOT_GREETING), u"Welcome Player0003 !");
     // The totals are read again from the progress files.
     EXPECT_EQ(g_Users[29]->TotalScore, 290u);
 }

@@ -213,7 +213,7 @@ const Drawn* Find(const std::vector<Drawn>& drawn, int animation, int frame, flo
     return nullptr;
 }
 
-std::string Text(int32_t entry) { return Utf16ToUtf8(g_StringsManager.GetText(entry)); }
+std::string Text(StringSlot entry) { return Utf16ToUtf8(g_StringsManager.GetText(entry)); }
 
 }  // namespace
 
@@ -236,11 +236,11 @@ TEST_F(InterlevelTest, StarTotalsCountEveryChapterOutOf72) {
     g_UserProgress.LevelResult[48] = 1;  // won without a star
     for (int k = 96; k < 120; ++k) g_UserProgress.LevelResult[k] = 1 + 2 * 3;
     ASSERT_EQ(Load(), S_OK);
-    EXPECT_EQ(Text(68), "0/72");
-    EXPECT_EQ(Text(69), "7/72");
-    EXPECT_EQ(Text(70), "0/72");
-    EXPECT_EQ(Text(71), "0/72");
-    EXPECT_EQ(Text(72), "72/72");
+    EXPECT_EQ(Text(STR_SLOT_CHAPTER_STARS_1), "0/72");
+    EXPECT_EQ(Text(STR_SLOT_CHAPTER_STARS_2), "7/72");
+    EXPECT_EQ(Text(STR_SLOT_CHAPTER_STARS_3), "0/72");
+    EXPECT_EQ(Text(STR_SLOT_CHAPTER_STARS_4), "0/72");
+    EXPECT_EQ(Text(STR_SLOT_CHAPTER_STARS_5), "72/72");
 }
 
 TEST_F(InterlevelTest, MissingSetFailsTheLoadAndLeavesNothingToDraw) {

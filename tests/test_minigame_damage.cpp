@@ -188,7 +188,7 @@ TEST_F(StatesTest, DestroyedObjectsAreScoredAndRemovedInOnePass) {
     EXPECT_EQ(Obj(0)->type, test::kStonePlank);
     EXPECT_EQ(g_Box.score, 550) << "500 a target, 50 a block, nothing for the others";
     EXPECT_EQ(g_ParticlesManager.m_TextParticles.size(), 2u);
-    EXPECT_EQ(test::Utf8(g_StringsManager.GetText(93)), "550");
+    EXPECT_EQ(test::Utf8(g_StringsManager.GetText(STR_SLOT_SCORE)), "550");
     // The destroyed flying body gives the camera back.
     EXPECT_EQ(g_Box.flyingBody, nullptr);
     EXPECT_EQ(g_Box.cameraMode, 1);

@@ -23,7 +23,7 @@ using test::BoxRun;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-std::string Slot(int32_t index) {
+std::string Slot(StringSlot index) {
     const WCHAR* t = g_StringsManager.GetText(index);
     return t ? test::Utf8(t) : std::string();
 }
@@ -268,8 +268,8 @@ TEST_F(MinigameTurns, ThreeProjectilesLeftPay1000EachOnTheTickOnceTheCameraIsBac
 
     RunUntilResults();
     EXPECT_EQ(g_Box.stars, 3);
-    EXPECT_EQ(Slot(77), "3500");
-    EXPECT_EQ(Slot(78), "4500");
+    EXPECT_EQ(Slot(STR_SLOT_RESULT_SCORE), "3500");
+    EXPECT_EQ(Slot(STR_SLOT_RESULT_TOTAL), "4500");
 }
 
 TEST_F(MinigameTurns, StarsComeFromTheWinTwoStarScoreAndNinetySevenPerCent) {
@@ -295,7 +295,7 @@ TEST_F(MinigameTurns, StarsComeFromTheWinTwoStarScoreAndNinetySevenPerCent) {
         EXPECT_EQ(g_Box.result, 1);
         EXPECT_EQ(g_Box.score, c.earlier + 1500);
         EXPECT_EQ(g_Box.stars, c.stars);
-        EXPECT_EQ(Slot(77), std::to_string(c.earlier + 1500));
+        EXPECT_EQ(Slot(STR_SLOT_RESULT_SCORE), std::to_string(c.earlier + 1500));
         g_Box.Unload();
     }
 }
@@ -308,8 +308,8 @@ TEST_F(MinigameTurns, ALostLevelShowsItsScoreAtOnceWithoutStars) {
     g_Box.score = 2950;  // enough for every threshold: a lost level still has none
     while (!(g_Box.gameState == BOX_GAME_RESULTS && g_Box.subState == 1)) BoxFrame(kFrame);
     BoxFrame(kFrame);
-    EXPECT_EQ(Slot(77), "2950");
-    EXPECT_EQ(Slot(78), "3200");
+    EXPECT_EQ(Slot(STR_SLOT_RESULT_SCORE), "2950");
+    EXPECT_EQ(Slot(STR_SLOT_RESULT_TOTAL), "3200");
     RunUntilResults();
     EXPECT_EQ(g_Box.stars, 0);
 }

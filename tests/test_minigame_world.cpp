@@ -13,6 +13,7 @@
 #include "MinigameWorld.h"
 #include "Platform/Files.h"
 #include "Platform/Text.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ using test::BoxFlags;
 using test::FixtureAnims;
 using test::MinigameFixture;
 
-std::string SlotText(int32_t i) { return test::Utf8(g_StringsManager.GetText(i)); }
+std::string SlotText(int32_t i) { return test::Utf8(g_StringsManager.GetText(test::StringAt(i))); }
 
 TEST(MinigameWorld, ZoomsFromTheFieldAndTheOpeningView) {
     struct Case {

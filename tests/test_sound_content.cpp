@@ -94,12 +94,12 @@ TEST_F(GeneratedSounds, LoadAllFortyThree) {
     EXPECT_EQ(sound.m_Sounds[1]->bufferCount, 1);
     EXPECT_GE(sound.m_Sounds[3]->bufferCount, 4);
     // The menu music plays looped, and the results' star at 1.5 times.
-    sound.Play(1, AUDIO_PLAY_LOOPING);
-    sound.SetFrequency(16, 1.5f);
-    sound.Play(16, 0);
+    sound.Play(SND_MUSIC_MENU, AUDIO_PLAY_LOOPING);
+    sound.SetFrequency(SND_BONUS_APPLIED, 1.5f);
+    sound.Play(SND_BONUS_APPLIED, 0);
     std::vector<int16_t> out(4410 * 2);
     sound.m_pDevice->Mixer().Mix(out.data(), 4410);
-    EXPECT_TRUE(sound.IsPlaying(1));
+    EXPECT_TRUE(sound.IsPlaying(SND_MUSIC_MENU));
     EXPECT_GT(Measure(out).peak, 1000);
     sound.ReleaseAll();
 }
@@ -133,11 +133,11 @@ TEST_F(GeneratedSounds, RisingToneStaysCleanRaised) {
     ASSERT_EQ(sound.LoadSoundsXML(path), S_OK);
     ASSERT_EQ(sound.GetSoundCount(), 43);
     for (float raise : {3.0f, 4.5f}) {
-        sound.SetFrequency(10, raise);
-        sound.Play(10, 0);
+        sound.SetFrequency(SND_COMBO_RISE, raise);
+        sound.Play(SND_COMBO_RISE, 0);
         std::vector<int16_t> out(44100 * 2);
         sound.m_pDevice->Mixer().Mix(out.data(), 44100);
-        EXPECT_FALSE(sound.IsPlaying(10)) << raise;  // over within a second
+        EXPECT_FALSE(sound.IsPlaying(SND_COMBO_RISE)) << raise;  // over within a second
         Level l = Measure(out);
         EXPECT_LT(l.peak, 32000) << raise;
         EXPECT_GT(l.peak, 8000) << raise;

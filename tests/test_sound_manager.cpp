@@ -16,6 +16,7 @@
 #include "Engine/SoundManager.h"
 #include "OggEncode.h"
 #include "Platform/Files.h"
+#include "TestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -242,19 +243,19 @@ TEST_F(SoundManagerTest, ParametersReachTheBuffers) {
     EXPECT_EQ(pan, -3500);
     // The multiplier is clamped to the range a buffer plays, and set on the
     // buffer the next play uses.
-    m_Sound.SetFrequency(0, 0.0001f);
+    m_Sound.SetFrequency(test::SoundAt(0), 0.0001f);
     Buffer(0, 0)->GetFrequency(&freq);
     EXPECT_EQ(freq, 100u);
     Buffer(0, 1)->GetFrequency(&freq);
     EXPECT_EQ(freq, 44100u);
-    m_Sound.SetFrequency(0, 10.0f);
+    m_Sound.SetFrequency(test::SoundAt(0), 10.0f);
     Buffer(0, 0)->GetFrequency(&freq);
     EXPECT_EQ(freq, 200000u);
-    m_Sound.SetFrequency(0, -1.0f);  // ignored
+    m_Sound.SetFrequency(test::SoundAt(0), -1.0f);  // ignored
     EXPECT_EQ(m_Sound.m_Sounds[0]->frequency, 10.0f);
     // Volumes outside 0..1 change nothing.
-    m_Sound.SetVolume(0, 1.5f, false, true);
-    m_Sound.SetVolume(0, -0.1f, false, true);
+    m_Sound.SetVolume(test::SoundAt(0), 1.5f, false, true);
+    m_Sound.SetVolume(test::SoundAt(0), -0.1f, false, true);
     EXPECT_EQ(m_Sound.m_Sounds[0]->volume, 1.0f);
     EXPECT_EQ(Volume(0, 0), -1053);
     m_Sound.SetGroupVolume("MUSIC", 0.2f, false);  // names fold case
@@ -264,24 +265,24 @@ TEST_F(SoundManagerTest, ParametersReachTheBuffers) {
 TEST_F(SoundManagerTest, PlaysRoundRobinAndRestartsTheOldest) {
     OneSound("buffers=\"4\"", 44100);
     for (int i = 0; i < 4; ++i) {
-        m_Sound.Play(0, 0);
+        m_Sound.Play(test::SoundAt(0), 0);
         Mix(100);
     }
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(BufferPlaying(0, i));
     EXPECT_EQ(Position(0, 0), 400u);
     EXPECT_EQ(Position(0, 3), 100u);
     // The fifth play restarts the first buffer from the beginning.
-    m_Sound.Play(0, 0);
+    m_Sound.Play(test::SoundAt(0), 0);
     EXPECT_EQ(Position(0, 0), 0u);
     EXPECT_TRUE(BufferPlaying(0, 0));
     EXPECT_EQ(Position(0, 1), 300u);
     EXPECT_EQ(m_Sound.m_Sounds[0]->nextBuffer, 1);
-    EXPECT_TRUE(m_Sound.IsPlaying(0));
+    EXPECT_TRUE(m_Sound.IsPlaying(test::SoundAt(0)));
 }
 
 TEST_F(SoundManagerTest, FadesMoveInSteps) {
     OneSound("buffers=\"1\"", 44100);
-    m_Sound.Play(0, AUDIO_PLAY_LOOPING);
+    m_Sound.Play(test::SoundAt(0), AUDIO_PLAY_LOOPING);
     m_Sound.StopGroup("music", true, true);
     // One step of 0.05 every 0.1 s on average, the first at once: a second of
     // 0.04 s frames gives ten or eleven.
@@ -292,8 +293,8 @@ TEST_F(SoundManagerTest, FadesMoveInSteps) {
     EXPECT_EQ(Volume(0, 0), VolumeToAttenuation(v));
     EXPECT_TRUE(BufferPlaying(0, 0));
     // The full range from volume 1 takes about two seconds.
-    m_Sound.Stop(0, false, true);
-    m_Sound.Play(0, AUDIO_PLAY_LOOPING);
+    m_Sound.Stop(test::SoundAt(0), false, true);
+    m_Sound.Play(test::SoundAt(0), AUDIO_PLAY_LOOPING);
     m_Sound.StopGroup("music", true, true);
     int steps = 0;
     while (BufferPlaying(0, 0) && steps < 40) {
@@ -306,11 +307,11 @@ TEST_F(SoundManagerTest, FadesMoveInSteps) {
     EXPECT_EQ(Position(0, 0), 0u);
     EXPECT_EQ(m_Sound.m_Sounds[0]->volume, 1.0f);
     EXPECT_EQ(Volume(0, 0), 0);
-    EXPECT_FALSE(m_Sound.IsPlaying(0));
+    EXPECT_FALSE(m_Sound.IsPlaying(test::SoundAt(0)));
 
     // A fade up from silence.
-    m_Sound.SetVolume(0, 0.0f, false, true);
-    m_Sound.SetVolume(0, 0.5f, true, true);
+    m_Sound.SetVolume(test::SoundAt(0), 0.0f, false, true);
+    m_Sound.SetVolume(test::SoundAt(0), 0.5f, true, true);
     EXPECT_EQ(m_Sound.m_Sounds[0]->volume, 0.0f);
     for (int i = 0; i < 15; ++i) m_Sound.Update(0.1f);
     EXPECT_EQ(m_Sound.m_Sounds[0]->volume, 0.5f);
@@ -319,38 +320,38 @@ TEST_F(SoundManagerTest, FadesMoveInSteps) {
 
 TEST_F(SoundManagerTest, StopWithFadeAtZeroVolumeStopsAtOnce) {
     OneSound("buffers=\"2\"", 44100);
-    m_Sound.SetVolume(0, 0.0f, false, true);
-    m_Sound.Play(0, AUDIO_PLAY_LOOPING);
-    m_Sound.Stop(0, true, false);
+    m_Sound.SetVolume(test::SoundAt(0), 0.0f, false, true);
+    m_Sound.Play(test::SoundAt(0), AUDIO_PLAY_LOOPING);
+    m_Sound.Stop(test::SoundAt(0), true, false);
     EXPECT_FALSE(BufferPlaying(0, 0));
     // Not playing: nothing to stop, nothing reported.
-    m_Sound.Stop(0, true, true);
+    m_Sound.Stop(test::SoundAt(0), true, true);
     EXPECT_EQ(m_Sound.m_Sounds[0]->fading, 0);
 }
 
 TEST_F(SoundManagerTest, MusicFadingOutRestartsCleanly) {
     OneSound("buffers=\"1\"", 44100);
-    m_Sound.Play(0, AUDIO_PLAY_LOOPING);
+    m_Sound.Play(test::SoundAt(0), AUDIO_PLAY_LOOPING);
     Mix(1000);
     m_Sound.StopGroup("music", true, true);
     for (int i = 0; i < 5; ++i) m_Sound.Update(0.1f);
     // On its way out it no longer counts as playing, so the caller starts it
     // again: from the start, at its own volume, and the fade does not cut it.
-    EXPECT_FALSE(m_Sound.IsPlaying(0));
-    m_Sound.Play(0, AUDIO_PLAY_LOOPING);
+    EXPECT_FALSE(m_Sound.IsPlaying(test::SoundAt(0)));
+    m_Sound.Play(test::SoundAt(0), AUDIO_PLAY_LOOPING);
     EXPECT_EQ(Position(0, 0), 0u);
     EXPECT_EQ(m_Sound.m_Sounds[0]->volume, 1.0f);
     EXPECT_EQ(Volume(0, 0), 0);
     for (int i = 0; i < 40; ++i) m_Sound.Update(0.1f);
-    EXPECT_TRUE(m_Sound.IsPlaying(0));
+    EXPECT_TRUE(m_Sound.IsPlaying(test::SoundAt(0)));
     EXPECT_EQ(Volume(0, 0), 0);
 }
 
 TEST_F(SoundManagerTest, OutOfRangeIndexesAreReported) {
     OneSound("");
-    m_Sound.Play(5, 0);
-    EXPECT_FALSE(m_Sound.IsPlaying(-1));
-    m_Sound.Stop(1, false, false);
+    m_Sound.Play(test::SoundAt(5), 0);
+    EXPECT_FALSE(m_Sound.IsPlaying(test::SoundAt(-1)));
+    m_Sound.Stop(test::SoundAt(1), false, false);
     std::string log = Log();
     EXPECT_NE(log.find("CSoundManager::Play - sound index out of bounds!"), std::string::npos);
     EXPECT_NE(log.find("CSoundManager::IsPlaying - sound index out of bounds!"), std::string::npos);
@@ -363,14 +364,14 @@ TEST_F(SoundManagerTest, WithoutADeviceEverythingIsSilent) {
     EXPECT_TRUE(FAILED(m_Sound.Init(nullptr, 2, 44100, 16)));
     EXPECT_FALSE(m_Sound.IsInitialized());
     EXPECT_EQ(LoadList("<Sounds Version=\"1.0\"><S path=\"a.ogg\" ID=\"A\" group=\"sounds\"/></Sounds>"), E_FAIL);
-    m_Sound.Play(0, 0);
-    m_Sound.SetVolume(0, 0.5f, true, true);
-    m_Sound.SetFrequency(0, 2.0f);
+    m_Sound.Play(test::SoundAt(0), 0);
+    m_Sound.SetVolume(test::SoundAt(0), 0.5f, true, true);
+    m_Sound.SetFrequency(test::SoundAt(0), 2.0f);
     m_Sound.SetGroupVolume("sounds", 0.5f, true);
-    m_Sound.Stop(0, true, true);
+    m_Sound.Stop(test::SoundAt(0), true, true);
     m_Sound.StopGroup("music", true, true);
     m_Sound.Update(1.0f);
-    EXPECT_FALSE(m_Sound.IsPlaying(0));
+    EXPECT_FALSE(m_Sound.IsPlaying(test::SoundAt(0)));
     EXPECT_EQ(m_Sound.GetSoundCount(), 0);
     std::string log = Log();
     EXPECT_NE(log.find("Sound->Init->DirectSoundCreate8 failed"), std::string::npos);
@@ -385,7 +386,7 @@ TEST_F(SoundManagerTest, NoAudioDriverMeansSilence) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     EXPECT_TRUE(FAILED(m_Sound.Init(nullptr, 2, 44100, 16)));
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    EXPECT_FALSE(m_Sound.IsPlaying(0));
-    m_Sound.Play(1, 1);
+    EXPECT_FALSE(m_Sound.IsPlaying(test::SoundAt(0)));
+    m_Sound.Play(test::SoundAt(1), 1);
     m_Sound.ReleaseAll();
 }

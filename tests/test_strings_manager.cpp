@@ -28,9 +28,9 @@ protected:
         return sm.LoadStringsXML(path);
     }
     std::string Log() const { return folders.user.Read("error.log"); }
-    std::u16string Text(int i) const { return sm.GetText(i); }
+    std::u16string Text(int i) const { return sm.GetText(test::StringAt(i)); }
     std::vector<uint16_t> Glyphs(int i) const {
-        const CTextString* e = sm.GetEntry(i);
+        const CTextString* e = sm.GetEntry(test::StringAt(i));
         return e->glyphs ? std::vector<uint16_t>(e->glyphs, e->glyphs + e->length) : std::vector<uint16_t>();
     }
 
@@ -49,9 +49,9 @@ TEST_F(StringsTest, LoadsEntriesInOrderWithTheFallbackLast) {
     EXPECT_EQ(Text(0), u"Hab");
     EXPECT_EQ(Glyphs(0), (std::vector<uint16_t>{3, 0, 1}));
     EXPECT_EQ(Glyphs(1), (std::vector<uint16_t>{2, GLYPH_NEWLINE, 1, GLYPH_SPACE, 0}));
-    EXPECT_EQ(sm.GetEntry(2)->id, 0u);  // no ID: id 0, position kept
+    EXPECT_EQ(sm.GetEntry(test::StringAt(2))->id, 0u);  // no ID: id 0, position kept
     EXPECT_EQ(Text(3), u"![StringNotFound]!");
-    EXPECT_EQ(sm.GetEntry(3)->id, 0u);
+    EXPECT_EQ(sm.GetEntry(test::StringAt(3))->id, 0u);
     EXPECT_EQ(std::u16string(sm.m_Language), u"en");
     EXPECT_NE(Log().find("Strings XML - 0 length string \n"), std::string::npos);
     EXPECT_EQ(Log().find("StringNotFound"), std::string::npos) << "the fallback is indexed without a report";
@@ -110,10 +110,10 @@ TEST_F(StringsTest, EntryTextLengthLimits) {
     ASSERT_EQ(Load(Doc("a", texts)), S_OK);
     ASSERT_EQ(sm.GetCount(), 5);
     const int32_t lengths[] = {0, 4999, 0, 1};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(sm.GetEntry(i)->length, lengths[i]) << i;
-    EXPECT_EQ(sm.GetEntry(0)->text, nullptr);
-    EXPECT_EQ(sm.GetEntry(0)->glyphs, nullptr);
-    EXPECT_EQ(sm.GetEntry(2)->text, nullptr);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(sm.GetEntry(test::StringAt(i))->length, lengths[i]) << i;
+    EXPECT_EQ(sm.GetEntry(test::StringAt(0))->text, nullptr);
+    EXPECT_EQ(sm.GetEntry(test::StringAt(0))->glyphs, nullptr);
+    EXPECT_EQ(sm.GetEntry(test::StringAt(2))->text, nullptr);
     EXPECT_EQ(sm.getStrIdx(u"after"), 3);  // positions behind them are kept
 }
 
@@ -126,7 +126,7 @@ TEST_F(StringsTest, LookupsById) {
     EXPECT_EQ(sm.getStrIdx(u"Str_One"), 0);  // case-folded; the first of equal ids wins
     EXPECT_EQ(sm.getStrIdx("STR_TWO"), 1);
     // IDs are hashed over their first 259 characters: these two collide.
-    EXPECT_EQ(sm.GetEntry(3)->id, sm.GetEntry(4)->id);
+    EXPECT_EQ(sm.GetEntry(test::StringAt(3))->id, sm.GetEntry(test::StringAt(4))->id);
     EXPECT_EQ(sm.getStrIdx(Utf8ToUtf16(longA.substr(0, 259)).c_str()), 3);
     ResetErrorLog();
     EXPECT_EQ(sm.getStrIdx(u"STR_NONE"), sm.m_FallbackIdx);
@@ -154,27 +154,27 @@ TEST_F(StringsTest, IndexTextWritesAtMost259MissingCharacters) {
 
 TEST_F(StringsTest, FormatStringAndSetText) {
     ASSERT_EQ(Load(Doc("0123456789abc:", "<T ID=\"STR_SLOT\">abc</T><T ID=\"STR_FIXED\">b</T>")), S_OK);
-    const uint32_t id = sm.GetEntry(0)->id;
-    EXPECT_EQ(sm.FormatString(0, u"%d:%d", 12, 3), 0);
+    const uint32_t id = sm.GetEntry(test::StringAt(0))->id;
+    EXPECT_EQ(sm.FormatString(test::StringAt(0), u"%d:%d", 12, 3), 0);
     EXPECT_EQ(Text(0), u"12:3");
-    EXPECT_EQ(sm.GetEntry(0)->id, id);  // the id stays
+    EXPECT_EQ(sm.GetEntry(test::StringAt(0))->id, id);  // the id stays
     EXPECT_EQ(Glyphs(0), (std::vector<uint16_t>{1, 2, 13, 3}));
-    EXPECT_EQ(sm.FormatString(0, u"zz%d", 1), 2);  // two characters missing
+    EXPECT_EQ(sm.FormatString(test::StringAt(0), u"zz%d", 1), 2);  // two characters missing
     // Nothing changes for an empty result or an index outside the table.
-    EXPECT_EQ(sm.FormatString(0, u"%s", u""), -1);
+    EXPECT_EQ(sm.FormatString(test::StringAt(0), u"%s", u""), -1);
     EXPECT_EQ(Text(0), u"zz1");
-    EXPECT_EQ(sm.FormatString(sm.GetCount(), u"x"), -1);
-    EXPECT_EQ(sm.FormatString(-1, u"x"), -1);
+    EXPECT_EQ(sm.FormatString(test::StringAt(sm.GetCount()), u"x"), -1);
+    EXPECT_EQ(sm.FormatString(test::StringAt(-1), u"x"), -1);
     // Texts are cut to 4999 characters.
-    EXPECT_EQ(sm.FormatString(1, u"%s", std::u16string(6000, u'a').c_str()), 0);
-    EXPECT_EQ(sm.GetEntry(1)->length, 4999);
+    EXPECT_EQ(sm.FormatString(test::StringAt(1), u"%s", std::u16string(6000, u'a').c_str()), 0);
+    EXPECT_EQ(sm.GetEntry(test::StringAt(1))->length, 4999);
     // SetText clears the whole entry, id included.
-    EXPECT_EQ(sm.SetText(sm.GetEntry(1), u"%s", u"ab"), 0);
-    EXPECT_EQ(sm.GetEntry(1)->id, 0u);
+    EXPECT_EQ(sm.SetText(sm.GetEntry(test::StringAt(1)), u"%s", u"ab"), 0);
+    EXPECT_EQ(sm.GetEntry(test::StringAt(1))->id, 0u);
     EXPECT_EQ(Text(1), u"ab");
-    EXPECT_EQ(sm.SetText(sm.GetEntry(1), u""), 0);
-    EXPECT_EQ(sm.GetEntry(1)->length, 0);
-    EXPECT_EQ(sm.GetEntry(1)->text, nullptr);
+    EXPECT_EQ(sm.SetText(sm.GetEntry(test::StringAt(1)), u""), 0);
+    EXPECT_EQ(sm.GetEntry(test::StringAt(1))->length, 0);
+    EXPECT_EQ(sm.GetEntry(test::StringAt(1))->text, nullptr);
 }
 
 TEST_F(StringsTest, ReadsUtf16FilesAndCutsTheLanguage) {
@@ -202,5 +202,5 @@ TEST_F(StringsTest, ReleaseAndReload) {
     EXPECT_EQ(sm.GetCount(), 3);
     ASSERT_EQ(Load(Doc(std::string(5000, 'a'), "")), E_FAIL);  // a failed load leaves nothing behind
     EXPECT_EQ(sm.GetCount(), 0);
-    EXPECT_EQ(sm.GetEntry(0), nullptr);
+    EXPECT_EQ(sm.GetEntry(test::StringAt(0)), nullptr);
 }

@@ -14,6 +14,7 @@
 #include "Engine/TexturedFont.h"
 #include "Platform/Files.h"
 #include "Platform/Text.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -223,7 +224,7 @@ TEST_F(FontFixture, MeasureIsAdvancesPlusSpacing) {
     EXPECT_EQ(g[1].glyph, 1);
     EXPECT_EQ(g[1].x, 8);
     // By index: the strings manager's entry 0 is "ab a".
-    EXPECT_EQ(font.Measure(0).width, 5 + 7 + 3 + 5);
+    EXPECT_EQ(font.Measure(test::StringAt(0)).width, 5 + 7 + 3 + 5);
 }
 
 TEST_F(FontFixture, SingleLineWalksNewlinesAsSpaces) {
@@ -278,11 +279,11 @@ TEST_F(FontFixture, WrappingTable) {
         }
     }
     // MeasureWrapped counts the first line too; an empty entry is one row.
-    EXPECT_EQ(font.MeasureWrapped(1, 20).height, 3 * 12);
-    EXPECT_EQ(font.MeasureWrapped(0, 100).height, 12);
-    CTextString* one = strings.GetEntry(0);
+    EXPECT_EQ(font.MeasureWrapped(test::StringAt(1), 20).height, 3 * 12);
+    EXPECT_EQ(font.MeasureWrapped(test::StringAt(0), 100).height, 12);
+    CTextString* one = strings.GetEntry(test::StringAt(0));
     one->Clear();
-    EXPECT_EQ(font.MeasureWrapped(0, 100).height, 10);
+    EXPECT_EQ(font.MeasureWrapped(test::StringAt(0), 100).height, 10);
 }
 
 TEST_F(FontFixture, JustifiedAndAlignedLines) {

@@ -164,12 +164,12 @@ TEST_F(UiFixture, EachLayerDrawsOverAPlainBackground) {
         ASSERT_GE(g_ControlsManager.ShowLayer(spec.name, 0.0f, spec.x, spec.y), 0);
         CLayer* layer = g_ControlsManager.FindShownLayer(spec.name);
         // A few texts so the list, the scores and the input show rows.
-        strings.FormatString(27, u"Anna\nBen\nClara\nDominik\n");
+        strings.FormatString(STR_SLOT_PLAYERLIST, u"Anna\nBen\nClara\nDominik\n");
         for (int i = 0; i < 10; ++i) {
-            strings.FormatString(136 + i, u"Player%d", i + 1);
-            strings.FormatString(146 + i, u"%d", 90000 - i * 7650);
+            strings.FormatString(StringAfter(STR_SLOT_HS_NAME_1, i), u"Player%d", i + 1);
+            strings.FormatString(StringAfter(STR_SLOT_HS_SCORE_1, i), u"%d", 90000 - i * 7650);
         }
-        strings.FormatString(81, u"v%s", u"2.0.99");
+        strings.FormatString(STR_SLOT_VERSION, u"v%s", u"2.0.99");
         layer->SetControlParam("CTRL_LISTBOX_USERS", CTRL_PARAM_STRING, 27, 0);
         layer->SetControlParam("CTRL_LISTBOX_USERS", CTRL_PARAM_SELECTION, 1, 4);
         layer->SetControlParam("CTRL_SCORESLIST_HIGHSCORES", CTRL_PARAM_SELECTION, 2, 0);
@@ -199,7 +199,7 @@ TEST_F(UiFixture, FixedPiecesAndTooltipDraw) {
     ASSERT_GE(g_ControlsManager.ShowLayer("LAYER_ID_LEVELEND", 1.0f, 512, 560), 0);
     g_MouseX = 300;
     g_MouseY = 200;
-    g_ControlsManager.ShowTooltip(116, true);
+    g_ControlsManager.ShowTooltip(STR_TIP_MM_HIGHSCORES, true);
     for (int i = 0; i < 20; ++i) g_ControlsManager.Update(0.05f, 0.0f);
     EXPECT_FLOAT_EQ(g_ControlsManager.m_TooltipAlpha, 1.0f);
 
@@ -228,7 +228,7 @@ TEST_F(UiFixture, FixedPiecesAndTooltipDraw) {
 // A modal popup with its arrow, drawn once for a look.
 TEST_F(UiFixture, PopupDraw) {
     float arrow[4] = {700, 600, 760, 660};
-    ASSERT_TRUE(g_ControlsManager.ShowPopup(170, nullptr, arrow, true, 0.0f));
+    ASSERT_TRUE(g_ControlsManager.ShowPopup(STR_TUT_FIRSTPLAY, nullptr, arrow, true, 0.0f));
     for (int i = 0; i < 40; ++i) {
         g_Ticker.Update(0.05f);
         g_ControlsManager.Update(0.05f, 0.0f);

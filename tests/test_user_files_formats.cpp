@@ -182,6 +182,6 @@ TEST_F(UserFilesTest, DefaultHighScoreTableIsBuiltFromTheStringsAndWritten) {
     EXPECT_EQ(written[2 * 10], 0);
     EXPECT_EQ(written[24], 0x40);
     // The shown table is in the text slots.
-    EXPECT_EQ(Text(136), u"Championes");
-    EXPECT_EQ(Text(155), u"100000");
+    EXPECT_EQ(Text(STR_SLOT_HS_NAME_1), u"Championes");
+    EXPECT_EQ(Text(STR_SLOT_HS_SCORE_10), u"100000");
 }

@@ -156,8 +156,8 @@ int32_t CPlayground::SpawnActor(int32_t kind, float x0, float y0, float x1, floa
     return index;
 }
 
-int32_t CPlayground::SpawnLabel(int32_t kind, float x, float y, int32_t string, int32_t font, float scale, float hold,
-                                uint32_t colour) {
+int32_t CPlayground::SpawnLabel(int32_t kind, float x, float y, StringSlot string, int32_t font, float scale,
+                                float hold, uint32_t colour) {
     BoardActor* a = new (std::nothrow) BoardActor();
     if (!a) return E_OUTOFMEMORY;
     a->kind = kind;
@@ -221,7 +221,8 @@ bool CPlayground::UpdateBand(BoardActor& a, float dt) {
         if (a.time == 1.0f) {
             a.time = 0.0f;
             a.phase = 1;
-            SpawnLabel(ACTOR_BANNER, a.startX, a.startY, a.param, a.param2, a.span, a.hold, 0xFFFFFFFF);
+            SpawnLabel(ACTOR_BANNER, a.startX, a.startY, static_cast<StringSlot>(a.param), a.param2, a.span, a.hold,
+                       0xFFFFFFFF);
         }
         break;
     case 1:  // holding while its banner plays

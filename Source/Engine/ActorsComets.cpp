@@ -7,6 +7,7 @@
 #include "Engine/Maths.h"
 #include "Engine/ParticlesManager.h"
 #include "Engine/Playground.h"
+#include "Engine/SoundManager.h"
 #include "Platform/CrtRand.h"
 
 namespace {

@@ -33,7 +33,8 @@ void RenderBanner(const BoardActor& a) {
     const D3DXVECTOR2 at(a.startX, a.startY);
     D3DXMatrixAffineTransformation2D(&m, a.span * s, nullptr, 0.0f, &at);
     g_pSprite->SetTransform(&m);
-    font->DrawGlint(a.param, 0, 0, p, 30.0f, 34, (Byte(g * 255.0f) << 24) | (a.sprite.colour & 0xFFFFFFu));
+    font->DrawGlint(static_cast<StringSlot>(a.param), 0, 0, p, 30.0f, TEXT_ALIGN_CENTER | TEXT_VALIGN_CENTER,
+                    (Byte(g * 255.0f) << 24) | (a.sprite.colour & 0xFFFFFFu));
     g_pSprite->SetTransform(&g_matIdentity);
 }
 
@@ -65,7 +66,9 @@ void CPlayground::RenderActor(const BoardActor& a, float time) {
     }
     case ACTOR_RISINGLABEL: {
         TexturedFont* font = g_TexturedFontsManager.GetFontByIndex(a.param2);
-        if (font) font->DrawText(a.param, static_cast<int32_t>(a.x), static_cast<int32_t>(a.y), 34, a.sprite.colour);
+        if (font)
+            font->DrawText(static_cast<StringSlot>(a.param), static_cast<int32_t>(a.x), static_cast<int32_t>(a.y),
+                           TEXT_ALIGN_CENTER | TEXT_VALIGN_CENTER, a.sprite.colour);
         break;
     }
     case ACTOR_STRIKE:

@@ -7,6 +7,7 @@
 #include "Engine/Maths.h"
 #include "Engine/ParticlesManager.h"
 #include "Engine/Playground.h"
+#include "Engine/SoundManager.h"
 #include "Platform/CrtRand.h"
 
 namespace {
@@ -17,7 +18,9 @@ constexpr float kPointerSpeed = 400.0f;  // pixels per second
 // swap, or one already on its way out, is left to what holds it.
 bool Markable(const BoardPiece* p) { return p && (p->state == PIECE_IDLE || p->state == PIECE_FALLING); }
 
-bool Sweepable(const BoardPiece* p) { return p && p->state == PIECE_IDLE && p->kind < 18 && p->kind != PIECE_DROPITEM; }
+bool Sweepable(const BoardPiece* p) {
+    return p && p->state == PIECE_IDLE && p->kind <= PIECE_BLASTABLE_LAST && p->kind != PIECE_DROPITEM;
+}
 
 // Other actors of a kind than the one given.
 bool AnyOtherActor(const std::vector<BoardActor*>& actors, const BoardActor& self, int32_t kind) {
@@ -43,7 +46,7 @@ bool CPlayground::UpdateShotActor(BoardActor& a, float dt) {
 
     switch (a.kind) {
     case ACTOR_SHOT: {
-        PlaySoundOnce(SND_LINE);
+        PlaySoundUnlessPlaying(SND_LINE);
         BoardPiece* p = PieceAt(a.cellX, a.cellY);
         if (Markable(p)) {
             if (p->selected) ClearSelection(false);
@@ -58,7 +61,7 @@ bool CPlayground::UpdateShotActor(BoardActor& a, float dt) {
     case ACTOR_TIMESHOT:
         m_Limit += 1.0f;
         PlaySound(SND_TIME_SHOT);
-        PrintClock(static_cast<int32_t>(m_Limit), 195);
+        PrintClock(static_cast<int32_t>(m_Limit), STR_SLOT_HUD_LIMIT);
         break;
     default: break;
     }
@@ -151,7 +154,7 @@ void CPlayground::ChargePiece(BoardPiece& p) {
     }
     if (p.locked) {
         p.locked = 0;
-        PlaySoundOnce(SND_LOCK_BREAK);
+        PlaySoundUnlessPlaying(SND_LOCK_BREAK);
         AddShellShards(p.px, p.py, 8, 8, 200.0f, -400.0f);
         RemoveFillersBelow(p.x, p.y);
     }
@@ -167,7 +170,7 @@ bool CPlayground::UpdateComboActor(BoardActor& a, float dt) {
         static const int32_t kRing[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}};
         for (const auto& d : kRing) {
             BoardPiece* p = PieceAt(a.cellX + d[0], a.cellY + d[1]);
-            if (Markable(p) && p->kind < 18 && p->kind != PIECE_DROPITEM) p->state = PIECE_MARKED;
+            if (Markable(p) && p->kind <= PIECE_BLASTABLE_LAST && p->kind != PIECE_DROPITEM) p->state = PIECE_MARKED;
         }
     }
     if (a.time < 1.0f) return false;

@@ -159,7 +159,7 @@ void CBack::UpdateMainMenu(float dt) {
         }
     }
 
-    if (hovered >= 0) g_ControlsManager.ShowTooltip(116 + hovered, false);
+    if (hovered >= 0) g_ControlsManager.ShowTooltip(StringAfter(STR_TIP_MM_HIGHSCORES, hovered), false);
     else g_ControlsManager.HideTooltip(false);
 
     bool goOn = true;
@@ -171,7 +171,7 @@ void CBack::UpdateMainMenu(float dt) {
 
     // The click sounds at once; the spot acts once its pressed look is reached.
     if (hovered >= 0 && g_MouseLeft == 1) {
-        if (g_pSoundManager) g_pSoundManager->Play(SND_CLICK, 0);
+        PlaySound(SND_CLICK);
         m_SpotFlags[hovered] = 1;
     }
     g_ParticlesManager.Update(dt);
@@ -217,10 +217,11 @@ void CBack::RenderMainMenu() {
         TexturedFont* font = k < 3 ? g_pFontMed : g_pFontOrange;
         if (!font) continue;
         const IntRect box = m_Sprites.GetFrameRect(2, k + 1);
-        font->DrawTextFit(2 + k, box.x + box.width / 2, box.y + box.height / 2, box.width, 0x22, white);
+        font->DrawTextFit(StringAfter(STR_MM_HIGHSCORES, k), box.x + box.width / 2, box.y + box.height / 2, box.width,
+                          TEXT_ALIGN_CENTER | TEXT_VALIGN_CENTER, white);
     }
     DrawSpriteFrame(m_Sprites, 0.0f, 0.0f, 4, 0, white);
     if (g_CurrentUser >= 0 && !g_ControlsManager.m_InputBlocked && g_pFontMed)
-        g_pFontMed->DrawText(83, 512, 740, 0x0A, white);
+        g_pFontMed->DrawText(STR_SLOT_GREETING, 512, 740, TEXT_ALIGN_CENTER | TEXT_VALIGN_TOP, white);
     g_ParticlesManager.RenderSprites(0x40, true);
 }

@@ -13,25 +13,21 @@
 
 namespace {
 
-constexpr int32_t kSoundExplode = 5;
-constexpr int32_t kSoundDoomed = 31;
-constexpr int32_t kSoundTarget = 37;
+constexpr Sound kSoundExplode = SND_EXPLOSION;
+constexpr Sound kSoundDoomed = SND_SWEEP;
+constexpr Sound kSoundTarget = SND_THRESHOLD;
 // The destruction sound of a block by material (none for 4 to 7).
-constexpr int32_t kBlockSounds[4] = {12, 11, 6, 41};
+constexpr Sound kBlockSounds[4] = {SND_STONE_BREAK, SND_WOOD_BREAK, SND_GLASS_BREAK, SND_METAL_BREAK};
 
 constexpr int32_t kParticleDoomed = 18;
 constexpr int32_t kParticleChips = 32;
 constexpr uint8_t kLayerWorld = 1;
 constexpr uint8_t kLayerGlow = 4;
 
-void Play(int32_t sound) {
-    if (g_pSoundManager) g_pSoundManager->Play(sound, 0);
-}
-
 void Doom(BoxObject* x) {
     x->doomTimer = 1.0f;
     x->state = BOX_STATE_DOOMED;
-    Play(kSoundDoomed);
+    PlaySound(kSoundDoomed);
 }
 
 // Sparks and bombs doom what they touch.
@@ -88,7 +84,7 @@ void CustomContactListener::PostSolve(b2Contact* contact, const b2ContactImpulse
                     x->state = BOX_STATE_DESTROYED;
                     const b2Vec2 p = Pixels(xb->GetPosition());
                     x->SpawnChips(p.x, p.y, xb, true);
-                    Play(kSoundTarget);
+                    PlaySound(kSoundTarget);
                 }
             }
             break;
@@ -106,7 +102,7 @@ void CustomContactListener::PostSolve(b2Contact* contact, const b2ContactImpulse
                     x->state = BOX_STATE_DESTROYED;
                     const b2Vec2 p = Pixels(xb->GetPosition());
                     x->SpawnChips(p.x, p.y, xb, true);
-                    if (x->material >= 0 && x->material < 4) Play(kBlockSounds[x->material]);
+                    if (x->material >= 0 && x->material < 4) PlaySound(kBlockSounds[x->material]);
                 }
             }
             if (x->material == 1 && x->state == BOX_STATE_INTACT && Dooms(o)) Doom(x);
@@ -172,7 +168,7 @@ void CBox::ProcessObjectStates(float dt) {
             continue;
         case BOX_STATE_EXPLODE:
             RemoveObject(static_cast<int32_t>(i));
-            Play(kSoundExplode);
+            PlaySound(kSoundExplode);
             SpawnBlast(at.x, at.y, 100, false);
             continue;
         case BOX_STATE_DETONATE:

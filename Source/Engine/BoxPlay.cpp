@@ -18,14 +18,11 @@
 
 namespace {
 
-constexpr int32_t kSoundSplit = 14;
-constexpr int32_t kSoundStar = 16;
-constexpr int32_t kSoundLaunch = 32;
-constexpr int32_t kSoundSpeedUp = 40;
-constexpr int32_t kSoundThreshold = 42;
-
-constexpr int32_t kHintWord = 26;  // HintShown[26]: word 76, the mini-game's first-time popup
-constexpr int32_t kStringFirstTime = 179;
+constexpr Sound kSoundSplit = SND_BONUS;
+constexpr Sound kSoundStar = SND_BONUS_APPLIED;
+constexpr Sound kSoundLaunch = SND_STRIKE;
+constexpr Sound kSoundSpeedUp = SND_SPEED_UP;
+constexpr Sound kSoundThreshold = SND_MINI_THRESHOLD;
 
 constexpr int32_t kTypeSplitPiece = BOX_ANIM_SPLIT;  // 4
 constexpr int32_t kTypeSplitter = 5;
@@ -39,10 +36,6 @@ constexpr float kTurnTime = 10.0f;
 constexpr float kTrailPeriod = 0.05f;
 constexpr float kRowSpeed = 25.0f;  // the waiting row closes up, pixels per second
 constexpr float kHopHeight = 100.0f;
-
-void Play(int32_t sound) {
-    if (g_pSoundManager) g_pSoundManager->Play(sound, 0);
-}
 
 // A camera speed from a float, kept within what an integer holds.
 int32_t SpeedOf(float pixelsPerSecond) {
@@ -114,7 +107,7 @@ void UpdateScoreBar(CBox& box, float dt) {
         const float y = static_cast<float>(bar.height) * 0.5f + static_cast<float>(bar.y);
         g_ParticlesManager.AddGlowRing(x, y, 0xFFFFFFFF, 10.0f, 0x40);
         g_ParticlesManager.AddStarBurst(x, y, 0.7f, 0xFFFFFFFF, 0x40);
-        Play(kSoundThreshold);
+        PlaySound(kSoundThreshold);
     }
 }
 
@@ -167,7 +160,7 @@ void Split(CBox& box) {
     Impulse(pieces[2], m * (v + kSplitSpread * n));
     Impulse(pieces[1], m * (v - kSplitSpread * n));
     Impulse(pieces[0], m * v);
-    Play(kSoundSplit);
+    PlaySound(kSoundSplit);
 }
 
 // The flying speeder goes on in the same direction at 25 m/s. A body with no
@@ -179,7 +172,7 @@ void SpeedUp(CBox& box) {
     const float m = body->GetMass();
     body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
     Impulse(body, kSpeedUp * m * v);
-    Play(kSoundSpeedUp);
+    PlaySound(kSoundSpeedUp);
 }
 
 // The projectile follows the mouse backwards from the launcher, at most 125
@@ -209,7 +202,7 @@ void Launch(CBox& box) {
     Impulse(body, (m * kLaunchFactor) * q);
     box.flyingBody = body;
     box.cameraMode = 4;
-    Play(kSoundLaunch);
+    PlaySound(kSoundLaunch);
     box.loadTimer = 1.0f;
     box.turnTimer = kTurnTime;
     const int32_t type = BoxObjectOf(body)->type;
@@ -282,7 +275,7 @@ void AwardStar(CBox& box, float x, float y) {
     g_ParticlesManager.AddGlowRing(x, y, 0xFFFFFFFF, 30.0f, 0x20);
     g_ParticlesManager.AddStarBurst(x, y, 2.0f, 0xFFFFFFFF, 0x20);
     if (g_pSoundManager) g_pSoundManager->SetFrequency(kSoundStar, 1.5f);
-    Play(kSoundStar);
+    PlaySound(kSoundStar);
 }
 
 // The camera returns to the launcher at the largest zoom, then every
@@ -392,9 +385,9 @@ void CBox::Update(float dt) {
     UpdateTrail(*this, dt);
     stepAccumulator += dt;
 
-    if (g_UserProgress.HintShown[kHintWord] == 0) {
-        g_ControlsManager.ShowPopup(kStringFirstTime, nullptr, nullptr, true, 0.0f);
-        g_UserProgress.HintShown[kHintWord] = 1;
+    if (TutorialShown(g_UserProgress, TUTORIAL_MINIGAME) == 0) {
+        g_ControlsManager.ShowPopup(STR_TUT_MINIGAME, nullptr, nullptr, true, 0.0f);
+        TutorialShown(g_UserProgress, TUTORIAL_MINIGAME) = 1;
     }
 
     if (gameState == BOX_GAME_BONUS) {

@@ -238,7 +238,7 @@ void CBox::RenderHUD() {
         const float glow = g_ControlsManager.GetShownCount() > 0 ? 0.5f * fadeTimer : pauseGlow * fadeTimer;
         DrawSpriteFrame(sc, 0.0f, 0.0f, BOX_ANIM_HUD, 1, AlphaByte(glow) << 24 | 0xFFFFFF);
         DrawSpriteFrame(sc, 0.0f, 0.0f, BOX_ANIM_HUD, 0, c);
-        if (g_pFontMed) g_pFontMed->DrawText(89, 742, 722, 0x22, c);
+        if (g_pFontMed) g_pFontMed->DrawText(STR_HUD_POWER, 742, 722, TEXT_ALIGN_CENTER | TEXT_VALIGN_CENTER, c);
 
         // The score bar filled as far as the displayed score, then its frame.
         const IntRect bar = sc.GetFrameRect(BOX_ANIM_HUD, 3);
@@ -253,10 +253,10 @@ void CBox::RenderHUD() {
                             BOX_ANIM_HUD, 4 + i, tick);
         }
         if (g_pFontMed) {
-            g_pFontMed->DrawText(88, 509, 700, 0x12, c);
-            g_pFontMed->DrawText(184, 509, 722, 0x12, c);
-            g_pFontMed->DrawText(61, 509, 744, 0x12, c);
-            g_pFontMed->DrawText(93, 509, 765, 0x12, c);
+            g_pFontMed->DrawText(STR_SLOT_HUD_LEVEL, 509, 700, TEXT_ALIGN_CENTER | TEXT_VALIGN_BOTTOM, c);
+            g_pFontMed->DrawText(STR_SLOT_HUD_LEVELNUM, 509, 722, TEXT_ALIGN_CENTER | TEXT_VALIGN_BOTTOM, c);
+            g_pFontMed->DrawText(STR_SCORE, 509, 744, TEXT_ALIGN_CENTER | TEXT_VALIGN_BOTTOM, c);
+            g_pFontMed->DrawText(STR_SLOT_SCORE, 509, 765, TEXT_ALIGN_CENTER | TEXT_VALIGN_BOTTOM, c);
         }
     } else if (gameState == BOX_GAME_RESULTS) {
         ResultsPanel panel;

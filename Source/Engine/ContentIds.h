@@ -46,6 +46,7 @@ enum Sound : int32_t {
 // Strings entries by position: fixed texts, the interface's captions (named
 // by ID from the interfaces file) and the text slots the code writes.
 enum StringSlot : int32_t {
+    STR_NONE = -1,  // no entry: a control without a caption, no tooltip shown
     STR_TITLE = 0,
     STR_LOADING = 1,
     STR_MM_HIGHSCORES = 2,
@@ -253,3 +254,7 @@ enum StringSlot : int32_t {
     STR_LOST_NOMOVES = 204,
     STRING_COUNT = 205,
 };
+
+// The entry n places after first, for the runs of numbered entries (the
+// chapters, the goals, the high-score rows, a list's lines).
+constexpr StringSlot StringAfter(StringSlot first, int32_t n) { return static_cast<StringSlot>(first + n); }

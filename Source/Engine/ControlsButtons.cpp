@@ -67,9 +67,7 @@ TexturedFont* CCtrlBase::Font() const {
 int32_t CCtrlBase::MouseX() const { return owner ? owner->mouseX : 0; }
 int32_t CCtrlBase::MouseY() const { return owner ? owner->mouseY : 0; }
 
-void CCtrlBase::PlayClick() const {
-    if (g_pSoundManager) g_pSoundManager->Play(SND_CLICK, 0);
-}
+void CCtrlBase::PlayClick() const { PlaySound(SND_CLICK); }
 
 void FollowHover(float& glow, uint16_t stateFlags, float dt) {
     if (stateFlags & CTRL_HOVER) {
@@ -87,7 +85,9 @@ void CCtrlBase::Send(int32_t event, int32_t value1, int32_t value2) const {
 
 int32_t CCtrlBase::SetParam(int32_t param, int32_t value1, int32_t value2) {
     switch (param) {
-    case CTRL_PARAM_STRING: string = value1; return 1;
+    case CTRL_PARAM_STRING:
+        string = static_cast<StringSlot>(value1);
+        return 1;
     case CTRL_PARAM_ANIM: animation = value1; return 1;
     case CTRL_PARAM_FONT: font = value1; return 1;
     case CTRL_PARAM_DISABLED: disabled = value1 != 0; return 1;
@@ -102,7 +102,7 @@ void CCtrlWindow::Render() {
     TexturedFont* f = Font();
     if (f && string >= 0) {
         IntRect f0 = F(0);
-        f->DrawText(string, X + f0.x + f0.width / 2, Y + f0.y + 7, 34, c);
+        f->DrawText(string, X + f0.x + f0.width / 2, Y + f0.y + 7, TEXT_ALIGN_CENTER | TEXT_VALIGN_CENTER, c);
     }
 }
 
@@ -163,7 +163,7 @@ void CCtrlButton::Render() {
     if (f && string >= 0) {
         IntRect fb = F(b);
         int32_t k = pressed ? 1 : (stateFlags & CTRL_HOVER) ? -1 : 0;
-        f->DrawText(string, X + W / 2, Y + fb.y + fb.height / 2 + k, 34, c);
+        f->DrawText(string, X + W / 2, Y + fb.y + fb.height / 2 + k, TEXT_ALIGN_CENTER | TEXT_VALIGN_CENTER, c);
     }
 }
 
@@ -189,7 +189,7 @@ void CCtrlCheckbox::Render() {
     D3DCOLOR c = Colour();
     DrawFrameAt(checked ? 1 : 0, static_cast<float>(X), static_cast<float>(Y), c);
     TexturedFont* f = Font();
-    if (f && string >= 0) f->DrawText(string, X + W + 10, Y + H / 2 - 6, 33, c);
+    if (f && string >= 0) f->DrawText(string, X + W + 10, Y + H / 2 - 6, TEXT_ALIGN_LEFT | TEXT_VALIGN_CENTER, c);
 }
 
 // ---------------------------------------------------------------------------
@@ -216,7 +216,7 @@ void CCtrlInputbox::Render() {
     if (f && s_pStrings) {
         CTextString shown;
         s_pStrings->SetText(&shown, u"%s", text);
-        d = f->DrawTextFit(&shown, X + L, Y + H / 2, M, 33, c);
+        d = f->DrawTextFit(&shown, X + L, Y + H / 2, M, TEXT_ALIGN_LEFT | TEXT_VALIGN_CENTER, c);
     }
     if (g_Ticker.Phase(500) < 0.25f) DrawFrameAt(3, static_cast<float>(X + L + d), static_cast<float>(Y), c);
 }

@@ -18,15 +18,10 @@ namespace {
 
 const char* kSource = "Source\\Engine\\ControlsManager";
 
-constexpr int32_t kSoundPopup = 28;
 constexpr int32_t kKeyBackspace = 8;
 constexpr int32_t kKeyEnter = 13;
 
 uint32_t HashName(const char* name) { return HashCharsA(name, static_cast<int32_t>(strlen(name))); }
-
-void PlaySound(int32_t index) {
-    if (g_pSoundManager) g_pSoundManager->Play(index, 0);
-}
 
 // The runtime's letter-or-digit test under the user's locale (LC_CTYPE).
 bool IsLetterOrDigit(WCHAR c) { return std::iswalnum(static_cast<wint_t>(c)) != 0; }
@@ -133,7 +128,7 @@ void CControlsManager::Update(float dt, float t) {
         if (m_PopupAlpha >= 1.0f) {
             m_PopupAlpha = 1.0f;
             m_PopupState = 2;
-            PlaySound(kSoundPopup);
+            PlaySound(SND_POPUP);
         }
     } else if (m_PopupState == -1) {
         m_PopupAlpha -= 4.0f * dt;
@@ -164,7 +159,7 @@ void CControlsManager::Update(float dt, float t) {
             m_TooltipAlpha = 0.0f;
             m_TooltipState = 0;
             m_TooltipDelay = 1.0f;
-            m_TooltipString = -1;
+            m_TooltipString = STR_NONE;
         }
     }
     if (m_TooltipState != 0 &&
@@ -222,7 +217,7 @@ void CControlsManager::PlaceTooltip() {
     m_TooltipRect.y = g_MouseY < 384 ? g_MouseY + 50 : g_MouseY - h - 50;
 }
 
-void CControlsManager::ShowTooltip(int32_t stringIndex, bool quick) {
+void CControlsManager::ShowTooltip(StringSlot stringIndex, bool quick) {
     if (g_MouseOutside || stringIndex < 0) {
         m_TooltipState = -1;
         return;
@@ -240,12 +235,13 @@ void CControlsManager::HideTooltip(bool atOnce) {
     if (atOnce) {
         m_TooltipState = 0;
         m_TooltipAlpha = 0.0f;
-        m_TooltipString = -1;
+        m_TooltipString = STR_NONE;
         m_TooltipDelay = 1.0f;
     }
 }
 
-bool CControlsManager::ShowPopup(int32_t stringIndex, const IntRect* box, const float* arrow, bool modal, float delay) {
+bool CControlsManager::ShowPopup(StringSlot stringIndex, const IntRect* box, const float* arrow, bool modal,
+                                 float delay) {
     if (stringIndex < 0) return false;
     if (m_PopupState != 0) return false;
     if (m_TooltipDelay > 0.0f) m_TooltipDelay = 1.0f;

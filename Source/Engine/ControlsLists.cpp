@@ -196,7 +196,9 @@ void CCtrlListbox::Render() {
             sprite.colour = c;
             sprite.RenderClipped(*s_pSprites, list.x, list.y, list.width, list.height);
         }
-        if (f) f->DrawTextBox(string, list.x, list.y, list.width, list.height, -offset, 137, c);
+        if (f)
+            f->DrawTextBox(string, list.x, list.y, list.width, list.height, -offset,
+                           TEXT_CLIP | TEXT_ALIGN_LEFT | TEXT_VALIGN_TOP, c);
     }
     if (hasScrollBar) {
         int32_t ah = F(10).height;
@@ -221,8 +223,8 @@ void CCtrlScoresList::Update(float dt, float time) {
 
 int32_t CCtrlScoresList::SetParam(int32_t param, int32_t value1, int32_t value2) {
     if (param == CTRL_PARAM_STRING) {
-        string = value1;
-        scores = value2;
+        string = static_cast<StringSlot>(value1);
+        scores = static_cast<StringSlot>(value2);
         return 1;
     }
     if (param == CTRL_PARAM_SELECTION) {
@@ -241,11 +243,12 @@ void CCtrlScoresList::Render() {
     for (int32_t r = 0; r < 10; ++r) {
         int32_t y = Y + r * pitch;
         if (r == highlighted) {
-            f->DrawGlint(string + r, X, y, glint, 30.0f, 9, 0xFFFFB2B2u);
-            f->DrawGlint(scores + r, X + W, y, glint, 30.0f, 12, 0xFFFFB2B2u);
+            f->DrawGlint(StringAfter(string, r), X, y, glint, 30.0f, TEXT_ALIGN_LEFT | TEXT_VALIGN_TOP, 0xFFFFB2B2u);
+            f->DrawGlint(StringAfter(scores, r), X + W, y, glint, 30.0f, TEXT_ALIGN_RIGHT | TEXT_VALIGN_TOP,
+                         0xFFFFB2B2u);
         } else {
-            f->DrawText(string + r, X, y, 9, c);
-            f->DrawText(scores + r, X + W, y, 12, c);
+            f->DrawText(StringAfter(string, r), X, y, TEXT_ALIGN_LEFT | TEXT_VALIGN_TOP, c);
+            f->DrawText(StringAfter(scores, r), X + W, y, TEXT_ALIGN_RIGHT | TEXT_VALIGN_TOP, c);
         }
     }
 }

@@ -96,9 +96,9 @@ CLayer* ReadLayer(const pugi::xml_node& node, const WCHAR* path, SpriteCollectio
 
         auto anim = [&]() { ctrl->animation = sprites.GetAnimIdx(Attr(c, "animID").c_str()); };
         auto fontId = [&]() { ctrl->font = fonts ? fonts->GetFontIdx(Attr(c, "FontID").c_str()) : -1; };
-        auto str = [&](const char* name, bool optional) -> int32_t {
-            if (optional && !c.attribute(name)) return -1;
-            return strings ? strings->getStrIdx(Attr(c, name).c_str()) : -1;
+        auto str = [&](const char* name, bool optional) -> StringSlot {
+            if (optional && !c.attribute(name)) return STR_NONE;
+            return strings ? static_cast<StringSlot>(strings->getStrIdx(Attr(c, name).c_str())) : STR_NONE;
         };
 
         switch (ctrl->kind) {
@@ -118,11 +118,15 @@ CLayer* ReadLayer(const pugi::xml_node& node, const WCHAR* path, SpriteCollectio
             ctrl->string = str("stringID", false);
             CCtrlLabel* label = static_cast<CCtrlLabel*>(ctrl);
             uint16_t flags = 0;
-            if (c.attribute("wrapText").as_bool(false)) flags |= 64 | 256;
+            if (c.attribute("wrapText").as_bool(false)) flags |= TEXT_WRAP | TEXT_JUSTIFY;
             const char* align = c.attribute("align").as_string("");
             const char* valign = c.attribute("valign").as_string("");
-            flags |= !strcmp(align, "right") ? 4 : !strcmp(align, "center") ? 2 : 1;
-            flags |= !strcmp(valign, "top") ? 8 : !strcmp(valign, "vcenter") ? 32 : 16;
+            flags |= !strcmp(align, "right")    ? TEXT_ALIGN_RIGHT
+                     : !strcmp(align, "center") ? TEXT_ALIGN_CENTER
+                                                : TEXT_ALIGN_LEFT;
+            flags |= !strcmp(valign, "top")       ? TEXT_VALIGN_TOP
+                     : !strcmp(valign, "vcenter") ? TEXT_VALIGN_CENTER
+                                                  : TEXT_VALIGN_BOTTOM;
             label->drawFlags = flags;
             break;
         }
@@ -164,11 +168,11 @@ CControlsManager::CControlsManager()
       m_pFonts(nullptr),
       m_Loaded(false),
       m_Time(0.0f),
-      m_TooltipString(-1),
+      m_TooltipString(STR_NONE),
       m_TooltipAlpha(0.0f),
       m_TooltipState(0),
       m_TooltipDelay(1.0f),
-      m_PopupString(-1),
+      m_PopupString(STR_NONE),
       m_PopupDelay(0.0f),
       m_PopupAlpha(0.0f),
       m_PopupState(0),

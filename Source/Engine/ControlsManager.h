@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Engine/Common.h"
+#include "Engine/ContentIds.h"
 #include "Engine/SpriteCollection.h"
 #include "Platform/D3D.h"
 
@@ -107,7 +108,7 @@ public:
     int32_t X = 0, Y = 0, W = 0, H = 0;
     int32_t animation = -1;
     int32_t font = -1;
-    int32_t string = -1;
+    StringSlot string = STR_NONE;
     bool disabled = false;
     CSprite sprite;
 
@@ -240,7 +241,7 @@ public:
     int32_t SetParam(int32_t param, int32_t value1, int32_t value2) override;
     CCtrlBase* Clone() const override { return new CCtrlScoresList(*this); }
 
-    int32_t scores = -1;  // first entry of the scores (string holds the names)
+    StringSlot scores = STR_NONE;  // first entry of the scores (string holds the names)
     int32_t highlighted = -1;
     float glint = -0.5f;
 };
@@ -301,10 +302,10 @@ public:
     void OnChar(WCHAR c);
     void OnKey(int32_t key);
 
-    void ShowTooltip(int32_t stringIndex, bool quick);
+    void ShowTooltip(StringSlot stringIndex, bool quick);
     void HideTooltip(bool atOnce);
     // box and arrow may be null.
-    bool ShowPopup(int32_t stringIndex, const IntRect* box, const float* arrow, bool modal, float delay);
+    bool ShowPopup(StringSlot stringIndex, const IntRect* box, const float* arrow, bool modal, float delay);
     void HidePopup(bool atOnce);
 
     HRESULT OnCreateDevice(IDirect3DDevice9* device, const D3DSURFACE_DESC* desc);
@@ -323,13 +324,13 @@ public:
     std::vector<CLayer*> m_Definitions;
     float m_Time;
 
-    int32_t m_TooltipString;
+    StringSlot m_TooltipString;
     float m_TooltipAlpha;
     int32_t m_TooltipState;  // 0 idle, 1 showing, -1 hiding
     float m_TooltipDelay;
     IntRect m_TooltipRect;
 
-    int32_t m_PopupString;
+    StringSlot m_PopupString;
     float m_PopupDelay;
     float m_PopupAlpha;
     int32_t m_PopupState;  // 0 hidden, 1 fading in, 2 shown, -1 fading out

@@ -15,7 +15,6 @@ namespace {
 constexpr int32_t kAnimTooltip = 6;
 constexpr int32_t kAnimVeil = 9;
 constexpr int32_t kAnimPopup = 13;
-constexpr int32_t kPopupHint = 58;
 
 D3DCOLOR White(float alpha) {
     return (static_cast<uint32_t>(static_cast<int32_t>(alpha * 255.0f)) << 24) | 0xFFFFFFu;
@@ -116,11 +115,13 @@ void CControlsManager::Render() {
 
     TexturedFont* font = m_pFonts && m_pFonts->GetFontCount() > 0 ? m_pFonts->GetFontByIndex(0) : nullptr;
 
-    if (m_TooltipString != -1 && m_TooltipAlpha > 0.0f) {
+    if (m_TooltipString != STR_NONE && m_TooltipAlpha > 0.0f) {
         D3DCOLOR c = White(m_TooltipAlpha);
         const IntRect& r = m_TooltipRect;
         DrawFrame(&m_Sprites, kAnimTooltip, r.x, r.y, r.width, r.height, c);
-        if (font) font->DrawTextBox(m_TooltipString, r.x, r.y, r.width, r.height, 329, c);
+        if (font)
+            font->DrawTextBox(m_TooltipString, r.x, r.y, r.width, r.height,
+                              TEXT_JUSTIFY | TEXT_WRAP | TEXT_ALIGN_LEFT | TEXT_VALIGN_TOP, c);
     }
 
     if (m_PopupString != -1 && m_PopupAlpha > 0.0f) {
@@ -128,12 +129,13 @@ void CControlsManager::Render() {
         const IntRect& r = m_PopupRect;
         DrawFrame(&m_Sprites, kAnimPopup, r.x, r.y, r.width, r.height, c);
         if (font) {
-            font->DrawTextBox(m_PopupString, r.x + 50, r.y, r.width - 50, r.height, 329, c);
+            font->DrawTextBox(m_PopupString, r.x + 50, r.y, r.width - 50, r.height,
+                              TEXT_JUSTIFY | TEXT_WRAP | TEXT_ALIGN_LEFT | TEXT_VALIGN_TOP, c);
             if (m_PopupModal) {
                 float a = g_Ticker.Phase(1000) >= 0.5f ? m_PopupAlpha : m_PopupAlpha * 0.5f;
                 uint32_t alpha = static_cast<uint32_t>(static_cast<int32_t>(a * 255.0f));
-                font->DrawText(kPopupHint, r.x + 50 + (r.width - 50) / 2, r.y + r.height + 5, 18,
-                               (alpha << 24) | 0xECF7FBu);
+                font->DrawText(STR_POPUP_HINT, r.x + 50 + (r.width - 50) / 2, r.y + r.height + 5,
+                               TEXT_ALIGN_CENTER | TEXT_VALIGN_BOTTOM, (alpha << 24) | 0xECF7FBu);
             }
         }
         if (ValidFrame(&m_Sprites, kAnimPopup, 10))

@@ -42,7 +42,7 @@ int32_t TexturedFont::DrawText(const CTextString* text, int32_t x, int32_t y, ui
     return LayoutLine(text, x, y, flags, DrawGlyph, &dc);
 }
 
-int32_t TexturedFont::DrawText(int32_t index, int32_t x, int32_t y, uint32_t flags, uint32_t colour) {
+int32_t TexturedFont::DrawText(StringSlot index, int32_t x, int32_t y, uint32_t flags, uint32_t colour) {
     return DrawText(Entry(index), x, y, flags, colour);
 }
 
@@ -61,7 +61,7 @@ int32_t TexturedFont::DrawTextFit(const CTextString* text, int32_t x, int32_t y,
     return maxWidth;
 }
 
-int32_t TexturedFont::DrawTextFit(int32_t index, int32_t x, int32_t y, int32_t maxWidth, uint32_t flags,
+int32_t TexturedFont::DrawTextFit(StringSlot index, int32_t x, int32_t y, int32_t maxWidth, uint32_t flags,
                                   uint32_t colour) {
     return DrawTextFit(Entry(index), x, y, maxWidth, flags, colour);
 }
@@ -83,18 +83,18 @@ void TexturedFont::DrawGlint(const CTextString* text, int32_t x, int32_t y, floa
     EndAdditiveBlend(s_Device);
 }
 
-void TexturedFont::DrawGlint(int32_t index, int32_t x, int32_t y, float position, float radius, uint32_t flags,
+void TexturedFont::DrawGlint(StringSlot index, int32_t x, int32_t y, float position, float radius, uint32_t flags,
                              uint32_t colour) {
     DrawGlint(Entry(index), x, y, position, radius, flags, colour);
 }
 
-void TexturedFont::DrawTextBox(int32_t index, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t flags,
+void TexturedFont::DrawTextBox(StringSlot index, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t flags,
                                uint32_t colour) {
     DrawContext dc{m_Texture, colour};
     LayoutBox(Entry(index), x, y, w, h, 0, false, flags, DrawGlyph, &dc);
 }
 
-void TexturedFont::DrawTextBox(int32_t index, int32_t x, int32_t y, int32_t w, int32_t h, int32_t yOffset,
+void TexturedFont::DrawTextBox(StringSlot index, int32_t x, int32_t y, int32_t w, int32_t h, int32_t yOffset,
                                uint32_t flags, uint32_t colour) {
     DrawContext dc{m_Texture, colour};
     LayoutBox(Entry(index), x, y, w, h, yOffset, true, flags, DrawGlyph, &dc);

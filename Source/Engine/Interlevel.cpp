@@ -19,9 +19,7 @@ namespace {
 constexpr const char* kSource = "Source\\Engine\\Interlevel";
 constexpr float kHighlightMax = 0.3f;
 
-void Click() {
-    if (g_pSoundManager) g_pSoundManager->Play(SND_CLICK, 0);
-}
+void Click() { PlaySound(SND_CLICK); }
 
 // Raises a highlight towards its maximum while hovered, lowers it otherwise.
 void Follow(float& highlight, bool hovered, float dt) {
@@ -69,7 +67,7 @@ HRESULT CInterlevel::Load(const WCHAR* path) {
         int32_t total = 0;
         for (int32_t k = 0; k < INTERLEVEL_LEVELS_PER_CHAPTER; ++k)
             total += StarsOf(g_UserProgress.LevelResult[c * INTERLEVEL_LEVELS_PER_CHAPTER + k]);
-        g_StringsManager.FormatString(STR_SLOT_CHAPTER_STARS_1 + c, u"%d/%d", total, 72);
+        g_StringsManager.FormatString(StringAfter(STR_SLOT_CHAPTER_STARS_1, c), u"%d/%d", total, 72);
     }
     return S_OK;
 }

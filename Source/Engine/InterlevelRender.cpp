@@ -77,11 +77,15 @@ void CInterlevel::RenderLevelView() {
             const int32_t cx = static_cast<int32_t>(x + static_cast<float>(cell.width) / 2.0f + 2.0f);
             const float h = static_cast<float>(cell.height);
             g_StringsManager.FormatString(STR_SLOT_CELL_LEVEL, u"%d", level + 1);
-            if (g_pFontOrange) g_pFontOrange->DrawText(66, cx, static_cast<int32_t>(y + 0.75f * h), 0x12, white);
+            if (g_pFontOrange)
+                g_pFontOrange->DrawText(STR_SLOT_CELL_LEVEL, cx, static_cast<int32_t>(y + 0.75f * h),
+                                        TEXT_ALIGN_CENTER | TEXT_VALIGN_BOTTOM, white);
             if (level < completed && g_pFontSmall) {
-                g_pFontSmall->DrawText(61, cx, static_cast<int32_t>(y + 0.83f * h + 2.0f), 0x22, white);
+                g_pFontSmall->DrawText(STR_SCORE, cx, static_cast<int32_t>(y + 0.83f * h + 2.0f),
+                                       TEXT_ALIGN_CENTER | TEXT_VALIGN_CENTER, white);
                 g_StringsManager.FormatString(STR_SLOT_CELL_BEST, u"%d", g_UserProgress.BestScore[level]);
-                g_pFontSmall->DrawText(67, cx, static_cast<int32_t>(y + 0.98f * h + 2.0f), 0x22, white);
+                g_pFontSmall->DrawText(STR_SLOT_CELL_BEST, cx, static_cast<int32_t>(y + 0.98f * h + 2.0f),
+                                       TEXT_ALIGN_CENTER | TEXT_VALIGN_CENTER, white);
             }
             const int32_t stars = (g_UserProgress.LevelResult[level] >> 1) & 3;
             if (stars > 0) DrawSpriteFrame(m_Sprites, x, y, 2, stars - 1, white);
@@ -137,11 +141,15 @@ void CInterlevel::RenderChapterView() {
         const uint32_t lit = Byte((m_ChapterHighlight[i] + 0.7f) * 255.0f);
         DrawSpriteFrame(m_Sprites, fx, fy, 5, i, D3DCOLOR_ARGB(Byte(255.0f * a * f), lit, lit, lit));
         DrawSpriteFrame(m_Sprites, fx, fy, 3, 8, white);
-        if (g_pFontMed) g_pFontMed->DrawTextBox(121 + i, x, y, base.width, base.height, 0x22, white);
+        if (g_pFontMed)
+            g_pFontMed->DrawTextBox(StringAfter(STR_CHAPTER_1, i), x, y, base.width, base.height,
+                                    TEXT_ALIGN_CENTER | TEXT_VALIGN_CENTER, white);
         DrawSpriteFrame(m_Sprites, fx, fy, 3, 7, white);
         DrawSpriteFrame(m_Sprites, static_cast<float>(x + base.width / 2 - iconWidth / 2),
                         static_cast<float>(y + base.height - 15), 2, 3, white);
-        if (g_pFontMed) g_pFontMed->DrawText(68 + i, x + base.width / 2, y + base.height - 15, 0x11, white);
+        if (g_pFontMed)
+            g_pFontMed->DrawText(StringAfter(STR_SLOT_CHAPTER_STARS_1, i), x + base.width / 2, y + base.height - 15,
+                                 TEXT_ALIGN_LEFT | TEXT_VALIGN_BOTTOM, white);
         DrawSpriteFrame(m_Sprites, fx, fy, 3, 0, white);
     }
 
@@ -177,11 +185,15 @@ void CInterlevel::RenderEnding() {
 
     g_ParticlesManager.RenderSprites(0x40, true);
     DrawVerticalStrip(&ui, 0, 292, 234, 365, 300, 0xFFFFFFFFu);
-    if (g_pFontOrange) g_pFontOrange->DrawTextFit(65, 512, 239, 220, 0x22, 0xFFFFFFFFu);
+    if (g_pFontOrange)
+        g_pFontOrange->DrawTextFit(STR_ENDING_TITLE, 512, 239, 220, TEXT_ALIGN_CENTER | TEXT_VALIGN_CENTER,
+                                   0xFFFFFFFFu);
     if (g_pFontMed) {
-        const IntSize text = g_pFontMed->MeasureWrapped(38, 365);
-        g_pFontMed->DrawTextBox(38, 329, static_cast<int32_t>(384.0f - static_cast<float>(text.height) / 2.0f), 365,
-                                300, 0x42, 0xFFFFFFFFu);
+        const IntSize text = g_pFontMed->MeasureWrapped(STR_ENDING_TEXT, 365);
+        g_pFontMed->DrawTextBox(STR_ENDING_TEXT, 329,
+                                static_cast<int32_t>(384.0f - static_cast<float>(text.height) / 2.0f), 365, 300,
+                                TEXT_WRAP | TEXT_ALIGN_CENTER, 0xFFFFFFFFu);
     }
-    if (g_pFontSmall) g_pFontSmall->DrawText(56, 512, 499, 0x22, 0xFFFFFFFFu);
+    if (g_pFontSmall)
+        g_pFontSmall->DrawText(STR_CLICK_CONTINUE, 512, 499, TEXT_ALIGN_CENTER | TEXT_VALIGN_CENTER, 0xFFFFFFFFu);
 }

@@ -86,7 +86,8 @@ HRESULT CPlayground::LoadLevel(int32_t level) {
 
     g_Back.SetState(BACK_STATE_LEVEL, g_UserProgress.CurrentLevel);
     g_Back.SetZoom(1.0f, 0.0f, 0.0f);
-    if (g_pSoundManager && !g_pSoundManager->IsPlaying(0)) g_pSoundManager->Play(SND_MUSIC_LEVEL, AUDIO_PLAY_LOOPING);
+    if (g_pSoundManager && !g_pSoundManager->IsPlaying(SND_MUSIC_LEVEL))
+        g_pSoundManager->Play(SND_MUSIC_LEVEL, AUDIO_PLAY_LOOPING);
     return S_OK;
 }
 
@@ -136,7 +137,7 @@ HRESULT CPlayground::LoadLevelFromBytes(int32_t level, const uint8_t* data, size
     m_TimeLimit = 0.0f;
     if (m_LevelType == LEVEL_TIME) {
         m_Limit = static_cast<float>(file.limit) + 0.99f;
-        PrintClock(static_cast<int32_t>(m_Limit), 195);
+        PrintClock(static_cast<int32_t>(m_Limit), STR_SLOT_HUD_LIMIT);
         m_TimeLimit = m_Limit;
         g_PowerUpsUnlocked = 0;
     } else {
@@ -171,30 +172,7 @@ HRESULT CPlayground::LoadLevelFromBytes(int32_t level, const uint8_t* data, size
                 BoardPiece* p = new BoardPiece();
                 p->appear = -static_cast<float>((x - 1) + (y - 1)) * 0.15f;
                 p->kind = RandomPieceColour(x, y, &p->colour);
-                switch (cell.content) {
-                case LEVEL_CONTENT_LOCKED:
-                    p->locked = 1;
-                    break;
-                case LEVEL_CONTENT_FROZEN:
-                    p->frozen = 1;
-                    break;
-                case LEVEL_CONTENT_PERMANENT:
-                    p->kind = PIECE_PERMANENT;
-                    break;
-                case LEVEL_CONTENT_DROPITEM:
-                    p->kind = PIECE_DROPITEM;
-                    break;
-                case LEVEL_CONTENT_BLOCKER1:
-                    p->kind = 12;
-                    break;
-                case LEVEL_CONTENT_BLOCKER2:
-                    p->kind = 13;
-                    break;
-                case LEVEL_CONTENT_BLOCKER3:
-                    p->kind = 14;
-                    break;
-                default: break;
-                }
+                ApplyCellContent(*p, cell.content, true);
                 p->x = x;
                 p->y = y;
                 p->px = static_cast<float>(x * m_CellW);
@@ -226,7 +204,7 @@ HRESULT CPlayground::LoadLevelFromBytes(int32_t level, const uint8_t* data, size
         g->y = g->targetY = 50;
         g->w = icon.width;
         g->h = icon.height;
-        g->textSlot = STR_SLOT_GOAL_1 + static_cast<int32_t>(i);
+        g->textSlot = StringAfter(STR_SLOT_GOAL_1, static_cast<int32_t>(i));
         g_StringsManager.FormatString(g->textSlot, u"%d", g->target);
         if (g->done == 0) runX += g->w + 5;
     }
@@ -246,7 +224,7 @@ HRESULT CPlayground::LoadLevelFromBytes(int32_t level, const uint8_t* data, size
             for (int32_t x = 1; x <= W; ++x) {
                 for (;;) {
                     BoardPiece* p = PieceAt(x, y);
-                    if (!p || p->kind > 10) break;
+                    if (!p || p->kind > PIECE_PLAYABLE_LAST) break;
                     auto same = [&](int32_t cx, int32_t cy) {
                         const BoardPiece* q = PieceAt(cx, cy);
                         return q && q->kind == p->kind;
@@ -411,10 +389,38 @@ HRESULT CPlayground::OnDestroyDevice() {
     return S_OK;
 }
 
+void CPlayground::ApplyCellContent(BoardPiece& p, uint8_t content, bool levelStart) {
+    switch (content) {
+    case LEVEL_CONTENT_LOCKED:
+        p.locked = 1;
+        break;
+    case LEVEL_CONTENT_FROZEN:
+        p.frozen = 1;
+        break;
+    case LEVEL_CONTENT_PERMANENT:
+        if (levelStart) p.kind = PIECE_PERMANENT;
+        break;
+    case LEVEL_CONTENT_DROPITEM:
+        if (levelStart) p.kind = PIECE_DROPITEM;
+        break;
+    case LEVEL_CONTENT_BLOCKER1:
+        p.kind = PIECE_BLOCKER1;
+        break;
+    case LEVEL_CONTENT_BLOCKER2:
+        p.kind = PIECE_BLOCKER2;
+        break;
+    case LEVEL_CONTENT_BLOCKER3:
+        p.kind = PIECE_BLOCKER3;
+        break;
+    default:
+        break;
+    }
+}
+
 int32_t CPlayground::RandomPieceColour(int32_t x, int32_t y, int32_t* colour) {
     int32_t index = static_cast<int32_t>(g_Random.Random(static_cast<uint32_t>(m_ColourCount)));
     const BoardPiece* below = PieceAt(x, y + 1);
-    if (below && below->kind <= 9)
+    if (below && below->kind <= PIECE_WILDCARD)
         while (below->kind == m_ColourTable[index])
             index = static_cast<int32_t>(g_Random.Random(static_cast<uint32_t>(m_ColourCount)));
     if (colour) *colour = index;
@@ -442,7 +448,7 @@ void CPlayground::UpdateCellBorders(int32_t x, int32_t y) {
     cell->cornerMask = static_cast<uint8_t>(upRight | downRight << 1 | downLeft << 2 | upLeft << 3);
 }
 
-void CPlayground::PrintClock(int32_t seconds, int32_t entry) {
+void CPlayground::PrintClock(int32_t seconds, StringSlot entry) {
     const int32_t m = seconds / 60, r = seconds % 60;
     if (m >= 10) {
         if (r >= 10) g_StringsManager.FormatString(entry, u"%d:%d", m, r);
@@ -499,7 +505,7 @@ void CPlayground::PlaceFillers() {
                 below = true;
             } else if (cell.kind == 0) {
                 below = false;
-            } else if (below && p && p->kind < 10 && !p->frozen && !p->locked) {
+            } else if (below && p && p->kind <= PIECE_WILDCARD && !p->frozen && !p->locked) {
                 p->kind = PIECE_FILLER;
                 p->locked = 0;
                 p->frozen = 0;
@@ -521,12 +527,6 @@ void CPlayground::HoldAllColumns(bool hold) {
     }
 }
 
-void CPlayground::RefreshGoalText() { g_StringsManager.FormatString(STR_SLOT_HUD_POWER, u"%s", g_StringsManager.GetText(STR_HUD_POWER)); }
-
-void CPlayground::PlaySound(int32_t index) {
-    if (g_pSoundManager) g_pSoundManager->Play(index, 0);
-}
-
-void CPlayground::PlaySoundOnce(int32_t index) {
-    if (g_pSoundManager && !g_pSoundManager->IsPlaying(index)) g_pSoundManager->Play(index, 0);
+void CPlayground::RefreshGoalText() {
+    g_StringsManager.FormatString(STR_SLOT_HUD_POWER, u"%s", g_StringsManager.GetText(STR_HUD_POWER));
 }

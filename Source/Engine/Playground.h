@@ -62,13 +62,22 @@ constexpr int32_t ACTOR_STORM = 18;        // the scheduler of the meteors that 
 constexpr int32_t ACTOR_METEOR = 19;       // a strike that falls on a cell and explodes there
 constexpr int32_t ACTOR_KIND_COUNT = 20;   // kinds outside 0..19 are neither advanced nor drawn
 
-// Piece kinds besides the colours 0 to 7.
+// Piece kinds: the colours 0 to 7, then the kinds below. Where a rule takes a
+// range of kinds, the range is named by its last kind.
+constexpr int32_t PIECE_COLOUR_LAST = 7;
 constexpr int32_t PIECE_DROPITEM = 8;    // leaves the board at its bottom edge
 constexpr int32_t PIECE_WILDCARD = 9;
 constexpr int32_t PIECE_PLAYABLE_LAST = 10;  // kinds up to this one are selected, swapped and lined up
 constexpr int32_t PIECE_DRAG_LAST = 9;       // a drag swaps only onto kinds up to this one; clicks reach 10
-constexpr int32_t PIECE_BLOCKER1 = 12;   // blockers 12, 13, 14
+constexpr int32_t PIECE_BLOCKER1 = 12;       // blockers 12, 13, 14
+constexpr int32_t PIECE_BLOCKER2 = 13;
 constexpr int32_t PIECE_BLOCKER3 = 14;
+// A blocker in a lock, removed like the others and shedding its lock's
+// shards; no level content makes one.
+constexpr int32_t PIECE_LOCKED_BLOCKER = 17;
+constexpr int32_t PIECE_FALLING_LAST = 16;     // pieces of the kinds above never fall
+constexpr int32_t PIECE_BLASTABLE_LAST = 17;   // blasts and sweeps mark kinds up to this one
+constexpr int32_t PIECE_TARGETABLE_LAST = 18;  // the removing power-up takes kinds up to this one
 constexpr int32_t PIECE_PERMANENT = 19;  // immovable, never blasted
 constexpr int32_t PIECE_FILLER = 22;     // stands below a locked piece until the lock goes
 
@@ -192,7 +201,7 @@ struct LevelGoal {
     int32_t x = 0, y = 0;  // the icon's position now
     int32_t w = 0, h = 0;  // the icon's size
     int32_t targetX = 0, targetY = 0;  // where the icon moves to
-    int32_t textSlot = 0;  // strings entry showing how many are still needed: STR_SLOT_GOAL_1 + index
+    StringSlot textSlot = STR_SLOT_GOAL_1;  // the entry showing how many are still needed, one per goal
     int32_t done = 0;      // 1 once complete; 2 once its icon has left the row
     float flash = 0.0f;    // 1.0 when the goal counts one more; fades out
     float slide = 0.0f;    // the part of a pixel the icon has moved but not yet shown
@@ -258,10 +267,15 @@ public:
     // A colour for a new piece at (x, y), never the kind directly below: the
     // piece kind, its colour index in *colour.
     int32_t RandomPieceColour(int32_t x, int32_t y, int32_t* colour);
+    // Gives a new colour piece what its cell's content asks for: a lock, ice
+    // or a blocker's kind, and where the level is built (levelStart) also the
+    // permanent piece's or the drop item's kind; a cell uncovered later keeps
+    // a plain colour piece for those two.
+    static void ApplyCellContent(BoardPiece& p, uint8_t content, bool levelStart);
     // Recomputes the border and corner masks of one cell.
     void UpdateCellBorders(int32_t x, int32_t y);
     // Writes seconds as "mm:ss" into a strings entry.
-    void PrintClock(int32_t seconds, int32_t entry);
+    void PrintClock(int32_t seconds, StringSlot entry);
 
     // ---- Lines, scoring and goals (PlaygroundMatch.cpp) ----
     // Marks the lines of three or more through (x, y), which holds a piece:
@@ -357,7 +371,7 @@ public:
     // the frame it ends.
     int32_t SpawnActor(int32_t kind, float x0, float y0, float x1, float y1, int32_t a, int32_t b, int32_t c);
     // Creates and appends a text actor (kinds 7, 8, 9).
-    int32_t SpawnLabel(int32_t kind, float x, float y, int32_t string, int32_t font, float scale, float hold,
+    int32_t SpawnLabel(int32_t kind, float x, float y, StringSlot string, int32_t font, float scale, float hold,
                        uint32_t colour);
     // Advances every actor once, last to first.
     void UpdateActors(float dt, float time);
@@ -423,10 +437,6 @@ public:
     void HoldAllColumns(bool hold);
     // Entry 90 takes the text of entry 89 again.
     static void RefreshGoalText();
-    // Plays a sound (when a sound manager exists).
-    static void PlaySound(int32_t index);
-    // Plays a sound unless it is already playing.
-    static void PlaySoundOnce(int32_t index);
 
     // ---- Actor kinds, called by UpdateActors and RenderActors ----
     // Each advances one actor: true when it has ended.

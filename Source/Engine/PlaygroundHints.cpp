@@ -7,6 +7,7 @@
 
 #include "Engine/ParticlesManager.h"
 #include "Engine/Playground.h"
+#include "Engine/SoundManager.h"
 #include "Platform/CrtRand.h"
 
 namespace {
@@ -50,13 +51,13 @@ int32_t CPlayground::FindHint(int32_t flag) {
     for (int32_t x = 1; x <= W; ++x) {
         for (int32_t y = 1; y <= H; ++y) {
             BoardPiece* p = m_Cells[x][y].piece;
-            if (!p || p->kind > 10) continue;
+            if (!p || p->kind > PIECE_PLAYABLE_LAST) continue;
             const int32_t k = p->kind;
             // Two in a line and a third that can slide into the cell after them.
             for (int32_t d = 0; d < 4; ++d) {
                 const BoardPiece* a = at(x, y, d, 1);
                 BoardPiece* b = at(x, y, d, 2);
-                if (!a || a->kind != k || !Movable(b) || b->kind > 10) continue;
+                if (!a || a->kind != k || !Movable(b) || b->kind > PIECE_PLAYABLE_LAST) continue;
                 const int32_t bx = x + 2 * kDirections[d][0], by = y + 2 * kDirections[d][1];
                 for (int32_t e = 0; e < 4; ++e) {
                     if (e == (d + 2) % 4) continue;
@@ -69,7 +70,7 @@ int32_t CPlayground::FindHint(int32_t flag) {
             for (int32_t d = 0; d < 4; ++d) {
                 const BoardPiece* a = at(x, y, d, 1);
                 const BoardPiece* b = at(x, y, (d + 2) % 4, 1);
-                if (!a || a->kind > 10 || !b || b->kind != a->kind) continue;
+                if (!a || a->kind > PIECE_PLAYABLE_LAST || !b || b->kind != a->kind) continue;
                 for (int32_t f = 0; f < 4; ++f) {
                     if (f == d || f == (d + 2) % 4) continue;
                     BoardPiece* c = at(x, y, f, 1);
@@ -90,7 +91,7 @@ int32_t CPlayground::FindHint(int32_t flag) {
                 m_HintLength = 1;
                 return 1;
             }
-            if (p->kind > 10 || p->bonus <= BONUS_NONE) continue;
+            if (p->kind > PIECE_PLAYABLE_LAST || p->bonus <= BONUS_NONE) continue;
             for (const auto& o : kPairOrder) {
                 BoardPiece* q = PieceAt(x + o[0], y + o[1]);
                 if (q && q->bonus > BONUS_NONE) {
@@ -256,10 +257,10 @@ int32_t CPlayground::ExplodeBomb(int32_t x, int32_t y, uint8_t level, bool shake
     const int32_t cells = BlastCells(level);
     for (int32_t i = 0; i < cells; ++i) {
         BoardPiece* p = PieceAt(x + kBlast[i][0], y + kBlast[i][1]);
-        if (!p || p->kind >= 18 || p->kind == PIECE_DROPITEM || p->state != PIECE_IDLE) continue;
+        if (!p || p->kind > PIECE_BLASTABLE_LAST || p->kind == PIECE_DROPITEM || p->state != PIECE_IDLE) continue;
         p->state = PIECE_MARKED;
         ++count;
-        if (p->kind < 8 && !p->frozen) {
+        if (p->kind <= PIECE_COLOUR_LAST && !p->frozen) {
             p->flags |= hitsTiles ? PF_BLAST : static_cast<uint16_t>(PF_BLAST | PF_SPARE_TILE);
             if (p->bonus) p->removeDelay = 0.2f;
         }
@@ -323,7 +324,8 @@ void CPlayground::UpdatePowerUp(float dt, float time) {
             for (int32_t x = 0; x < m_Cols; ++x)
                 for (int32_t y = 0; y < m_Rows; ++y) {
                     BoardPiece* p = m_Cells[x][y].piece;
-                    if (!m_Cells[x][y].hasPiece || !p || p->kind >= 10 || p->kind == PIECE_DROPITEM) continue;
+                    if (!m_Cells[x][y].hasPiece || !p || p->kind > PIECE_WILDCARD || p->kind == PIECE_DROPITEM)
+                        continue;
                     p->removeDelay = 0.3f * static_cast<float>(x) + 0.3f * static_cast<float>(y);
                     p->state = PIECE_RECOLOUR;
                 }
@@ -356,7 +358,7 @@ void CPlayground::UpdatePowerUp(float dt, float time) {
                       p->kind != PIECE_DROPITEM && p->kind != PIECE_PERMANENT;
     switch (m_RunningPowerUp) {
     case 1:
-        if (live && p->kind <= 18) {
+        if (live && p->kind <= PIECE_TARGETABLE_LAST) {
             p->state = PIECE_MARKED;
             p->flags |= PF_WHOLE_TILE;
         }
@@ -375,7 +377,7 @@ void CPlayground::UpdatePowerUp(float dt, float time) {
             r -= 100 * kWeights[i];
             if (r <= 0) break;
         }
-        if (live && p->kind <= 10) p->flags |= kBecomes[i];
+        if (live && p->kind <= PIECE_PLAYABLE_LAST) p->flags |= kBecomes[i];
         g_ParticlesManager.AddStarBurst(cx, cy, 1.0f, 0xFFFFFFFF, 0x20);
         PlaySound(SND_EXPLOSION);
         break;

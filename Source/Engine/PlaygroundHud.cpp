@@ -22,8 +22,6 @@ constexpr float kClockBoxX = 46.0f, kClockBoxY = 29.0f;  // left of the clock's 
 constexpr float kButtonX = 990.0f;
 constexpr float kButtonY[4] = {430.0f, 356.0f, 287.0f, 213.0f};
 
-constexpr uint32_t kCentre = 0x02, kCentreBoth = 0x22, kMiddle = 0x20;
-
 D3DCOLOR Grey(float alpha, float level) {
     const uint32_t g = Byte(255.0f * level);
     return D3DCOLOR_ARGB(Byte(255.0f * alpha), g, g, g);
@@ -31,7 +29,7 @@ D3DCOLOR Grey(float alpha, float level) {
 
 D3DCOLOR Red(float alpha) { return D3DCOLOR_ARGB(Byte(255.0f * alpha), 255, 40, 30); }
 
-void Text(TexturedFont* font, int32_t entry, float x, float y, uint32_t flags, D3DCOLOR colour) {
+void Text(TexturedFont* font, StringSlot entry, float x, float y, uint32_t flags, D3DCOLOR colour) {
     if (font) font->DrawText(entry, static_cast<int32_t>(x), static_cast<int32_t>(y), flags, colour);
 }
 
@@ -64,7 +62,7 @@ void CPlayground::RenderGoals(float alpha) {
             // Hits on layered tiles, ice and blockers show what they count too.
             else if (g->type >= GOAL_HITS3 && g->type <= GOAL_BLOCKERS)
                 DrawSpriteFrame(m_Interface, x, y, 1, 11 + g->type - GOAL_HITS3, white);
-            Text(g_pFontSmall, g->textSlot, x + 57.0f, y + static_cast<float>(g->h) / 2.0f, kMiddle, white);
+            Text(g_pFontSmall, g->textSlot, x + 57.0f, y + static_cast<float>(g->h) / 2.0f, TEXT_VALIGN_CENTER, white);
         }
     }
 
@@ -93,7 +91,7 @@ void CPlayground::RenderGoals(float alpha) {
         if (i >= g_PowerUpsUnlocked) DrawSpriteFrame(m_Tiles, kButtonX, kButtonY[i], 12, 1, white);
     }
     DrawSpriteFrame(m_Interface, 0.0f, 0.0f, 0, 4, white);
-    Text(g_pFontSmall, 90, 743.0f, 9.0f, kCentre, white);
+    Text(g_pFontSmall, STR_SLOT_HUD_POWER, 743.0f, 9.0f, TEXT_ALIGN_CENTER, white);
 
     // The score bar and its star marks.
     {
@@ -121,27 +119,29 @@ void CPlayground::RenderGoals(float alpha) {
     }
 
     // The level and the score in the medallion.
-    Text(g_pFontSmall, 88, 512.0f, 20.0f, kCentre, white);
-    Text(g_pFontMed, 184, 512.0f, 40.0f, kCentre, white);
-    Text(g_pFontSmall, 61, 512.0f, 62.0f, kCentre, white);
-    Text(g_pFontMed, 93, 512.0f, 83.0f, kCentre, white);
+    Text(g_pFontSmall, STR_SLOT_HUD_LEVEL, 512.0f, 20.0f, TEXT_ALIGN_CENTER, white);
+    Text(g_pFontMed, STR_SLOT_HUD_LEVELNUM, 512.0f, 40.0f, TEXT_ALIGN_CENTER, white);
+    Text(g_pFontSmall, STR_SCORE, 512.0f, 62.0f, TEXT_ALIGN_CENTER, white);
+    Text(g_pFontMed, STR_SLOT_SCORE, 512.0f, 83.0f, TEXT_ALIGN_CENTER, white);
 
     // The moves or the clock, pulsing red near the end.
     const float pulse = std::fabs(std::sin((1.0f - m_ClockPulse) * 3.0f * kPi / 2.0f + kPi / 2.0f));
     if (m_LevelType == LEVEL_MOVES) {
         DrawSpriteFrame(m_Interface, kMovesBoxX, kMovesBoxY, 0, 5, white);
         // The caption is centred on its row's point, which lifts it clear of the number.
-        Text(g_pFontSmall, 183, 133.0f, 9.0f, kCentreBoth, white);
-        Text(g_pFontMed, 195, 133.0f, 20.0f, kCentre, white);
-        if (m_Limit <= 5.0f && m_ClockPulse > 0.0f) Text(g_pFontMed, 195, 133.0f, 20.0f, kCentre, Red(alpha * pulse));
+        Text(g_pFontSmall, STR_HUD_MOVES, 133.0f, 9.0f, TEXT_ALIGN_CENTER | TEXT_VALIGN_CENTER, white);
+        Text(g_pFontMed, STR_SLOT_HUD_LIMIT, 133.0f, 20.0f, TEXT_ALIGN_CENTER, white);
+        if (m_Limit <= 5.0f && m_ClockPulse > 0.0f)
+            Text(g_pFontMed, STR_SLOT_HUD_LIMIT, 133.0f, 20.0f, TEXT_ALIGN_CENTER, Red(alpha * pulse));
     } else {
         DrawSpriteFrame(m_Interface, kClockBoxX, kClockBoxY, 0, 6, white);
-        Text(g_pFontSmall, 182, 118.0f, 9.0f, kCentreBoth, white);
-        Text(g_pFontMed, 195, 118.0f, 20.0f, kCentre, white);
-        if (m_Limit < 10.0f && m_ClockPulse > 0.0f) Text(g_pFontMed, 195, 118.0f, 20.0f, kCentre, Red(alpha * pulse));
+        Text(g_pFontSmall, STR_HUD_TIME, 118.0f, 9.0f, TEXT_ALIGN_CENTER | TEXT_VALIGN_CENTER, white);
+        Text(g_pFontMed, STR_SLOT_HUD_LIMIT, 118.0f, 20.0f, TEXT_ALIGN_CENTER, white);
+        if (m_Limit < 10.0f && m_ClockPulse > 0.0f)
+            Text(g_pFontMed, STR_SLOT_HUD_LIMIT, 118.0f, 20.0f, TEXT_ALIGN_CENTER, Red(alpha * pulse));
     }
-    Text(g_pFontSmall, 193, 280.0f, 9.0f, kCentreBoth, white);
-    Text(g_pFontMed, 194, 280.0f, 20.0f, kCentre, white);
+    Text(g_pFontSmall, STR_HUD_TARGET, 280.0f, 9.0f, TEXT_ALIGN_CENTER | TEXT_VALIGN_CENTER, white);
+    Text(g_pFontMed, STR_SLOT_HUD_TARGET, 280.0f, 20.0f, TEXT_ALIGN_CENTER, white);
 
     // The tutorial animation with its caption in the box its frame names.
     if (m_TutorialState >= 0) {
@@ -150,9 +150,9 @@ void CPlayground::RenderGoals(float alpha) {
         m_TutorialSprite.Render(m_Tiles);
         const IntRect box = m_Tiles.GetFrameRect(m_TutorialSprite.animation, m_TutorialSprite.frame);
         if (box.width > 0 && g_pFontSmall)
-            g_pFontSmall->DrawText(56, box.x + box.width / 2, box.y + box.height / 2, kCentreBoth, shade);
+            g_pFontSmall->DrawText(STR_CLICK_CONTINUE, box.x + box.width / 2, box.y + box.height / 2,
+                                   TEXT_ALIGN_CENTER | TEXT_VALIGN_CENTER, shade);
     }
-    (void)kCentreBoth;
 }
 
 void CPlayground::RenderPowerUp() {

@@ -12,6 +12,7 @@
 #include "Engine/Playground.h"
 #include "Engine/Progress.h"
 #include "Engine/Shell.h"
+#include "Engine/SoundManager.h"
 
 float g_MenuButtonHover = 0.0f;
 
@@ -25,8 +26,7 @@ struct PowerUpButton {
 };
 constexpr PowerUpButton kButtons[4] = {{3, 990, 213, 7}, {2, 990, 287, 8}, {1, 990, 356, 9}, {0, 990, 430, 10}};
 
-// The one-time word of a tutorial in the player's progress (words 50 to 80).
-int32_t& TutorialWord(int32_t word) { return g_UserProgress.HintShown[word - 50]; }
+int32_t& Shown(TutorialWord word) { return TutorialShown(g_UserProgress, word); }
 
 bool UiBlocks() { return g_ControlsManager.m_InputBlocked; }
 
@@ -79,12 +79,15 @@ void CPlayground::UpdateInput(float) {
         bool shown = false;
         for (const PowerUpButton& b : kButtons)
             if (IsMouseInRect(m_Interface.GetFrameRect(0, b.frame))) {
-                g_ControlsManager.ShowTooltip(b.powerUp >= g_PowerUpsUnlocked ? 111 : 112 + b.powerUp, false);
+                g_ControlsManager.ShowTooltip(b.powerUp >= g_PowerUpsUnlocked
+                                                  ? STR_TIP_POWERUP_LOCKED
+                                                  : StringAfter(STR_TIP_POWERUP_0, b.powerUp),
+                                              false);
                 shown = true;
                 break;
             }
         if (IsMouseInRect(635, 0, 220, 50)) {
-            g_ControlsManager.ShowTooltip(109, false);
+            g_ControlsManager.ShowTooltip(STR_TIP_POWERMETER, false);
             shown = true;
         }
         if (!shown) g_ControlsManager.HideTooltip(false);
@@ -265,7 +268,7 @@ void CPlayground::EndWithoutMoves() {
 }
 
 void CPlayground::RunStartTutorials() {
-    if (TutorialWord(51) == 0 && !UiBlocks()) {
+    if (Shown(TUTORIAL_FIRST_PLAY) == 0 && !UiBlocks()) {
         if (m_CanPlay) {
             const int32_t n = FindHint(0);
             if (n != 0) m_HintShown = n;
@@ -286,34 +289,36 @@ void CPlayground::RunStartTutorials() {
         } else {
             g_ControlsManager.ShowPopup(STR_TUT_FIRSTPLAY, nullptr, nullptr, false, 0.0f);
         }
-        TutorialWord(51) = 1;
+        Shown(TUTORIAL_FIRST_PLAY) = 1;
     }
     switch (m_LevelIndex) {
     case 1:
-        if (TutorialWord(74) == 0) {
-            TutorialWord(74) = 1;
+        if (Shown(TUTORIAL_ANIMATION) == 0) {
+            Shown(TUTORIAL_ANIMATION) = 1;
             m_TutorialState = 0;
             m_TutorialSprite = CSprite(19, 0.0f, 0.0f, 0, 0xFFFFFFFF);
         }
         break;
     case 2:
-        if (TutorialWord(79) == 0) {
+        if (Shown(TUTORIAL_BONUS_PIECES) == 0) {
             const float arrow[4] = {500.0f, 400.0f, 500.0f, 370.0f};
-            if (g_ControlsManager.ShowPopup(STR_TUT_BONUSPIECES, nullptr, arrow, true, 0.0f)) TutorialWord(79) = 1;
+            if (g_ControlsManager.ShowPopup(STR_TUT_BONUSPIECES, nullptr, arrow, true, 0.0f))
+                Shown(TUTORIAL_BONUS_PIECES) = 1;
         }
         break;
     case 3:
-        if (TutorialWord(60) == 0) {
+        if (Shown(TUTORIAL_SPECIAL_TILE) == 0) {
             const float x1 = static_cast<float>((m_TutorialCellX + 2) * m_CellW);
             const float y = static_cast<float>((m_TutorialCellY + 1) * m_CellH + m_OriginY);
             const float arrow[4] = {x1, y, x1 + 30.0f, y};
-            if (g_ControlsManager.ShowPopup(STR_TUT_SPECIALTILE, nullptr, arrow, true, 0.0f)) TutorialWord(60) = 1;
+            if (g_ControlsManager.ShowPopup(STR_TUT_SPECIALTILE, nullptr, arrow, true, 0.0f))
+                Shown(TUTORIAL_SPECIAL_TILE) = 1;
         }
         break;
     case 4:
-        if (TutorialWord(80) == 0) {
+        if (Shown(TUTORIAL_TARGET) == 0) {
             const float arrow[4] = {280.0f, 50.0f, 280.0f, 80.0f};
-            if (g_ControlsManager.ShowPopup(STR_TUT_TARGET, nullptr, arrow, true, 0.0f)) TutorialWord(80) = 1;
+            if (g_ControlsManager.ShowPopup(STR_TUT_TARGET, nullptr, arrow, true, 0.0f)) Shown(TUTORIAL_TARGET) = 1;
         }
         break;
     default:
@@ -345,39 +350,42 @@ void CPlayground::UpdateTutorialAnimation(float dt) {
 }
 
 void CPlayground::CheckMovesBoxTutorial() {
-    if (TutorialWord(51) != 1 || TutorialWord(78) != 0) return;
+    if (Shown(TUTORIAL_FIRST_PLAY) != 1 || Shown(TUTORIAL_MOVES_BOX) != 0) return;
     const float arrow[4] = {120.0f, 90.0f, 150.0f, 120.0f};
-    if (g_ControlsManager.ShowPopup(STR_TUT_MOVES, nullptr, arrow, false, 0.0f)) TutorialWord(78) = 1;
+    if (g_ControlsManager.ShowPopup(STR_TUT_MOVES, nullptr, arrow, false, 0.0f)) Shown(TUTORIAL_MOVES_BOX) = 1;
 }
 
 void CPlayground::CheckPlayTutorial(BoardPiece& p) {
     if (UiBlocks()) return;
-    int32_t word = 0, entry = 0;
-    if (TutorialWord(56) == 0 && p.frozen) {
-        word = 56;
-        entry = 176;
-    } else if (TutorialWord(55) == 0 && p.locked && p.kind < 10) {
-        word = 55;
-        entry = 175;
-    } else if (TutorialWord(53) == 0 && p.kind >= PIECE_BLOCKER1 && p.kind <= PIECE_BLOCKER3) {
-        word = 53;
-        entry = 174;
+    TutorialWord word;
+    StringSlot entry;
+    if (Shown(TUTORIAL_ICE) == 0 && p.frozen) {
+        word = TUTORIAL_ICE;
+        entry = STR_TUT_ICE;
+    } else if (Shown(TUTORIAL_LOCK) == 0 && p.locked && p.kind <= PIECE_WILDCARD) {
+        word = TUTORIAL_LOCK;
+        entry = STR_TUT_LOCK;
+    } else if (Shown(TUTORIAL_BLOCKER) == 0 && p.kind >= PIECE_BLOCKER1 && p.kind <= PIECE_BLOCKER3) {
+        word = TUTORIAL_BLOCKER;
+        entry = STR_TUT_BLOCKER;
+    } else {
+        return;
     }
-    if (!word) return;
     ClearHint();
     ClearSelection(false);
     const D3DXVECTOR2 top(p.px + static_cast<float>(m_OriginX), p.py);
     D3DXVECTOR2 s;
     D3DXVec2TransformCoord(&s, &top, &m_BoardMatrix);
     const float arrow[4] = {s.x, s.y, s.x, s.y - 20.0f};
-    if (g_ControlsManager.ShowPopup(entry, nullptr, arrow, true, 0.0f)) TutorialWord(word) = 1;
+    if (g_ControlsManager.ShowPopup(entry, nullptr, arrow, true, 0.0f)) Shown(word) = 1;
 }
 
 void CPlayground::CheckPowerMeterPopup() {
     if (m_LevelType != LEVEL_MOVES || m_State != BOARD_STATE_PLAYING || m_SubState != 0) return;
-    if (m_PowerMeter < 100.0f || TutorialWord(52) != 0 || m_Result != BOARD_RESULT_NONE || UiBlocks()) return;
+    if (m_PowerMeter < 100.0f || Shown(TUTORIAL_POWER_METER) != 0 || m_Result != BOARD_RESULT_NONE || UiBlocks())
+        return;
     const float arrow[4] = {990.0f, 410.0f, 990.0f, 390.0f};
     g_ControlsManager.ShowPopup(STR_TUT_POWERUP, nullptr, arrow, false, 1.0f);
     ClearSelection(false);
-    TutorialWord(52) = 1;
+    Shown(TUTORIAL_POWER_METER) = 1;
 }

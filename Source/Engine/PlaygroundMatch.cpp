@@ -10,6 +10,7 @@
 #include "Engine/ParticlesManager.h"
 #include "Engine/Playground.h"
 #include "Engine/Progress.h"
+#include "Engine/SoundManager.h"
 #include "Engine/StringsManager.h"
 #include "Engine/TexturedFont.h"
 #include "Platform/Text.h"
@@ -144,24 +145,7 @@ void CPlayground::FillBoard() {
             BoardPiece* p = new BoardPiece();
             p->appear = 1.0f;
             p->kind = RandomPieceColour(x, y, &p->colour);
-            switch (cell.content) {
-            case LEVEL_CONTENT_LOCKED:
-                p->locked = 1;
-                break;
-            case LEVEL_CONTENT_FROZEN:
-                p->frozen = 1;
-                break;
-            case LEVEL_CONTENT_BLOCKER1:
-                p->kind = 12;
-                break;
-            case LEVEL_CONTENT_BLOCKER2:
-                p->kind = 13;
-                break;
-            case LEVEL_CONTENT_BLOCKER3:
-                p->kind = 14;
-                break;
-            default: break;  // a plain colour piece, also for a permanent piece or a drop item
-            }
+            ApplyCellContent(*p, cell.content, false);
             p->px = p->targetX = static_cast<float>(x * m_CellW);
             p->py = p->targetY = static_cast<float>(y * m_CellH);
             p->x = x;
@@ -183,7 +167,7 @@ void CPlayground::FillBoard() {
             for (int32_t y = 1; y <= H; ++y) {
                 BoardCell& cell = m_Cells[x][y];
                 BoardPiece* p = cell.piece;
-                if (cell.covered && p && p->kind <= 10) {
+                if (cell.covered && p && p->kind <= PIECE_PLAYABLE_LAST) {
                     auto same = [&](int32_t cx, int32_t cy) {
                         const BoardPiece* q = PieceAt(cx, cy);
                         return q && q->kind == p->kind;

@@ -169,7 +169,7 @@ void CPlayground::UpdatePiece(int32_t x, int32_t y, float dt, bool& settled) {
             p.vy = 0.0f;
             p.scale = 1.0f;
             p.flags |= PF_CHECK;
-            PlaySoundOnce(SND_LAND);
+            PlaySoundUnlessPlaying(SND_LAND);
         }
         break;
     case PIECE_MARKED:
@@ -179,7 +179,7 @@ void CPlayground::UpdatePiece(int32_t x, int32_t y, float dt, bool& settled) {
         p.removeDelay -= 3.0f * dt;
         p.scale = p.removeDelay;
         if (p.removeDelay <= 0.0f) {
-            if (p.kind > 21 || p.locked) RemoveFillersBelow(x, y);
+            if (p.kind >= PIECE_FILLER || p.locked) RemoveFillersBelow(x, y);
             DeletePieceAt(x, y);
         }
         break;
@@ -235,14 +235,14 @@ void CPlayground::RemoveMarkedPiece(int32_t x, int32_t y) {
         if (p.locked) {
             points += static_cast<float>(p.locked) * 5.0f;
             p.locked = 0;
-            PlaySoundOnce(SND_LOCK_BREAK);
+            PlaySoundUnlessPlaying(SND_LOCK_BREAK);
             AddShellShards(p.px, p.py, 8, 8, 200.0f, -400.0f);
             RemoveFillersBelow(x, y);
         }
     }
 
     const bool sparesShell = (p.flags & PF_SPARE_TILE) != 0;
-    if (p.kind <= 7) {
+    if (p.kind <= PIECE_COLOUR_LAST) {
         if (p.frozen && !sparesShell) {
             // The ice breaks; the piece stays.
             p.frozen = 0;
@@ -250,7 +250,7 @@ void CPlayground::RemoveMarkedPiece(int32_t x, int32_t y) {
             OnPieceCollected(GOAL_ICE, 1);
             RefreshGoalText();
             AddShellShards(p.px, p.py, 15, 7, 150.0f, -350.0f);
-            PlaySoundOnce(SND_GLASS_BREAK);
+            PlaySoundUnlessPlaying(SND_GLASS_BREAK);
             AddScore(10.0f);
             PieceScoreText(*this, p, 10);
         } else if (p.locked && !sparesShell) {
@@ -258,7 +258,7 @@ void CPlayground::RemoveMarkedPiece(int32_t x, int32_t y) {
             p.locked -= 1;
             p.state = PIECE_IDLE;
             p.vy = 0.0f;
-            PlaySoundOnce(SND_LOCK_BREAK);
+            PlaySoundUnlessPlaying(SND_LOCK_BREAK);
             if (p.locked == 0) RemoveFillersBelow(x, y);
             p.glow = 0.0f;
             p.selected = 0;
@@ -291,15 +291,15 @@ void CPlayground::RemoveMarkedPiece(int32_t x, int32_t y) {
         if (c.kind >= 2 && !sparesShell) HitSpecialTile(x, y);
         DamageBlockers(x, y);
         points += 10.0f;
-    } else if ((p.kind >= 11 && p.kind <= PIECE_BLOCKER3) || p.kind == 17) {
+    } else if ((p.kind > PIECE_PLAYABLE_LAST && p.kind <= PIECE_BLOCKER3) || p.kind == PIECE_LOCKED_BLOCKER) {
         p.state = PIECE_VANISHING;
         p.removeDelay = 1.0f;
         OnPieceCollected(GOAL_BLOCKERS, 1);
         RefreshGoalText();
         g_ParticlesManager.AddShards(centre.x, centre.y, 8);
         BlockerDebris(*this, p);
-        if (p.kind == 17) AddShellShards(p.px, p.py, 8, 8, 200.0f, -400.0f);
-        PlaySoundOnce(SND_BLOCKER);
+        if (p.kind == PIECE_LOCKED_BLOCKER) AddShellShards(p.px, p.py, 8, 8, 200.0f, -400.0f);
+        PlaySoundUnlessPlaying(SND_BLOCKER);
         points += 25.0f;
     } else {
         if (p.selected) ClearSelection(false);
@@ -342,7 +342,7 @@ void CPlayground::HitSpecialTile(int32_t x, int32_t y) {
     CountStatistic(228 + c.kind);
     c.kind -= 1;
     RefreshGoalText();
-    PlaySoundOnce(SND_SPECIAL_HIT);
+    PlaySoundUnlessPlaying(SND_SPECIAL_HIT);
 }
 
 void CPlayground::RemoveFillersBelow(int32_t x, int32_t y) {
@@ -350,7 +350,7 @@ void CPlayground::RemoveFillersBelow(int32_t x, int32_t y) {
         BoardPiece* q = m_Cells[x][r].piece;
         if (!q) continue;
         if (q->kind == PIECE_FILLER) DeletePieceAt(x, r);
-        else if (q->kind > PIECE_FILLER || q->kind == 17) break;
+        else if (q->kind > PIECE_FILLER || q->kind == PIECE_LOCKED_BLOCKER) break;
     }
 }
 
@@ -395,7 +395,7 @@ void CPlayground::UpdateColumnFalls(int32_t x) {
             }
             BoardPiece* q = above.piece;
             if (!q) continue;
-            if (q->frozen || q->kind > 16) {
+            if (q->frozen || q->kind > PIECE_FALLING_LAST) {
                 stop = r;
             } else if (q->locked) {
                 BoardPiece* f = new BoardPiece();

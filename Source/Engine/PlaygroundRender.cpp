@@ -290,7 +290,7 @@ void CPlayground::RenderTargets() {
             const BoardCell* c = CellAt(x, y);
             if (!c || !c->piece || c->kind < 1) continue;
             const int32_t kind = c->piece->kind;
-            if (!(kind < 18 || (m_SelectedPowerUp == 3 && kind == PIECE_FILLER))) continue;
+            if (!(kind <= PIECE_BLASTABLE_LAST || (m_SelectedPowerUp == 3 && kind == PIECE_FILLER))) continue;
             DrawSpriteFrame(m_Tiles, static_cast<float>(x * m_CellW), static_cast<float>(y * m_CellH), 1, c->kind - 1,
                             lit);
         }
@@ -300,7 +300,8 @@ void CPlayground::RenderTargets() {
         for (int32_t x = 0; x < m_Cols; ++x) {
             const BoardCell& c = m_Cells[x][y];
             const BoardPiece* p = c.piece;
-            if (!p || c.kind < 1 || p->state != PIECE_IDLE || p->kind > 10 || !(p->glow > 0.0f)) continue;
+            if (!p || c.kind < 1 || p->state != PIECE_IDLE || p->kind > PIECE_PLAYABLE_LAST || !(p->glow > 0.0f))
+                continue;
             DrawTransformed(m_Tiles, p->px + ox, p->py + oy, 1.1f, m_Time / 5.0f, 15, 1, White(p->glow));
         }
     EndAdditiveBlend(m_pDevice);

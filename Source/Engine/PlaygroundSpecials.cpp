@@ -8,6 +8,7 @@
 
 #include "Engine/ParticlesManager.h"
 #include "Engine/Playground.h"
+#include "Engine/SoundManager.h"
 #include "Engine/StringsManager.h"
 #include "Platform/CrtRand.h"
 
@@ -62,7 +63,9 @@ void CPlayground::FireShots(BoardPiece& p) {
             const int32_t x = CrtRand() % (m_Cols - 2) + 1;
             const int32_t y = CrtRand() % (m_Rows - 2) + 1;
             BoardPiece* q = PieceAt(x, y);
-            if (!q || q->state != PIECE_IDLE || q->selected || q->kind > 10 || (q->flags & PF_RESERVED)) continue;
+            if (!q || q->state != PIECE_IDLE || q->selected || q->kind > PIECE_PLAYABLE_LAST ||
+                (q->flags & PF_RESERVED))
+                continue;
             q->flags |= PF_RESERVED;
             SpawnActor(ACTOR_SHOT, cx, cy, q->px + static_cast<float>(m_OriginX), q->py + static_cast<float>(m_OriginY),
                        x, y, 1);

@@ -111,8 +111,8 @@ void CPlayground::UpdateIntro(float dt) {
     m_State = BOARD_STATE_PLAYING;
     m_SubState = 0;
     m_BusyCount = 1;
-    SpawnLabel(ACTOR_BAND, 512.0f, 384.0f, m_LevelType == LEVEL_TIME ? 203 : 202, FONT_INDEX_ORANGE, 1.0f, 2.0f,
-               0xFFFFFFFF);
+    SpawnLabel(ACTOR_BAND, 512.0f, 384.0f, m_LevelType == LEVEL_TIME ? STR_INTRO_TIME : STR_INTRO_MOVES,
+               FONT_INDEX_ORANGE, 1.0f, 2.0f, 0xFFFFFFFF);
 }
 
 void CPlayground::UpdatePlaying(float dt) {
@@ -176,7 +176,7 @@ void CPlayground::UpdateClock(float dt) {
     }
     if (m_Limit < 10.0f && static_cast<int32_t>(old) != static_cast<int32_t>(m_Limit)) {
         m_ClockPulse = 1.0f;
-        PlaySoundOnce(SND_LAND);
+        PlaySoundUnlessPlaying(SND_LAND);
     }
     if (m_Limit == kClockEnd && m_SubState == 0) {
         m_BusyCount += 1;
@@ -196,7 +196,7 @@ void CPlayground::UpdateClock(float dt) {
         }
         if (m_Selection[0]) m_Selection[0]->selected = 0;
     }
-    PrintClock(static_cast<int32_t>(m_Limit), 195);
+    PrintClock(static_cast<int32_t>(m_Limit), STR_SLOT_HUD_LIMIT);
 }
 
 // A time level's end decided by the score once the bonuses are through.
@@ -318,9 +318,9 @@ void CPlayground::UpdateLevelOver(float dt) {
         if (m_StateTime >= 1.0f) {
             m_StateTime = 0.0f;
             m_SubState = 2;
-            const int32_t banner = m_Result == BOARD_RESULT_WON ? STR_BANNER_WON
-                                   : m_NoMoveLeft               ? STR_LOST_NOMOVES
-                                                                : STR_BANNER_LOST;
+            const StringSlot banner = m_Result == BOARD_RESULT_WON ? STR_BANNER_WON
+                                      : m_NoMoveLeft               ? STR_LOST_NOMOVES
+                                                                   : STR_BANNER_LOST;
             SpawnLabel(ACTOR_BANNER, 512.0f, 384.0f, banner, FONT_INDEX_ORANGE, 1.0f, 2.0f, 0xFFFFFFFF);
             if (m_Result == BOARD_RESULT_WON) PlaySound(SND_FANFARE);
         }
@@ -375,7 +375,7 @@ void StarBurst(float x, float y) {
     g_ParticlesManager.AddGlowRing(x, y, 0xFFFFFFFF, 30.0f, 0x40);
     g_ParticlesManager.AddStarBurst(x, y, 2.0f, 0xFFFFFFFF, 0x40);
     if (g_pSoundManager) g_pSoundManager->SetFrequency(SND_BONUS_APPLIED, 1.5f);
-    CPlayground::PlaySound(SND_BONUS_APPLIED);
+    PlaySound(SND_BONUS_APPLIED);
 }
 }  // namespace
 

@@ -51,3 +51,26 @@ struct UserProgress {
 static_assert(sizeof(UserProgress) == PROGRESS_FILE_SIZE, "the progress block is the file");
 
 extern UserProgress g_UserProgress;
+
+// The one-time tutorials among words 50 to 80 of the progress record (1 once
+// shown), by the popup or animation each word stands for. The board sets all
+// but the mini-game's.
+enum TutorialWord : int32_t {
+    TUTORIAL_FIRST_PLAY = 51,    // the first board: how to swap
+    TUTORIAL_POWER_METER = 52,   // the power meter has filled
+    TUTORIAL_BLOCKER = 53,       // the first blocker on a board
+    TUTORIAL_LOCK = 55,          // the first locked piece
+    TUTORIAL_ICE = 56,           // the first frozen piece
+    TUTORIAL_SPECIAL_TILE = 60,  // level 4: the special tiles
+    TUTORIAL_ANIMATION = 74,     // level 2: the animated tutorial card
+    TUTORIAL_MINIGAME = 76,      // the mini-game's first-time popup
+    TUTORIAL_MOVES_BOX = 78,     // the moves counter, after the first-play popup
+    TUTORIAL_BONUS_PIECES = 79,  // level 3: the bonus pieces
+    TUTORIAL_TARGET = 80,        // level 5: the target
+};
+constexpr int32_t TUTORIAL_FIRST_WORD = 50;  // HintShown[0]
+
+// The flag of one tutorial in a progress record.
+inline int32_t& TutorialShown(UserProgress& progress, TutorialWord word) {
+    return progress.HintShown[word - TUTORIAL_FIRST_WORD];
+}

@@ -107,7 +107,7 @@ void CSoundManager::SetAttenuation(SoundEntry& s, bool allBuffers) {
     }
 }
 
-void CSoundManager::Play(int32_t index, DWORD flags) {
+void CSoundManager::Play(Sound index, DWORD flags) {
     if (!m_Initialized) return;
     if (!ValidIndex(index, u"Play")) return;
     SoundEntry& s = *m_Sounds[index];
@@ -128,7 +128,7 @@ void CSoundManager::Play(int32_t index, DWORD flags) {
     s.nextBuffer = (s.nextBuffer + 1) % s.bufferCount;
 }
 
-bool CSoundManager::IsPlaying(int32_t index) {
+bool CSoundManager::IsPlaying(Sound index) {
     if (!m_Initialized) return false;
     if (!ValidIndex(index, u"IsPlaying")) return false;
     const SoundEntry& s = *m_Sounds[index];
@@ -136,7 +136,7 @@ bool CSoundManager::IsPlaying(int32_t index) {
     return IsAnyBufferPlaying(s);
 }
 
-void CSoundManager::SetVolume(int32_t index, float volume, bool fade, bool allBuffers) {
+void CSoundManager::SetVolume(Sound index, float volume, bool fade, bool allBuffers) {
     if (!m_Initialized) return;
     if (!ValidIndex(index, u"SetVolume")) return;
     if (!(volume >= 0.0f && volume <= 1.0f)) return;
@@ -152,7 +152,7 @@ void CSoundManager::SetVolume(int32_t index, float volume, bool fade, bool allBu
     SetAttenuation(s, allBuffers);
 }
 
-void CSoundManager::SetFrequency(int32_t index, float multiplier) {
+void CSoundManager::SetFrequency(Sound index, float multiplier) {
     if (!m_Initialized) return;
     if (!ValidIndex(index, u"SetFrequency")) return;
     if (!(multiplier > 0.0f)) return;
@@ -166,10 +166,10 @@ void CSoundManager::SetGroupVolume(const char* group, float volume, bool fade) {
     if (!m_Initialized || !group) return;
     uint32_t hash = HashCharsA(group, static_cast<int32_t>(strlen(group)));
     for (int32_t i = 0; i < GetSoundCount(); ++i)
-        if (m_Sounds[i]->group == hash) SetVolume(i, volume, fade, true);
+        if (m_Sounds[i]->group == hash) SetVolume(static_cast<Sound>(i), volume, fade, true);
 }
 
-void CSoundManager::Stop(int32_t index, bool fade, bool rewind) {
+void CSoundManager::Stop(Sound index, bool fade, bool rewind) {
     if (!m_Initialized) return;
     if (!ValidIndex(index, u"Stop")) return;
     SoundEntry& s = *m_Sounds[index];
@@ -196,7 +196,7 @@ void CSoundManager::StopGroup(const char* group, bool fade, bool rewind) {
     if (!m_Initialized || !group) return;
     uint32_t hash = HashCharsA(group, static_cast<int32_t>(strlen(group)));
     for (int32_t i = 0; i < GetSoundCount(); ++i)
-        if (m_Sounds[i]->group == hash) Stop(i, fade, rewind);
+        if (m_Sounds[i]->group == hash) Stop(static_cast<Sound>(i), fade, rewind);
 }
 
 void CSoundManager::Update(float dt) {
@@ -219,7 +219,7 @@ void CSoundManager::Update(float dt) {
             if (s.volume < s.targetVolume) {
                 s.volume = s.targetVolume;
                 s.fading = 0;
-                if (s.volume <= 0.0f) Stop(i, false, true);
+                if (s.volume <= 0.0f) Stop(static_cast<Sound>(i), false, true);
             }
             ApplyParams(i, true);
         }
@@ -257,4 +257,12 @@ void CSoundManager::ReleaseAll() {
         m_pDevice = nullptr;
     }
     m_Initialized = false;
+}
+
+void PlaySound(Sound sound) {
+    if (g_pSoundManager) g_pSoundManager->Play(sound, 0);
+}
+
+void PlaySoundUnlessPlaying(Sound sound) {
+    if (g_pSoundManager && !g_pSoundManager->IsPlaying(sound)) g_pSoundManager->Play(sound, 0);
 }

@@ -62,22 +62,23 @@ public:
     CSoundManager(const CSoundManager&) = delete;
     CSoundManager& operator=(const CSoundManager&) = delete;
 
-    // Starts the audio device. window is unused here (kept for the callers).
+    // Starts the audio device. The mixer needs no window; the start-up passes
+    // its own, which is not used.
     HRESULT Init(void* window, WORD channels, DWORD samplesPerSec, WORD bitsPerSample);
     HRESULT LoadSoundsXML(const WCHAR* path);
     HRESULT AddSound(const WCHAR* path, uint32_t id, uint32_t group, int32_t bufferCount, float maxVolume, float pan,
                      float frequency, int32_t* outIndex = nullptr);
 
     // flags: AUDIO_PLAY_LOOPING (1) loops.
-    void Play(int32_t index, DWORD flags);
+    void Play(Sound index, DWORD flags);
     // A sound fading out toward silence (a stop with fade under way) counts as
     // not playing, so that a caller that starts it again when it is not
     // playing gets a clean restart from Play.
-    bool IsPlaying(int32_t index);
-    void SetVolume(int32_t index, float volume, bool fade, bool allBuffers);
-    void SetFrequency(int32_t index, float multiplier);
+    bool IsPlaying(Sound index);
+    void SetVolume(Sound index, float volume, bool fade, bool allBuffers);
+    void SetFrequency(Sound index, float multiplier);
     void SetGroupVolume(const char* group, float volume, bool fade);
-    void Stop(int32_t index, bool fade, bool rewind);
+    void Stop(Sound index, bool fade, bool rewind);
     void StopGroup(const char* group, bool fade, bool rewind);
     // Once per frame with the elapsed seconds: advances the fades.
     void Update(float dt);
@@ -105,3 +106,9 @@ private:
 };
 
 extern CSoundManager* g_pSoundManager;
+
+// Plays a sound once through the game's sound manager; nothing when there is
+// none (tools and tests that run without one).
+void PlaySound(Sound sound);
+// The same, unless the sound is already playing.
+void PlaySoundUnlessPlaying(Sound sound);

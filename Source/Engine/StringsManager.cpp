@@ -174,7 +174,7 @@ int32_t CStringsManager::SetText(CTextString* entry, const WCHAR* format, ...) {
     return IndexText(entry, nullptr);
 }
 
-int32_t CStringsManager::FormatString(int32_t index, const WCHAR* format, ...) {
+int32_t CStringsManager::FormatString(StringSlot index, const WCHAR* format, ...) {
     if (index < 0 || index >= GetCount()) return -1;
     WCHAR buffer[MAX_TEXT_LENGTH + 1];
     va_list ap;
@@ -190,13 +190,13 @@ int32_t CStringsManager::FormatString(int32_t index, const WCHAR* format, ...) {
     return IndexText(entry, nullptr);
 }
 
-CTextString* CStringsManager::GetEntry(int32_t i) const {
+CTextString* CStringsManager::GetEntry(StringSlot i) const {
     if (m_Entries.empty()) return nullptr;
     if (i < 0 || i >= GetCount()) return m_Entries[m_FallbackIdx];
     return m_Entries[i];
 }
 
-const WCHAR* CStringsManager::GetText(int32_t i) const {
+const WCHAR* CStringsManager::GetText(StringSlot i) const {
     CTextString* e = GetEntry(i);
     return (e && e->text) ? e->text : u"";
 }

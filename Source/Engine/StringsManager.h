@@ -49,13 +49,13 @@ public:
     int32_t SetText(CTextString* entry, const WCHAR* format, ...);
     // Replaces entry index's text (keeping its id): the missing count, or -1
     // when the index is out of range or the result is empty.
-    int32_t FormatString(int32_t index, const WCHAR* format, ...);
+    int32_t FormatString(StringSlot index, const WCHAR* format, ...);
 
     int32_t GetCount() const { return static_cast<int32_t>(m_Entries.size()); }
     // Entry i, or the fallback entry for an index outside the table (and
     // nullptr while nothing is loaded).
-    CTextString* GetEntry(int32_t i) const;
-    const WCHAR* GetText(int32_t i) const;
+    CTextString* GetEntry(StringSlot i) const;
+    const WCHAR* GetText(StringSlot i) const;
 
     bool m_Loaded;
     int32_t m_FallbackIdx;

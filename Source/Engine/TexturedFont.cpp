@@ -191,7 +191,7 @@ HRESULT TexturedFont::OnCreateDevice(IDirect3DDevice9* device) {
 // ---------------------------------------------------------------------------
 // Measuring and layout.
 
-const CTextString* TexturedFont::Entry(int32_t index) const {
+const CTextString* TexturedFont::Entry(StringSlot index) const {
     return s_StringsManager ? s_StringsManager->GetEntry(index) : nullptr;
 }
 
@@ -221,7 +221,7 @@ IntSize TexturedFont::Measure(const CTextString* text) const {
     return size;
 }
 
-IntSize TexturedFont::Measure(int32_t index) const { return Measure(Entry(index)); }
+IntSize TexturedFont::Measure(StringSlot index) const { return Measure(Entry(index)); }
 
 bool TexturedFont::NextLine(const CTextString* text, int32_t width, int32_t& pos, TextLine& line) const {
     if (!Drawable(text) || pos >= text->length) return false;
@@ -275,7 +275,7 @@ bool TexturedFont::NextLine(const CTextString* text, int32_t width, int32_t& pos
     return false;  // not reached: the last glyph always forces the break
 }
 
-IntSize TexturedFont::MeasureWrapped(int32_t index, int32_t width) const {
+IntSize TexturedFont::MeasureWrapped(StringSlot index, int32_t width) const {
     const CTextString* text = Entry(index);
     if (!Drawable(text)) return IntSize(0, m_RowHeight);
     int32_t pos = 0, lines = 0;

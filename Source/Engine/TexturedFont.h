@@ -50,23 +50,30 @@ public:
     void ReleaseTexture();
 
     IntSize Measure(const CTextString* text) const;
-    IntSize Measure(int32_t index) const;
-    IntSize MeasureWrapped(int32_t index, int32_t width) const;
+    IntSize Measure(StringSlot index) const;
+    IntSize MeasureWrapped(StringSlot index, int32_t width) const;
 
     int32_t DrawText(const CTextString* text, int32_t x, int32_t y, uint32_t flags, uint32_t colour);
-    int32_t DrawText(int32_t index, int32_t x, int32_t y, uint32_t flags, uint32_t colour);
+    int32_t DrawText(StringSlot index, int32_t x, int32_t y, uint32_t flags, uint32_t colour);
     int32_t DrawTextFit(const CTextString* text, int32_t x, int32_t y, int32_t maxWidth, uint32_t flags,
                         uint32_t colour);
-    int32_t DrawTextFit(int32_t index, int32_t x, int32_t y, int32_t maxWidth, uint32_t flags, uint32_t colour);
+    int32_t DrawTextFit(StringSlot index, int32_t x, int32_t y, int32_t maxWidth, uint32_t flags, uint32_t colour);
     void DrawGlint(const CTextString* text, int32_t x, int32_t y, float position, float radius, uint32_t flags,
                    uint32_t colour);
-    void DrawGlint(int32_t index, int32_t x, int32_t y, float position, float radius, uint32_t flags,
+    void DrawGlint(StringSlot index, int32_t x, int32_t y, float position, float radius, uint32_t flags,
                    uint32_t colour);
-    void DrawTextBox(int32_t index, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t flags, uint32_t colour);
+    void DrawTextBox(StringSlot index, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t flags, uint32_t colour);
     // The scrolled form (the list box): always wrapped, the first baseline
     // moved by yOffset and glyphs above the box cut at its top.
-    void DrawTextBox(int32_t index, int32_t x, int32_t y, int32_t w, int32_t h, int32_t yOffset, uint32_t flags,
+    void DrawTextBox(StringSlot index, int32_t x, int32_t y, int32_t w, int32_t h, int32_t yOffset, uint32_t flags,
                      uint32_t colour);
+
+    // A bare integer would otherwise reach the entry forms as a null entry
+    // (a literal 0) or not at all: string ids are StringSlot values.
+    IntSize Measure(int32_t) const = delete;
+    int32_t DrawText(int32_t, int32_t, int32_t, uint32_t, uint32_t) = delete;
+    int32_t DrawTextFit(int32_t, int32_t, int32_t, int32_t, uint32_t, uint32_t) = delete;
+    void DrawGlint(int32_t, int32_t, int32_t, float, float, uint32_t, uint32_t) = delete;
 
     // The glyphs DrawTextBox would draw, without drawing (tests and tools).
     void LayoutTextBox(const CTextString* text, int32_t x, int32_t y, int32_t w, int32_t h, int32_t yOffset,
@@ -101,7 +108,7 @@ public:
 
 private:
     using GlyphSink = void (*)(void* context, const GlyphPlacement& g);
-    const CTextString* Entry(int32_t index) const;
+    const CTextString* Entry(StringSlot index) const;
     bool Drawable(const CTextString* text) const;
     int32_t TotalWidth(const CTextString* text) const;
     int32_t LayoutLine(const CTextString* text, int32_t x, int32_t y, uint32_t flags, GlyphSink sink,

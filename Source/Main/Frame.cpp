@@ -106,12 +106,17 @@ void UpdateLoadingStages(float dt) {
 
 struct CreditsLine {
     float time;
-    int32_t entry;
+    StringSlot entry;
     int32_t font;
 };
 constexpr CreditsLine kCredits[] = {
-    {0.5f, 157, 1}, {1.0f, 158, 2}, {1.5f, 159, 2}, {2.5f, 160, 1}, {3.0f, 161, 2}, {3.5f, 162, 2}, {4.5f, 163, 1},
-    {5.0f, 164, 2}, {5.5f, 165, 2}, {6.0f, 166, 2}, {6.5f, 167, 2}, {7.5f, 168, 1}, {8.0f, 169, 2},
+    {0.5f, STR_CREDITS_HEAD_DESIGN, FONT_INDEX_MED}, {1.0f, STR_CREDITS_DESIGN_1, FONT_INDEX_ORANGE},
+    {1.5f, STR_CREDITS_DESIGN_2, FONT_INDEX_ORANGE}, {2.5f, STR_CREDITS_HEAD_CODE, FONT_INDEX_MED},
+    {3.0f, STR_CREDITS_CODE_1, FONT_INDEX_ORANGE},   {3.5f, STR_CREDITS_CODE_2, FONT_INDEX_ORANGE},
+    {4.5f, STR_CREDITS_HEAD_ART, FONT_INDEX_MED},    {5.0f, STR_CREDITS_ART_1, FONT_INDEX_ORANGE},
+    {5.5f, STR_CREDITS_ART_2, FONT_INDEX_ORANGE},    {6.0f, STR_CREDITS_ART_3, FONT_INDEX_ORANGE},
+    {6.5f, STR_CREDITS_ART_4, FONT_INDEX_ORANGE},    {7.5f, STR_CREDITS_HEAD_THANKS, FONT_INDEX_MED},
+    {8.0f, STR_CREDITS_STUDIO, FONT_INDEX_ORANGE},
 };
 
 float Unit() { return static_cast<float>(CrtRand()) / 32767.0f; }
@@ -246,7 +251,8 @@ void OnFrameRender(IDirect3DDevice9* device, double time, float) {
         DrawSpriteFrame(g_Back.m_Sprites, 0.0f, 500.0f, 4, 0, 0xFFFFFFFF);
         g_Playground.RenderActors(static_cast<float>(time), 0xFF);
         if (g_pFontMed)
-            g_pFontMed->DrawText(56, 512, 758, 0x12, g_Ticker.Phase(1000) >= 0.5f ? 0xFFEB201D : 0xFFFFFFFF);
+            g_pFontMed->DrawText(STR_CLICK_CONTINUE, 512, 758, TEXT_ALIGN_CENTER | TEXT_VALIGN_BOTTOM,
+                                 g_Ticker.Phase(1000) >= 0.5f ? 0xFFEB201D : 0xFFFFFFFF);
         break;
     case SCREEN_LEVEL:
         g_Playground.Render();
@@ -283,7 +289,8 @@ void OnFrameRender(IDirect3DDevice9* device, double time, float) {
 
     if (g_AutoPause && DXUTIsTimePaused()) {
         DrawFullScreenQuad(device, 0x99000000);
-        if (g_pFontOrange) g_pFontOrange->DrawText(29, 512, 384, 0x12, 0xFFFFFFFF);
+        if (g_pFontOrange)
+            g_pFontOrange->DrawText(STR_PAUSED, 512, 384, TEXT_ALIGN_CENTER | TEXT_VALIGN_BOTTOM, 0xFFFFFFFF);
     }
 
     if (g_pSprite) g_pSprite->End();

@@ -46,7 +46,7 @@ int32_t SelectedPlayer() {
 }
 
 void RefreshUsersList(CLayer* users) {
-    users->SetControlParam("CTRL_LISTBOX_USERS", CTRL_PARAM_STRING, 27, 0);
+    users->SetControlParam("CTRL_LISTBOX_USERS", CTRL_PARAM_STRING, STR_SLOT_PLAYERLIST, 0);
     users->SetControlParam("CTRL_LISTBOX_USERS", CTRL_PARAM_SELECTION, g_CurrentUser,
                            static_cast<int32_t>(g_Users.size()));
 }

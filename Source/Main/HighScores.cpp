@@ -94,7 +94,7 @@ void SaveHighScores() {
 void BuildDefaultHighScores() {
     for (int32_t i = 0; i < HIGH_SCORE_ROWS; ++i) {
         g_HighScores[i] = HighScoreRecord{};
-        SetName(g_HighScores[i], g_StringsManager.GetText(STR_HS_DEFAULT_1 + i));
+        SetName(g_HighScores[i], g_StringsManager.GetText(StringAfter(STR_HS_DEFAULT_1, i)));
         g_HighScores[i].Score = static_cast<uint32_t>(1000000 - 100000 * i);
     }
 }
@@ -121,8 +121,9 @@ int32_t UpdateHighScores() {
     if (g_CurrentUser >= 0 && g_CurrentUser < static_cast<int32_t>(g_Users.size()))
         row = MergeIntoShown(g_Users[static_cast<size_t>(g_CurrentUser)]->Name, g_UserProgress.TotalScore);
     for (int32_t i = 0; i < HIGH_SCORE_ROWS; ++i) {
-        g_StringsManager.FormatString(STR_SLOT_HS_NAME_1 + i, u"%s", g_ShownHighScores[i].Name);
-        g_StringsManager.FormatString(STR_SLOT_HS_SCORE_1 + i, u"%d", static_cast<int32_t>(g_ShownHighScores[i].Score));
+        g_StringsManager.FormatString(StringAfter(STR_SLOT_HS_NAME_1, i), u"%s", g_ShownHighScores[i].Name);
+        g_StringsManager.FormatString(StringAfter(STR_SLOT_HS_SCORE_1, i), u"%d",
+                                      static_cast<int32_t>(g_ShownHighScores[i].Score));
     }
     return row;
 }

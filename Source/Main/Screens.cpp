@@ -27,7 +27,7 @@ void Critical(HRESULT hr) { ReportError(REPORT_CRITICAL, kSource, __LINE__, u"CR
 
 void StartMenuMusic() {
     // A music fading toward silence counts as not playing: it starts again.
-    if (!g_pSoundManager->IsPlaying(1)) g_pSoundManager->Play(SND_MUSIC_MENU, AUDIO_PLAY_LOOPING);
+    if (!g_pSoundManager->IsPlaying(SND_MUSIC_MENU)) g_pSoundManager->Play(SND_MUSIC_MENU, AUDIO_PLAY_LOOPING);
 }
 
 void LeaveScreen(int32_t screen) {

@@ -60,7 +60,7 @@ void CheckFont(TexturedFont& font, const uint8_t* data, size_t size) {
     for (int32_t w : {0, 7, 60})
         for (uint32_t flags : {0u, 2u | 64u | 128u, 4u | 64u | 256u, 16u | 128u})
             font.LayoutTextBox(&text, 3, 4, w, 20, -6, (flags & 4u) != 0, flags, out);
-    font.DrawText(&text, 0, 0, 2, 0xFFFFFFFF);
+    font.DrawText(&text, 0, 0, TEXT_ALIGN_CENTER, 0xFFFFFFFF);
 }
 
 }  // namespace

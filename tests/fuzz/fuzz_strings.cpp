@@ -41,14 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (!sm.m_Loaded || sm.GetCount() < 1 || sm.m_FallbackIdx != sm.GetCount() - 1) abort();
     if (sm.m_AlphabetLength < 0 || sm.m_AlphabetLength >= 5000) abort();
-    for (int32_t i = 0; i < sm.GetCount(); ++i) CheckEntry(sm, sm.GetEntry(i));
+    for (int32_t i = 0; i < sm.GetCount(); ++i) CheckEntry(sm, sm.GetEntry(static_cast<StringSlot>(i)));
 
     int32_t idx = sm.getStrIdx(u"STR_TITLE");
     if (idx < 0 || idx >= sm.GetCount()) abort();
-    const CTextString* first = sm.GetEntry(0);
+    const CTextString* first = sm.GetEntry(static_cast<StringSlot>(0));
     std::u16string text = first->text ? first->text : u"";
-    if (sm.FormatString(0, u"%s%d", text.c_str(), 42) < 0) abort();
-    CheckEntry(sm, sm.GetEntry(0));
+    if (sm.FormatString(static_cast<StringSlot>(0), u"%s%d", text.c_str(), 42) < 0) abort();
+    CheckEntry(sm, sm.GetEntry(static_cast<StringSlot>(0)));
     CTextString scratch;
     sm.SetText(&scratch, u"%s", text.c_str());
     CheckEntry(sm, &scratch);
