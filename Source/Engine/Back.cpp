@@ -15,6 +15,7 @@
 #include "Engine/MouseState.h"
 #include "Engine/Progress.h"
 #include "Engine/Shell.h"
+#include "Engine/XmlFile.h"
 #include "Platform/Files.h"
 #include "Platform/Text.h"
 
@@ -106,11 +107,9 @@ HRESULT CBack::EnterSplashes() {
     m_SplashIndex = 0;
     m_SplashTimer = 0.0f;
     WCHAR listPath[MAX_PATH];
-    std::vector<uint8_t> bytes;
     pugi::xml_document doc;
     bool parsed = SUCCEEDED(StringCchPrintfW(listPath, MAX_PATH, u"%sSplashes\\splashes.xml", g_ExeFolder)) &&
-                  ReadWholeFileW(listPath, bytes) && !bytes.empty() &&
-                  doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
+                  LoadXmlFile(listPath, doc);
     pugi::xml_node root = doc.child("Splashes");
     if (!parsed || !root) {
         ReportError(REPORT_WARNING, kSource, 0, u"The splash list \"%s\" could not be read; no splashes.\n",

@@ -9,6 +9,7 @@
 #include "Engine/ErrorLog.h"
 #include "Engine/StringsManager.h"
 #include "Engine/TexturedFont.h"
+#include "Engine/XmlFile.h"
 #include "Platform/Files.h"
 #include "Platform/Text.h"
 
@@ -226,8 +227,7 @@ HRESULT CControlsManager::LoadInterfacesXML(const WCHAR* path) {
     }
 
     pugi::xml_document doc;
-    std::string native = NativePath(path);
-    if (!doc.load_file(native.c_str(), pugi::parse_default, pugi::encoding_auto)) {
+    if (!LoadXmlFile(path, doc)) {
         ReportError(REPORT_WARNING, kSource, 1290, u"Unable to load Interfaces XML:%s\n", path);
         return E_FAIL;
     }

@@ -12,6 +12,7 @@
 #include "Engine/ErrorLog.h"
 #include "Engine/PackFile.h"
 #include "Engine/SoundManager.h"
+#include "Engine/XmlFile.h"
 #include "Platform/Files.h"
 
 namespace {
@@ -174,7 +175,7 @@ HRESULT CSoundManager::LoadSoundsXML(const WCHAR* path) {
         return E_FAIL;
     }
     pugi::xml_document doc;
-    if (!doc.load_file(NativePath(path).c_str())) {
+    if (!LoadXmlFile(path, doc)) {
         ReportError(REPORT_WARNING, kSource, __LINE__, u"Unable to load XML:%s\n", path);
         return E_FAIL;
     }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Engine/ErrorLog.h"
+#include "Engine/XmlFile.h"
 #include "Platform/Files.h"
 #include "Platform/Text.h"
 
@@ -90,12 +91,8 @@ HRESULT SpriteCollection::loadSpriteXML(const WCHAR* path) {
     }
     StringCchCopyW(m_Path, MAX_PATH, path);
 
-    // Read through the file layer, which refuses a folder (the XML reader
-    // would take a folder's size for a file's and ask for all of memory).
     pugi::xml_document doc;
-    std::vector<uint8_t> bytes;
-    if (!ReadWholeFileW(m_Path, bytes) || bytes.empty() ||
-        !doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto)) {
+    if (!LoadXmlFile(m_Path, doc)) {
         ReportError(REPORT_WARNING, kSource, 46, u"Unable to load Sprites XML:%s\n", m_Path);
         return E_FAIL;
     }

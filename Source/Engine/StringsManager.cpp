@@ -7,6 +7,7 @@
 
 #include "Engine/Common.h"
 #include "Engine/ErrorLog.h"
+#include "Engine/XmlFile.h"
 #include "Platform/Files.h"
 #include "Platform/Text.h"
 
@@ -60,9 +61,7 @@ HRESULT CStringsManager::LoadStringsXML(const WCHAR* path) {
     m_Entries.clear();
 
     pugi::xml_document doc;
-    std::string native = NativePath(path);
-    pugi::xml_parse_result parsed = doc.load_file(native.c_str(), pugi::parse_default, pugi::encoding_auto);
-    if (!parsed) {
+    if (!LoadXmlFile(path, doc)) {
         ReportError(REPORT_WARNING, kSource, 89, u"Unable to load XML:%s\n", path);
         return E_FAIL;
     }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Engine/ErrorLog.h"
+#include "Engine/XmlFile.h"
 #include "Platform/Files.h"
 #include "Platform/Text.h"
 
@@ -75,8 +76,7 @@ HRESULT TexturedFont::loadFontXML(const WCHAR* path) {
     StringCchCopyW(m_FilePath, MAX_PATH, path);
 
     pugi::xml_document doc;
-    std::string native = NativePath(m_FilePath);
-    if (!doc.load_file(native.c_str(), pugi::parse_default, pugi::encoding_auto)) {
+    if (!LoadXmlFile(m_FilePath, doc)) {
         ReportError(REPORT_WARNING, kSource, 58, u"Unable to load Font XML:%s\n", m_FilePath);
         return E_FAIL;
     }
