@@ -14,13 +14,14 @@
 
 #include "Engine/Framework.h"
 #include "Harness.h"
-#include "TestSupport.h"
 #include "Main/Device.h"
 #include "Main/Screens.h"
+#include "Main/Startup.h"
 #include "Main/UserFiles.h"
 #include "Platform/App.h"
 #include "Platform/AppState.h"
 #include "Platform/System.h"
+#include "TestSupport.h"
 
 namespace {
 std::vector<std::string> g_Calls;
@@ -155,6 +156,52 @@ TEST(Framework, SmallTextureLimitAsksBeforeTheLoop) {
         EXPECT_EQ(h.Boxes().back().caption, "Minimum Requirements");
         EXPECT_EQ(h.Finish(), 0);
     }
+}
+
+TEST(Framework, TheDirectXPromptOnlyWhenTheLayerCannotServe) {
+    struct Version {
+        int major, minor;
+        WCHAR letter;
+        bool tooOld;
+    } versions[] = {{9, 0, u'b', true},   {9, 0, u'c', false}, {9, 1, u' ', false},
+                    {10, 0, u' ', false}, {8, 9, u'z', true},  {0, 0, u' ', true}};
+    for (const Version& v : versions)
+        EXPECT_EQ(IsDirectXVersionTooOld(v.major, v.minor, v.letter), v.tooOld)
+            << v.major << "." << v.minor << static_cast<char>(v.letter);
+
+    // The layer vouches for 9.0c on an SDL at least as new as the build's.
+    const int built[3] = {2, 26, 5};
+    struct Library {
+        int running[3];
+        bool suffices;
+    } libraries[] = {{{2, 26, 5}, true},  {{2, 26, 6}, true},  {{2, 27, 0}, true},  {{3, 0, 0}, true},
+                     {{2, 26, 4}, false}, {{2, 25, 9}, false}, {{1, 99, 99}, false}};
+    for (const Library& l : libraries)
+        EXPECT_EQ(LibraryVersionSuffices(l.running, built), l.suffices)
+            << l.running[0] << "." << l.running[1] << "." << l.running[2];
+
+    // Here the game runs on the SDL it was built with: nothing is missing.
+    int major = -1, minor = -1;
+    WCHAR letter = 0;
+    GetDirectXVersion(&major, &minor, &letter);
+    EXPECT_EQ(major, 9);
+    EXPECT_EQ(minor, 0);
+    EXPECT_EQ(letter, u'c');
+
+    // When something is, the prompt says what to install.
+    WCHAR text[DIRECTX_PROMPT_CHARS];
+    FormatDirectXPrompt(text, 0, 0, u' ');
+    const std::string prompt = test::Utf8(text);
+    EXPECT_EQ(prompt.rfind("You need to update your DirectX version to DirectX 9.0c\nYour current DirectX version is "
+                           "0.0 \n",
+                           0),
+              0u)
+        << prompt;
+    EXPECT_NE(prompt.find("distribution's current packages"), std::string::npos) << prompt;
+    EXPECT_NE(prompt.find("libsdl2-2.0-0"), std::string::npos) << prompt;
+    const std::string ask = "\n The application may not work properly if run.  Do you wish to continue anyway?";
+    ASSERT_GE(prompt.size(), ask.size());
+    EXPECT_EQ(prompt.substr(prompt.size() - ask.size()), ask);
 }
 
 TEST(Framework, StartUpLogNamesTheRenderer) {

@@ -34,29 +34,14 @@ HINSTANCE g_hInstance = nullptr;
 namespace {
 constexpr const char* kSource = "Source\\Main";
 
-// The installed DirectX version as the platform reports it: our drawing
-// layer provides everything the game asks of 9.0c.
-void GetDirectXVersion(int* major, int* minor, WCHAR* letter) {
-    *major = 9;
-    *minor = 0;
-    *letter = u'c';
-}
-
 // False when the player declines to go on with a too old version.
 bool CheckDirectXVersion() {
     int major = 0, minor = 0;
     WCHAR letter = u' ';
     GetDirectXVersion(&major, &minor, &letter);
     if (!IsDirectXVersionTooOld(major, minor, letter)) return true;
-    WCHAR first[256];
-    StringCchPrintfW(first, 256,
-                     u"You need to update your DirectX version to DirectX 9.0c\nYour current DirectX version is "
-                     u"%d.%d%c\n",
-                     major, minor, static_cast<int>(letter));
-    WCHAR text[2048];
-    StringCchCopyW(text, 2048, first);
-    StringCchCatW(text, 2048, u"You can download the update from https://www.microsoft.com/download\n");
-    StringCchCatW(text, 2048, u"\n The application may not work properly if run.  Do you wish to continue anyway?");
+    WCHAR text[DIRECTX_PROMPT_CHARS];
+    FormatDirectXPrompt(text, major, minor, letter);
     return ShowMessageBox(text, u"Minimum Requirements", MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
@@ -86,6 +71,22 @@ void RegisterCallbacks() {
 bool IsDirectXVersionTooOld(int major, int minor, WCHAR letter) {
     if (major < 9) return true;
     return major == 9 && minor == 0 && letter < u'c';
+}
+
+void FormatDirectXPrompt(WCHAR out[DIRECTX_PROMPT_CHARS], int major, int minor, WCHAR letter) {
+    WCHAR first[256];
+    StringCchPrintfW(first, 256,
+                     u"You need to update your DirectX version to DirectX 9.0c\nYour current DirectX version is "
+                     u"%d.%d%c\n",
+                     major, minor, static_cast<int>(letter));
+    StringCchCopyW(out, DIRECTX_PROMPT_CHARS, first);
+    // What the drawing layer needs here is a current SDL (and the libraries
+    // beside it), which the distribution's packages provide.
+    StringCchCatW(out, DIRECTX_PROMPT_CHARS,
+                  u"Install your distribution's current packages of the libraries the game runs on (on Debian: "
+                  u"libsdl2-2.0-0, libvorbisfile3, libpng16-16, libjpeg62-turbo, libpugixml1v5, libbox2d2)\n");
+    StringCchCatW(out, DIRECTX_PROMPT_CHARS,
+                  u"\n The application may not work properly if run.  Do you wish to continue anyway?");
 }
 
 bool CheckSingleInstance(const WCHAR* name) {

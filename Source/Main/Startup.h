@@ -23,3 +23,6 @@ void CleanupApp();
 
 // 9.0c and later pass; a blank letter is too old.
 bool IsDirectXVersionTooOld(int major, int minor, WCHAR letter);
+// The text of the "Minimum Requirements" prompt for a too old version.
+constexpr int DIRECTX_PROMPT_CHARS = 2048;
+void FormatDirectXPrompt(WCHAR out[DIRECTX_PROMPT_CHARS], int major, int minor, WCHAR letter);

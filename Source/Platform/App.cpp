@@ -456,6 +456,23 @@ HWND DXUTGetHWND() {
 }
 const char* DXUTGetRendererDescription() { return App().rendererDescription.c_str(); }
 
+bool LibraryVersionSuffices(const int running[3], const int built[3]) {
+    for (int i = 0; i < 3; ++i)
+        if (running[i] != built[i]) return running[i] > built[i];
+    return true;
+}
+
+void GetDirectXVersion(int* major, int* minor, WCHAR* letter) {
+    SDL_version linked;
+    SDL_GetVersion(&linked);
+    const int running[3] = {linked.major, linked.minor, linked.patch};
+    const int built[3] = {SDL_MAJOR_VERSION, SDL_MINOR_VERSION, SDL_PATCHLEVEL};
+    const bool served = LibraryVersionSuffices(running, built);
+    *major = served ? 9 : 0;
+    *minor = 0;
+    *letter = served ? u'c' : u' ';
+}
+
 IDirect3DDevice9* DXUTGetD3D9Device() { return App().device; }
 bool DXUTIsWindowed() { return App().windowed; }
 bool DXUTIsActive() { return App().active; }

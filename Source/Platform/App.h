@@ -5,10 +5,11 @@
 // (desktop full screen, letterboxed) with lost and reset around it, the cursor,
 // the work area and the exit code.
 //
-// SDL events reach the game as the window messages and callbacks it was
-// written for (mouse moves and buttons, wheel notches of 120, keys as Windows
-// virtual keys, typed text as one WM_CHAR per UTF-16 unit, focus as
-// activation, the pointer leaving the window, the close request).
+// Each SDL event is turned into the game's message or callback for it: mouse
+// motion and buttons into mouse messages, the wheel into notches of 120, keys
+// into virtual-key codes, typed text into one WM_CHAR per UTF-16 unit, focus
+// changes into activation, the pointer leaving the window into a leave message,
+// and the close request into the close message.
 //
 // Headless runs (tests, benchmarks): no window, a device over a software
 // renderer, a virtual clock that advances by a fixed step per frame and by
@@ -174,6 +175,15 @@ int DXUTGetFrameCount();
 
 // The work area of the monitor that shows the window.
 void DXUTGetWorkArea(int32_t* width, int32_t* height);
+
+// The DirectX version the drawing layer offers, as a major and a minor number
+// and a lower-case letter. The layer serves every call of 9.0c itself, so it
+// reports 9, 0, 'c' as long as the SDL library it runs on is at least the
+// version the game was built with; with an older one it cannot vouch for
+// anything and reports 0, 0 and a space.
+void GetDirectXVersion(int* major, int* minor, WCHAR* letter);
+// The rule above for given library versions (major, minor, patch).
+bool LibraryVersionSuffices(const int running[3], const int built[3]);
 
 // The system cursor: the arrow, or none (the game draws its own).
 void SetArrowCursor();

@@ -1,7 +1,7 @@
-// Files and folders. The game builds its paths as the Windows original did,
-// with backslashes in fixed buffers of MAX_PATH characters; this layer turns
-// such a path into the native one (backslash to slash, UTF-16 to UTF-8) at the
-// moment a file is opened, so the game's own path logic stays as it is.
+// Files and folders. Game paths are backslash-separated UTF-16 texts in
+// buffers of MAX_PATH characters; this layer converts a game path to the
+// native one (backslash to slash, UTF-16 to UTF-8) when a file is opened, so
+// every path the game forms keeps that one shape up to here.
 #pragma once
 
 #include <cstdio>

@@ -1,5 +1,5 @@
 // UTF-16 text: length, compare, bounded copy, concatenation and printf-style
-// formatting that cut and terminate like the bounded Windows text functions,
+// formatting that cut at the buffer's size and always terminate the result,
 // and UTF-8 conversion for the edges (file names, the error log, pugixml).
 //
 // Formats (wide and narrow alike): %s %d %i %u %x %X %c %% with flags '-', '0',

@@ -1,6 +1,7 @@
-// Fixed-width types, result codes and the small Windows-style names the game's
-// code is written with. `long` is 64-bit on this platform, so nothing here or in
-// any file format uses it: every width is spelled out.
+// Fixed-width types, result codes and the short type names (BYTE, WORD,
+// DWORD, HRESULT and the like) the code uses throughout. `long` is 64-bit on
+// this platform, so nothing here or in any file format uses it: every width
+// is spelled out.
 #pragma once
 
 #include <cstddef>
