@@ -198,11 +198,12 @@ TEST_P(Raster, SpritesMatchSdl) {
     }
 }
 
-// A sprite turned under smooth filtering is sampled as the smooth stretch
-// samples a scaled one: turned by a hair (enough to be drawn as triangles),
-// it gives the upright stretch's pixels within the hair's own difference
-// (inside its outline, which the triangles' edge rule draws), under every
-// blend, where nearest texels give others; and it reads only its own
+// A sprite turned under smooth filtering and blended normally (or not at
+// all) is sampled as the smooth stretch samples a scaled one: turned by a
+// hair (enough to be drawn as triangles), it gives the upright stretch's
+// pixels within the hair's own difference (inside its outline, which the
+// triangles' edge rule draws), where nearest texels give others; added on
+// (soft glows), it keeps nearest texels. And it reads only its own
 // rectangle of the texture, whatever surrounds it there.
 TEST_P(Raster, TurnedSpritesSampleAsSmoothlyAsScaledOnes) {
     IDirect3DDevice9* dev = side[0].dev;
@@ -229,7 +230,7 @@ TEST_P(Raster, TurnedSpritesSampleAsSmoothlyAsScaledOnes) {
     };
     const Case cases[] = {
         {"magnified, normal", 1, 2.5f, 0xFFFFFFFFu},
-        {"magnified, additive, tinted", 2, 3.0f, 0xC0FF8040u},
+        {"magnified, normal, tinted", 1, 3.0f, 0xC0FF8040u},
         {"about one to one, no blending", 0, 1.0f, 0xFFFFFFFFu},
         {"shrunk, normal, faded", 1, 0.6f, 0x80FFFFFFu},
     };
@@ -260,6 +261,16 @@ TEST_P(Raster, TurnedSpritesSampleAsSmoothlyAsScaledOnes) {
         if (c.scale != 1.0f) {
             EXPECT_GT(differing(turned, nearest), 100) << "nearest texels look otherwise";
         }
+    }
+    {
+        SCOPED_TRACE("magnified, additive");
+        std::vector<uint32_t> smooth, nearest;
+        for (std::vector<uint32_t>* frame : {&smooth, &nearest}) {
+            dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF305070u, 1.0f, 0);
+            draw(2, 3.0f, 0.3f, 300.25f, 60.25f, 0xC0FF8040u, src, frame == &smooth);
+            ASSERT_TRUE(dev->ReadPixels(*frame));
+        }
+        EXPECT_EQ(smooth, nearest);
     }
 
     // The sprite's rectangle in the middle of bright red texels: turned and

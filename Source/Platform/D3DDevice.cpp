@@ -328,12 +328,13 @@ HRESULT DrawGeometry(IDirect3DDevice9* device, IDirect3DTexture9* texture, const
     const bool known = CurrentBlendMode(d, &mode);
     assert(known && "blend pair other than normal or additive");
     (void)known;
-    // Sprites turned by the batch's transform are sampled as smoothly as
-    // scaled ones; pre-transformed triangles (meshes drawn about one to one)
-    // keep SDL's nearest texels.
-    const Filter filter = !texture || !LinearFilter(d) ? Filter::Nearest
-                          : kind == DrawRecord::Sprite ? Filter::Smooth
-                                                       : Filter::Scaled;
+    // Sprites turned by the batch's transform and blended normally (or not
+    // at all) are sampled as smoothly as scaled ones: their outlines show.
+    // Additive ones (glows, rays, sparkles: soft art with no outline) and
+    // pre-transformed triangles (meshes drawn about one to one) keep SDL's
+    // nearest texels, several times cheaper a pixel.
+    const bool outlined = kind == DrawRecord::Sprite && mode != SDL_BLENDMODE_ADD;
+    const Filter filter = !texture || !LinearFilter(d) ? Filter::Nearest : outlined ? Filter::Smooth : Filter::Scaled;
     const HRESULT hr = DeferOrMark(d)
                            ? DeferGeometry(d, texture, vertices, indices, indexCount, mode, filter)
                            : DrawSoftware(device, texture, vertices, count, indices, indexCount, mode, filter);
