@@ -255,7 +255,7 @@ TEST_P(D3DFrameRandom, ChangedTilesGiveTheWholeRedrawsPixels) {
         SCOPED_TRACE(f);
         // A run of frames that change everything (a new background colour
         // and a few draws) between runs of small changes: the deferring
-        // device goes over to drawing directly for 30 frames and back again,
+        // device goes over to drawing directly for a few frames and back again,
         // well before the last frame.
         const bool changeAll = f >= 10 && f < 16;
         if (changeAll) {
@@ -359,7 +359,7 @@ TEST(D3DFrame, FramesThatChangeNearlyEverythingAreDrawnDirectlyForAWhile) {
         if (!c.direct) continue;
         int direct = 0;
         for (; !d3d::Deferring(impl) && direct < 100; ++direct) draw(true);
-        EXPECT_GE(direct, 10);
+        EXPECT_GE(direct, 5);
         EXPECT_LT(direct, 100);
         EXPECT_EQ(impl.deferredFrames, 4u);
         // Deferring again: the first frame is drawn whole, though it is the

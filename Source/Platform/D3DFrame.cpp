@@ -40,10 +40,15 @@ constexpr int kDenseShare = 60;  // per cent
 // spread over the screen merge into a box as large as the screen, yet a
 // direct frame would draw all of it and send the window all of it, where a
 // deferred one sends only the changed tiles. The main menu's animations
-// change about half of it, where deferring still pays.
+// change about half of it, where deferring still pays. The run is short:
+// when the whole screen stops changing (a camera pan coming to rest) the
+// frames left in it are still drawn and sent whole, each about three times
+// what a deferred frame of a still screen costs, while deferring a frame
+// that does change everything costs only its bookkeeping over drawing it
+// directly.
 constexpr uint64_t kFullShare = 90;
 constexpr int kFullRun = 3;
-constexpr int kDirectRun = 30;
+constexpr int kDirectRun = 8;
 constexpr uint64_t kEmptyKey = 0x243F6A8885A308D3ull;
 
 uint64_t Mix(uint64_t h) {
