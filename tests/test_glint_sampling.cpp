@@ -52,6 +52,7 @@ struct GlintSampling : ::testing::Test {
     }
     void TearDown() override {
         d3d::SetFixedPointGlints(true);
+        d3d::SetPassOverClearSamples(true);
         device->SetTexture(0, nullptr);
         device->SetTexture(1, nullptr);
         tiles.OnDestroyDevice();
@@ -210,4 +211,119 @@ TEST_F(GlintSampling, RandomTrianglesAsInFloats) {
     device->SetTexture(0, nullptr);
     device->SetTexture(1, nullptr);
     noise->Release();
+}
+
+// Additive draws pass over triangles and row ends where either sample is
+// clear: the frames must come out the same pixel for pixel as when every
+// pixel is composed, for the board's own glints (texel for pixel, where the
+// rows' ends are found along both textures side by side, and zoomed) and for
+// quads at the texture's edges, cut by the screen's, overlapping, with
+// coloured corners, over texels clear but coloured, in both samplers.
+TEST_F(GlintSampling, PassingOverClearSamplesKeepsEveryPixel) {
+    const FrameModule* glint = Module(14);
+    ASSERT_NE(glint, nullptr);
+    IDirect3DTexture9* pieces = tiles.m_Images[glint->image]->texture;
+    ASSERT_NE(pieces, nullptr);
+    // Patches of noise and clear texels, some of those coloured.
+    IDirect3DTexture9* patches = nullptr;
+    ASSERT_EQ(device->CreateTexture(64, 64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &patches), S_OK);
+    std::mt19937 rng(5);
+    for (uint32_t y = 0; y < 64; ++y)
+        for (uint32_t x = 0; x < 64; ++x) {
+            const uint32_t r = rng();
+            const bool clear = ((x / 5 + y / 7) % 3) != 0;
+            patches->Pixels()[y * 64 + x] = clear ? (x % 2 ? r & 0x00FFFFFFu : 0u) : (r | 0x01000000u);
+        }
+    patches->Update();
+
+    auto board = [&](float zoom, float x, float y, int step0, int step1) {
+        std::vector<D3DTLVERTEX2> v;
+        for (int step = step0; step <= step1; step += 3)
+            for (int kind = 0; kind < 8; ++kind) {
+                const FrameModule* piece = Module(kind + 2);
+                if (!piece) continue;
+                AddBoardQuad(v, *piece, *glint, x + 52.0f * kind, y + 2.5f * (step - step0), zoom, step / 100.0f);
+            }
+        return v;
+    };
+    // A quad of texels t0..t1 (both textures) at (x0, y0), size w x h, each corner its colour.
+    auto quad = [](std::vector<D3DTLVERTEX2>& v, float x0, float y0, float w, float h, float t0, float t1, float size,
+                   const D3DCOLOR* c) {
+        auto uv = [&](float t) { return (t - 0.5f) / size; };
+        const D3DTLVERTEX2 tl{x0, y0, 0, 1, c[0], uv(t0), uv(t0), uv(t0), uv(t0)};
+        const D3DTLVERTEX2 tr{x0 + w, y0, 0, 1, c[1], uv(t1), uv(t0), uv(t1), uv(t0)};
+        const D3DTLVERTEX2 bl{x0, y0 + h, 0, 1, c[2], uv(t0), uv(t1), uv(t0), uv(t1)};
+        const D3DTLVERTEX2 br{x0 + w, y0 + h, 0, 1, c[3], uv(t1), uv(t1), uv(t1), uv(t1)};
+        v.insert(v.end(), {tl, tr, bl, bl, tr, br});
+    };
+    const D3DCOLOR white[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    const D3DCOLOR coloured[4] = {0xFFFF4020u, 0x80FFFFFFu, 0x2020FF80u, 0x00FFFFFFu};
+    struct Case {
+        const char* name;
+        IDirect3DTexture9* texture;
+        DWORD address;
+        std::function<std::vector<D3DTLVERTEX2>()> triangles;
+    };
+    const Case cases[] = {
+        {"board glints, the whole sweep", pieces, D3DTADDRESS_MIRROR, [&] { return board(1.0f, 40, 40, 0, 100); }},
+        {"board glints, zoomed out", pieces, D3DTADDRESS_MIRROR, [&] { return board(0.85f, 40, 40, 0, 100); }},
+        {"board glints, zoomed in", pieces, D3DTADDRESS_MIRROR, [&] { return board(1.3f, 40, 40, 0, 100); }},
+        {"board glints cut by the screen's top left", pieces, D3DTADDRESS_MIRROR,
+         [&] { return board(1.0f, -30, -37, 20, 80); }},
+        {"board glints cut by its bottom right", pieces, D3DTADDRESS_MIRROR,
+         [&] { return board(1.0f, 700, 730, 20, 80); }},
+        {"board glints overlapping", pieces, D3DTADDRESS_MIRROR,
+         [&] {
+             std::vector<D3DTLVERTEX2> v = board(1.0f, 40, 40, 30, 70), w = board(1.0f, 57, 43, 40, 80);
+             v.insert(v.end(), w.begin(), w.end());
+             return v;
+         }},
+        {"patches texel for pixel, coloured corners", patches, D3DTADDRESS_MIRROR,
+         [&] {
+             std::vector<D3DTLVERTEX2> v;
+             quad(v, 10, 10, 64, 64, 0, 64, 64, coloured);
+             quad(v, 40, 30, 64, 64, 0, 64, 64, white);
+             quad(v, 300, 300, 80, 80, -8, 72, 64, white);
+             return v;
+         }},
+        {"patches wrapped past the edges", patches, D3DTADDRESS_WRAP,
+         [&] {
+             std::vector<D3DTLVERTEX2> v;
+             quad(v, 10, 10, 96, 96, -16, 80, 64, white);
+             quad(v, 500, 200, 40, 90, 30, 70, 64, coloured);
+             return v;
+         }},
+        {"patches clamped, stretched and cut by the screen", patches, D3DTADDRESS_CLAMP,
+         [&] {
+             std::vector<D3DTLVERTEX2> v;
+             quad(v, -50, 600, 200, 250, -4, 68, 64, white);
+             quad(v, 990, 100, 70, 70, 10, 40, 64, coloured);
+             return v;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Address(c.address);
+        device->SetTexture(0, c.texture);
+        device->SetTexture(1, c.texture);
+        const std::vector<D3DTLVERTEX2> v = c.triangles();
+        for (bool fixed : {true, false}) {
+            SCOPED_TRACE(fixed ? "fixed point" : "floats");
+            d3d::SetPassOverClearSamples(false);
+            const std::vector<uint32_t> every = Frame(fixed, v);
+            d3d::SetPassOverClearSamples(true);
+            const std::vector<uint32_t> passing = Frame(fixed, v);
+            ASSERT_EQ(every.size(), passing.size());
+            size_t differ = 0, lit = 0;
+            for (size_t i = 0; i < every.size(); ++i) {
+                differ += every[i] != passing[i];
+                lit += every[i] != kBackground;
+            }
+            EXPECT_EQ(differ, 0u);
+            EXPECT_GT(lit, 0u);  // the case draws something
+        }
+    }
+    device->SetTexture(0, nullptr);
+    device->SetTexture(1, nullptr);
+    patches->Release();
 }

@@ -50,6 +50,16 @@ inline int FloorToInt(float v) {
     return v < static_cast<float>(i) ? i - 1 : i;
 }
 
+// std::llround (halves away from zero), without the library call for the
+// values below 2^52 (all but broken ones): the fraction a double leaves after
+// its whole part is exact there.
+inline int64_t RoundToInt64(double v) {
+    if (!(std::fabs(v) < 4503599627370496.0)) return static_cast<int64_t>(std::llround(v));
+    const int64_t whole = static_cast<int64_t>(v);
+    const double rest = v - static_cast<double>(whole);
+    return rest >= 0.5 ? whole + 1 : rest <= -0.5 ? whole - 1 : whole;
+}
+
 int Address(int i, int n, DWORD mode) {
     switch (mode) {
         case D3DTADDRESS_CLAMP: return std::clamp(i, 0, n - 1);
@@ -145,14 +155,22 @@ struct Sampler {
             bottom = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(texels[row1 + ax0])),
                                         _mm_cvtsi32_si128(static_cast<int>(texels[row1 + ax1])));
         }
+        return WeighFixed(top, bottom, WeightsFixed(fx), WeightsFixed(fy));
+    }
+
+    // The fixed-point weights (1 - f, f) of a fraction f in 1/1024, in each
+    // 32-bit lane as two 16-bit halves.
+    static __m128i WeightsFixed(int f) { return _mm_set1_epi32((f << 16) | (1024 - f)); }
+
+    // The sample from its texel pairs (bytes: a then b, c then d) and the
+    // weights across (wx) and down (wy).
+    __attribute__((always_inline)) static Rgba WeighFixed(__m128i top, __m128i bottom, __m128i wx, __m128i wy) {
         const __m128i zero = _mm_setzero_si128();
         // Channel by channel the pair side by side (first, second) in 16 bits.
         auto sideBySide = [&](__m128i pair) {
             const __m128i wide = _mm_unpacklo_epi8(pair, zero);
             return _mm_unpacklo_epi16(wide, _mm_srli_si128(wide, 8));
         };
-        const __m128i wx = _mm_set1_epi32((fx << 16) | (1024 - fx));
-        const __m128i wy = _mm_set1_epi32((fy << 16) | (1024 - fy));
         // Each row up to 255 x 1024, an eighth of it kept to fit 16 bits;
         // then the rows: the value 131072 times over.
         const __m128i rowTop = _mm_srli_epi32(_mm_madd_epi16(sideBySide(top), wx), 3);
@@ -181,12 +199,68 @@ uint32_t PackBytes(__m128 v) {
 bool IsTopLeft(double dx, double dy) { return dy < 0 || (dy == 0 && dx > 0); }
 
 bool g_FixedGlints = true;
+bool g_PassOverClear = true;
+
+using Footprints = IDirect3DDevice9::Impl::Footprints;
+
+// The texture's footprints (see Impl::footprints), made in a slot other than
+// keep's when neither holds its current pixels.
+const Footprints& FootprintsOf(IDirect3DDevice9::Impl& d, const IDirect3DTexture9* texture, const Footprints* keep) {
+    for (const Footprints& f : d.footprints)
+        if (f.version == texture->m_Version) return f;
+    Footprints& f = &d.footprints[0] == keep ? d.footprints[1] : d.footprints[0];
+    const int w = static_cast<int>(texture->m_Width), h = static_cast<int>(texture->m_Height);
+    const uint32_t* px = texture->m_Pixels.data();
+    f.w = w;
+    f.h = h;
+    f.shows.assign(static_cast<size_t>(w) * h, 1);
+    for (int y = 0; y + 1 < h; ++y) {
+        const uint32_t* top = px + static_cast<size_t>(y) * w;
+        const uint32_t* bottom = top + w;
+        uint8_t* out = &f.shows[static_cast<size_t>(y) * w];
+        for (int x = 0; x + 1 < w; ++x) out[x] = ((top[x] | top[x + 1] | bottom[x] | bottom[x + 1]) >> 24) != 0;
+    }
+    const size_t stride = static_cast<size_t>(w) + 1;
+    f.counts.assign(stride * (static_cast<size_t>(h) + 1), 0u);
+    for (int y = 0; y < h; ++y) {
+        uint32_t along = 0;
+        for (int x = 0; x < w; ++x) {
+            along += f.shows[static_cast<size_t>(y) * w + x];
+            f.counts[(y + 1) * stride + x + 1] = f.counts[y * stride + x + 1] + along;
+        }
+    }
+    f.version = texture->m_Version;
+    return f;
+}
+
+// True when every sample a triangle can take of a texture (texel positions
+// u size - 0.5 within its corners', give or take a texel for rounding) is
+// clear: footprints inside the texture, none of them showing.
+bool ClearUnder(const Footprints& f, const D3DTLVERTEX2* const* v, bool second) {
+    double lo[2] = {1e30, 1e30}, hi[2] = {-1e30, -1e30};
+    for (int k = 0; k < 3; ++k) {
+        const double t[2] = {static_cast<double>(second ? v[k]->u2 : v[k]->u1) * f.w - 0.5,
+                             static_cast<double>(second ? v[k]->v2 : v[k]->v1) * f.h - 0.5};
+        for (int c = 0; c < 2; ++c) {
+            lo[c] = std::min(lo[c], t[c]);
+            hi[c] = std::max(hi[c], t[c]);
+        }
+    }
+    // NaN fails these as well.
+    if (!(lo[0] >= 1.0 && lo[1] >= 1.0 && hi[0] < f.w - 3.0 && hi[1] < f.h - 3.0)) return false;
+    const int x0 = static_cast<int>(std::floor(lo[0])) - 1, x1 = static_cast<int>(std::floor(hi[0])) + 2;
+    const int y0 = static_cast<int>(std::floor(lo[1])) - 1, y1 = static_cast<int>(std::floor(hi[1])) + 2;
+    const size_t stride = static_cast<size_t>(f.w) + 1;
+    const uint32_t* c = f.counts.data();
+    return c[y1 * stride + x1] - c[y0 * stride + x1] - c[y1 * stride + x0] + c[y0 * stride + x0] == 0;
+}
 
 }  // namespace
 
 namespace d3d {
 
 void SetFixedPointGlints(bool on) { g_FixedGlints = on; }
+void SetPassOverClearSamples(bool on) { g_PassOverClear = on; }
 
 HRESULT DrawTwoTextureTriangles(IDirect3DDevice9* device, const D3DTLVERTEX2* const* triangles, size_t count) {
     IDirect3DDevice9::Impl& d = *device->m_Impl;
@@ -196,12 +270,34 @@ HRESULT DrawTwoTextureTriangles(IDirect3DDevice9* device, const D3DTLVERTEX2* co
     CurrentBlendMode(d, &mode);
     const bool additive = mode == SDL_BLENDMODE_ADD;
 
+    for (size_t t = 0; t < count; ++t)
+        for (int k = 0; k < 3; ++k)
+            if (!std::isfinite(triangles[t][k].x) || !std::isfinite(triangles[t][k].y)) return D3DERR_INVALIDCALL;
+    // Added, a pixel whose sample of either texture is clear adds nothing:
+    // triangles over clear texels of either are left out (the glints of the
+    // shine wave before and after their stripe passes), and within the rest
+    // such pixels are passed over.
+    const Footprints* shows[2] = {nullptr, nullptr};
+    std::vector<const D3DTLVERTEX2*>& kept = d.composeKept;
+    kept.clear();
+    const bool passOver = additive && g_PassOverClear;
+    if (passOver) {
+        shows[0] = &FootprintsOf(d, d.texture[0], nullptr);
+        shows[1] = &FootprintsOf(d, d.texture[1], shows[0]);
+        for (size_t t = 0; t < count; ++t) {
+            const D3DTLVERTEX2* v[3] = {&triangles[t][0], &triangles[t][1], &triangles[t][2]};
+            if (!ClearUnder(*shows[1], v, true) && !ClearUnder(*shows[0], v, false)) kept.push_back(triangles[t]);
+        }
+    } else {
+        kept.assign(triangles, triangles + count);
+    }
+    if (kept.empty()) return S_OK;
+
     // Pixels (D3D centres at integers) the triangles may touch, on screen.
     double minX = 1e30, minY = 1e30, maxX = -1e30, maxY = -1e30;
-    for (size_t t = 0; t < count; ++t)
+    for (const D3DTLVERTEX2* triangle : kept)
         for (int k = 0; k < 3; ++k) {
-            const D3DTLVERTEX2& v = triangles[t][k];
-            if (!std::isfinite(v.x) || !std::isfinite(v.y)) return D3DERR_INVALIDCALL;
+            const D3DTLVERTEX2& v = triangle[k];
             minX = std::min(minX, static_cast<double>(v.x));
             minY = std::min(minY, static_cast<double>(v.y));
             maxX = std::max(maxX, static_cast<double>(v.x));
@@ -220,8 +316,8 @@ HRESULT DrawTwoTextureTriangles(IDirect3DDevice9* device, const D3DTLVERTEX2* co
                      d.samplerState[0][D3DSAMP_MAGFILTER] == D3DTEXF_LINEAR};
     const Sampler s2{d.texture[1], s1.addressU, s1.addressV, s1.linear};
 
-    for (size_t t = 0; t < count; ++t) {
-        const D3DTLVERTEX2* v[3] = {&triangles[t][0], &triangles[t][1], &triangles[t][2]};
+    for (const D3DTLVERTEX2* triangle : kept) {
+        const D3DTLVERTEX2* v[3] = {&triangle[0], &triangle[1], &triangle[2]};
         double area = (static_cast<double>(v[1]->x) - v[0]->x) * (static_cast<double>(v[2]->y) - v[0]->y) -
                       (static_cast<double>(v[1]->y) - v[0]->y) * (static_cast<double>(v[2]->x) - v[0]->x);
         if (area == 0) continue;
@@ -335,11 +431,81 @@ HRESULT DrawTwoTextureTriangles(IDirect3DDevice9* device, const D3DTLVERTEX2* co
                 constexpr double kOne = 4294967296.0;
                 int64_t at[4], step[4];
                 for (int c = 0; c < 4; ++c) {
-                    at[c] = static_cast<int64_t>(std::llround(first[c] * kOne));
-                    step[c] = static_cast<int64_t>(std::llround(stepTexels[c] * kOne));
+                    at[c] = RoundToInt64(first[c] * kOne);
+                    step[c] = RoundToInt64(stepTexels[c] * kOne);
                 }
                 const Rgba single = Unpack(v[0]->color);
-                for (int px = from; px < to; ++px, ++out) {
+                // Whether the sample at (tx, ty) (16.16, as SampleFixed
+                // takes it) is known to be clear.
+                auto clear = [](const Footprints* f, int64_t tx, int64_t ty) {
+                    const int x0 = static_cast<int>((tx + 32) >> 16), y0 = static_cast<int>((ty + 32) >> 16);
+                    return static_cast<unsigned>(x0) < static_cast<unsigned>(f->w) &&
+                           static_cast<unsigned>(y0) < static_cast<unsigned>(f->h) &&
+                           !f->shows[static_cast<size_t>(y0) * f->w + x0];
+                };
+                int begin = from, end = to;
+                // Texel for pixel along one row of each texture (every glint
+                // quad): the texel positions step by exactly one across and
+                // none down, their fractions the same at every pixel.
+                constexpr int64_t kTexel = int64_t{1} << 32;
+                const bool oneToOne = step[0] == kTexel && step[2] == kTexel && step[1] == 0 && step[3] == 0;
+                // The first pixel's texels (x0, y0 as SampleFixed reads them).
+                const int64_t rx[2] = {(at[0] >> 16) + 32, (at[2] >> 16) + 32};
+                const int64_t ry[2] = {(at[1] >> 16) + 32, (at[3] >> 16) + 32};
+                const int fx0 = static_cast<int>(rx[0] >> 16), fy0 = static_cast<int>(ry[0] >> 16);
+                const int fx1 = static_cast<int>(rx[1] >> 16), fy1 = static_cast<int>(ry[1] >> 16);
+                if (passOver) {
+                    // The run's ends where either sample is clear are passed
+                    // over (the pixels between are drawn, clear or not).
+                    auto shown = [&](int px) {
+                        const int64_t n = px - from;
+                        return !clear(shows[0], (at[0] + n * step[0]) >> 16, (at[1] + n * step[1]) >> 16) &&
+                               !clear(shows[1], (at[2] + n * step[2]) >> 16, (at[3] + n * step[3]) >> 16);
+                    };
+                    // Texel for pixel inside both textures, the footprints
+                    // lie side by side.
+                    const int n = to - from;
+                    if (oneToOne && fx0 >= 0 && fx1 >= 0 && fx0 + n <= shows[0]->w && fx1 + n <= shows[1]->w && fy0 >= 0 && fy1 >= 0 &&
+                        fy0 < shows[0]->h && fy1 < shows[1]->h) {
+                        const uint8_t* row0 = &shows[0]->shows[static_cast<size_t>(fy0) * shows[0]->w + fx0] - from;
+                        const uint8_t* row1 = &shows[1]->shows[static_cast<size_t>(fy1) * shows[1]->w + fx1] - from;
+                        while (begin < end && !(row0[begin] & row1[begin])) ++begin;
+                        while (end > begin && !(row0[end - 1] & row1[end - 1])) --end;
+                    } else {
+                        while (begin < end && !shown(begin)) ++begin;
+                        while (end > begin && !shown(end - 1)) --end;
+                    }
+                    if (begin == end) continue;
+                    for (int c = 0; c < 4; ++c) at[c] += (begin - from) * step[c];
+                    out += begin - from;
+                }
+                // Texel for pixel with every texel read inside both
+                // textures: the same sums as SampleFixed's, its weights and
+                // bounds worked out once for the run.
+                if (oneToOne && fx0 + (begin - from) >= 0 && fx1 + (begin - from) >= 0 &&
+                    fx0 + (end - from) < s1.tw && fx1 + (end - from) < s2.tw && fy0 >= 0 && fy1 >= 0 &&
+                    fy0 + 1 < s1.th && fy1 + 1 < s2.th) {
+                    const __m128i wx0 = Sampler::WeightsFixed(static_cast<int>(rx[0] >> 6) & 1023);
+                    const __m128i wy0 = Sampler::WeightsFixed(static_cast<int>(ry[0] >> 6) & 1023);
+                    const __m128i wx1 = Sampler::WeightsFixed(static_cast<int>(rx[1] >> 6) & 1023);
+                    const __m128i wy1 = Sampler::WeightsFixed(static_cast<int>(ry[1] >> 6) & 1023);
+                    const uint32_t* p0 = s1.texels + static_cast<size_t>(fy0) * s1.tw + fx0 + (begin - from);
+                    const uint32_t* p1 = s2.texels + static_cast<size_t>(fy1) * s2.tw + fx1 + (begin - from);
+                    const size_t below0 = static_cast<size_t>(s1.tw), below1 = static_cast<size_t>(s2.tw);
+                    auto pair = [](const uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
+                    for (int px = begin; px < end; ++px, ++out, ++p0, ++p1) {
+                        Rgba diffuse = single;
+                        if (!oneColour) {
+                            __m128 k[3];
+                            weights(px - px0, k);
+                            diffuse = plane(k, col);
+                        }
+                        put(out, Sampler::WeighFixed(pair(p0), pair(p0 + below0), wx0, wy0),
+                            Sampler::WeighFixed(pair(p1), pair(p1 + below1), wx1, wy1), diffuse);
+                    }
+                    continue;
+                }
+                for (int px = begin; px < end; ++px, ++out) {
                     Rgba diffuse = single;
                     if (!oneColour) {
                         __m128 k[3];

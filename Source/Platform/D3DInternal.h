@@ -160,6 +160,20 @@ struct IDirect3DDevice9::Impl {
     SDL_Texture* composeTexture = nullptr;
     int composeW = 0, composeH = 0;
     std::vector<uint32_t> composePixels;
+    // Where the compositor's textures show, for the two last read: for each
+    // texel (x, y), whether any of the 2 x 2 texels from it on has alpha
+    // (a bilinear sample there, or a nearest one at either, is clear when it
+    // has none), and how many such texels lie above and left of each
+    // position, to ask the same of a rectangle. Made for the pixels of
+    // version `version`; the last column and row count as showing.
+    struct Footprints {
+        uint64_t version = 0;
+        int w = 0, h = 0;
+        std::vector<uint8_t> shows;    // w x h
+        std::vector<uint32_t> counts;  // (w + 1) x (h + 1), counts[(y) (w + 1) + x] over [0, x) x [0, y)
+    };
+    Footprints footprints[2];
+    std::vector<const D3DTLVERTEX2*> composeKept;  // the triangles a composition draws
 };
 
 namespace d3d {
@@ -222,6 +236,10 @@ HRESULT DrawTwoTextureTriangles(IDirect3DDevice9* device, const D3DTLVERTEX2* co
 // Whether it samples smoothly filtered textures in fixed point (the default)
 // or in floats, as the tests compare them.
 void SetFixedPointGlints(bool on);
+// Whether additive two-texture draws pass over what adds nothing (triangles,
+// and pixels at the ends of their rows, where either sample is clear; the
+// default) or compose every pixel, as the tests compare them.
+void SetPassOverClearSamples(bool on);
 // Texture bookkeeping.
 void RegisterTexture(IDirect3DDevice9* device, IDirect3DTexture9* texture);
 void UnregisterTexture(IDirect3DDevice9* device, IDirect3DTexture9* texture);
