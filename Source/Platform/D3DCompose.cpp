@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "Platform/D3DInternal.h"
+#include "Platform/D3DSpans.h"
 
 namespace {
 
@@ -311,7 +312,8 @@ HRESULT DrawTwoTextureTriangles(IDirect3DDevice9* device, const D3DTLVERTEX2* co
     const int bw = bx1 - bx0 + 1, bh = by1 - by0 + 1;
 
     std::vector<uint32_t>& buf = d.composePixels;
-    buf.assign(static_cast<size_t>(bw) * bh, additive ? 0xFF000000u : 0u);
+    buf.resize(static_cast<size_t>(bw) * bh);
+    FillSpan(buf.data(), additive ? 0xFF000000u : 0u, buf.size());
     const Sampler s1{d.texture[0], d.samplerState[0][D3DSAMP_ADDRESSU], d.samplerState[0][D3DSAMP_ADDRESSV],
                      d.samplerState[0][D3DSAMP_MAGFILTER] == D3DTEXF_LINEAR};
     const Sampler s2{d.texture[1], s1.addressU, s1.addressV, s1.linear};
@@ -364,6 +366,10 @@ HRESULT DrawTwoTextureTriangles(IDirect3DDevice9* device, const D3DTLVERTEX2* co
         double stepTexels[4];
         for (int c = 0; c < 4; ++c)
             stepTexels[c] = (ex[0] * corner[0][c] + ex[1] * corner[1][c] + ex[2] * corner[2][c]) * invArea * scale[c];
+        // The same steps in 32.32 fixed point, for the rows sampled so.
+        constexpr double kOne = 4294967296.0;
+        int64_t stepFixed[4];
+        for (int c = 0; c < 4; ++c) stepFixed[c] = RoundToInt64(stepTexels[c] * kOne);
         for (int py = py0; py <= py1; ++py) {
             const int row = py - py0;
             const double w[3] = {e0[0] + ey[0] * row, e0[1] + ey[1] * row, e0[2] + ey[2] * row};
@@ -428,12 +434,9 @@ HRESULT DrawTwoTextureTriangles(IDirect3DDevice9* device, const D3DTLVERTEX2* co
                 fixed = fixed && g_FixedGlints && std::fabs(first[c]) < limit && std::fabs(last[c]) < limit;
             }
             if (fixed) {
-                constexpr double kOne = 4294967296.0;
-                int64_t at[4], step[4];
-                for (int c = 0; c < 4; ++c) {
-                    at[c] = RoundToInt64(first[c] * kOne);
-                    step[c] = RoundToInt64(stepTexels[c] * kOne);
-                }
+                int64_t at[4];
+                const int64_t* step = stepFixed;
+                for (int c = 0; c < 4; ++c) at[c] = RoundToInt64(first[c] * kOne);
                 const Rgba single = Unpack(v[0]->color);
                 // Whether the sample at (tx, ty) (16.16, as SampleFixed
                 // takes it) is known to be clear.
@@ -469,7 +472,15 @@ HRESULT DrawTwoTextureTriangles(IDirect3DDevice9* device, const D3DTLVERTEX2* co
                         fy0 < shows[0]->h && fy1 < shows[1]->h) {
                         const uint8_t* row0 = &shows[0]->shows[static_cast<size_t>(fy0) * shows[0]->w + fx0] - from;
                         const uint8_t* row1 = &shows[1]->shows[static_cast<size_t>(fy1) * shows[1]->w + fx1] - from;
+                        // Sixteen at a time where they fit, then one by one.
+                        auto both = [&](int at16) {
+                            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row0 + at16));
+                            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row1 + at16));
+                            return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(a, b), _mm_setzero_si128())) ^ 0xFFFF;
+                        };
+                        while (end - begin >= 16 && both(begin) == 0) begin += 16;
                         while (begin < end && !(row0[begin] & row1[begin])) ++begin;
+                        while (end - begin >= 16 && both(end - 16) == 0) end -= 16;
                         while (end > begin && !(row0[end - 1] & row1[end - 1])) --end;
                     } else {
                         while (begin < end && !shown(begin)) ++begin;

@@ -17,6 +17,8 @@
 // unclipped.
 #include <SDL.h>
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -155,9 +157,15 @@ bool BlockTileKey(const IDirect3DDevice9::Impl& d, const FramePiece& p, int x0, 
     const uint32_t* pixels = &d.framePixels[p.firstPixel];
     const size_t n = static_cast<size_t>(x1 - x0);
     bool adds = false;
+    const __m128i colour = _mm_set1_epi32(0xFFFFFF);
     for (int y = y0; y < y1 && !adds; ++y) {
         const uint32_t* row = pixels + static_cast<size_t>(y - p.oy) * p.w + (x0 - p.ox);
-        for (size_t i = 0; i < n && !adds; ++i) adds = (row[i] & 0xFFFFFFu) != 0;
+        // Four pixels at a time, then the rest.
+        size_t i = 0;
+        __m128i any = _mm_setzero_si128();
+        for (; i + 4 <= n; i += 4) any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)));
+        adds = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(any, colour), _mm_setzero_si128())) != 0xFFFF;
+        for (; i < n && !adds; ++i) adds = (row[i] & 0xFFFFFFu) != 0;
     }
     if (!adds) return false;
     Hasher hash;
