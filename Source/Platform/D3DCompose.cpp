@@ -221,15 +221,7 @@ const Footprints& FootprintsOf(IDirect3DDevice9::Impl& d, const IDirect3DTexture
         uint8_t* out = &f.shows[static_cast<size_t>(y) * w];
         for (int x = 0; x + 1 < w; ++x) out[x] = ((top[x] | top[x + 1] | bottom[x] | bottom[x + 1]) >> 24) != 0;
     }
-    const size_t stride = static_cast<size_t>(w) + 1;
-    f.counts.assign(stride * (static_cast<size_t>(h) + 1), 0u);
-    for (int y = 0; y < h; ++y) {
-        uint32_t along = 0;
-        for (int x = 0; x < w; ++x) {
-            along += f.shows[static_cast<size_t>(y) * w + x];
-            f.counts[(y + 1) * stride + x + 1] = f.counts[y * stride + x + 1] + along;
-        }
-    }
+    d3d::BuildCountTable(w, h, f.counts, [&](int x, int y) { return f.shows[static_cast<size_t>(y) * w + x] != 0; });
     f.version = texture->m_Version;
     return f;
 }
@@ -251,9 +243,7 @@ bool ClearUnder(const Footprints& f, const D3DTLVERTEX2* const* v, bool second) 
     if (!(lo[0] >= 1.0 && lo[1] >= 1.0 && hi[0] < f.w - 3.0 && hi[1] < f.h - 3.0)) return false;
     const int x0 = static_cast<int>(std::floor(lo[0])) - 1, x1 = static_cast<int>(std::floor(hi[0])) + 2;
     const int y0 = static_cast<int>(std::floor(lo[1])) - 1, y1 = static_cast<int>(std::floor(hi[1])) + 2;
-    const size_t stride = static_cast<size_t>(f.w) + 1;
-    const uint32_t* c = f.counts.data();
-    return c[y1 * stride + x1] - c[y0 * stride + x1] - c[y1 * stride + x0] + c[y0 * stride + x0] == 0;
+    return d3d::CountIn(f.counts, f.w, x0, y0, x1, y1) == 0;
 }
 
 }  // namespace

@@ -240,6 +240,29 @@ void SetFixedPointGlints(bool on);
 // and pixels at the ends of their rows, where either sample is clear; the
 // default) or compose every pixel, as the tests compare them.
 void SetPassOverClearSamples(bool on);
+// A table of counts over the rectangles of a w x h grid of marks (such as
+// the texels of a texture that are not opaque): counts[y (w + 1) + x] holds
+// the marks in [0, x) x [0, y), so any rectangle's count takes four reads.
+template <typename Mark>
+void BuildCountTable(int w, int h, std::vector<uint32_t>& counts, Mark marked) {
+    const size_t stride = static_cast<size_t>(w) + 1;
+    counts.assign(stride * (static_cast<size_t>(h) + 1), 0u);
+    for (int y = 0; y < h; ++y) {
+        uint32_t along = 0;
+        const uint32_t* above = &counts[static_cast<size_t>(y) * stride];
+        uint32_t* row = &counts[static_cast<size_t>(y + 1) * stride];
+        for (int x = 0; x < w; ++x) {
+            along += marked(x, y) ? 1u : 0u;
+            row[x + 1] = above[x + 1] + along;
+        }
+    }
+}
+// The marks in [x0, x1) x [y0, y1), within the table's grid of width w.
+inline uint32_t CountIn(const std::vector<uint32_t>& counts, int w, int x0, int y0, int x1, int y1) {
+    const size_t stride = static_cast<size_t>(w) + 1;
+    auto at = [&](int x, int y) { return counts[static_cast<size_t>(y) * stride + x]; };
+    return at(x1, y1) - at(x0, y1) - at(x1, y0) + at(x0, y0);
+}
 // Texture bookkeeping.
 void RegisterTexture(IDirect3DDevice9* device, IDirect3DTexture9* texture);
 void UnregisterTexture(IDirect3DDevice9* device, IDirect3DTexture9* texture);

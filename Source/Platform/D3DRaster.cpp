@@ -657,22 +657,12 @@ bool RectOpaque(IDirect3DTexture9& tex, int x0, int y0, int x1, int y1) {
     y1 = std::min(y1, h);
     if (x1 <= x0 || y1 <= y0) return false;
     std::vector<uint32_t>& table = tex.m_ClearCounts;
-    const size_t stride = static_cast<size_t>(w) + 1;
     if (table.empty()) {
-        table.assign(stride * (static_cast<size_t>(h) + 1), 0u);
-        for (int y = 0; y < h; ++y) {
-            uint32_t run = 0;
-            const uint32_t* px = &tex.m_Pixels[static_cast<size_t>(y) * w];
-            uint32_t* above = &table[static_cast<size_t>(y) * stride];
-            uint32_t* row = above + stride;
-            for (int x = 0; x < w; ++x) {
-                run += (px[x] >> 24) != 0xFF;
-                row[x + 1] = above[x + 1] + run;
-            }
-        }
+        const uint32_t* px = tex.m_Pixels.data();
+        d3d::BuildCountTable(w, h, table,
+                             [&](int x, int y) { return (px[static_cast<size_t>(y) * w + x] >> 24) != 0xFF; });
     }
-    auto at = [&](int x, int y) { return table[static_cast<size_t>(y) * stride + x]; };
-    return at(x1, y1) - at(x0, y1) - at(x1, y0) + at(x0, y0) == 0;
+    return d3d::CountIn(table, w, x0, y0, x1, y1) == 0;
 }
 
 // The texture's wholly transparent 16 x 16 blocks (see m_ClearBlocks).
