@@ -256,10 +256,8 @@ HRESULT CControlsManager::LoadInterfacesXML(const WCHAR* path) {
         return hr;
     }
 
-    for (pugi::xml_node n = root.first_child(); n; n = n.next_sibling()) {
-        if (n.type() != pugi::node_element) continue;
-        m_Definitions.push_back(ReadLayer(n, path, m_Sprites, m_pFonts, m_pStrings));
-    }
+    ForEachElement(
+        root, [&](pugi::xml_node n) { m_Definitions.push_back(ReadLayer(n, path, m_Sprites, m_pFonts, m_pStrings)); });
     m_Loaded = true;
     return S_OK;
 }

@@ -27,12 +27,6 @@ struct FrameRec {
     std::vector<SpritePoint> points;
 };
 
-template <typename F>
-void ForEachElement(pugi::xml_node section, F&& fn) {
-    for (pugi::xml_node n = section.first_child(); n; n = n.next_sibling())
-        if (n.type() == pugi::node_element) fn(n);
-}
-
 size_t CountElements(pugi::xml_node section) {
     size_t n = 0;
     ForEachElement(section, [&](pugi::xml_node) { ++n; });
@@ -116,15 +110,9 @@ HRESULT SpriteCollection::loadSpriteXML(const WCHAR* path) {
     };
 
     // A coordinate out of range is clamped, and told once for the file.
-    bool clampTold = false;
+    XmlClamp clamp(kSource, __LINE__, u"SpriteCollection", m_Path);
     auto coordinate = [&](pugi::xml_node n, const char* name) {
-        int32_t v = n.attribute(name).as_int();
-        if (ClampMagnitude(v, kMaxSpriteCoordinate) && !clampTold) {
-            ReportError(REPORT_WARNING, kSource, __LINE__, u"SpriteCollection XML %hs out of range, clamped:%s\n", name,
-                        m_Path);
-            clampTold = true;
-        }
-        return v;
+        return clamp(n.attribute(name), kMaxSpriteCoordinate);
     };
 
     std::vector<ModuleRec> modules;

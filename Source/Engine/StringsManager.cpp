@@ -84,8 +84,7 @@ HRESULT CStringsManager::LoadStringsXML(const WCHAR* path) {
     std::u16string lang = Utf8ToUtf16(texts.attribute("Lang").value());
     StringCchCopyNW(m_Language, 10, lang.c_str(), 9);
 
-    for (pugi::xml_node node = texts.first_child(); node; node = node.next_sibling()) {
-        if (node.type() != pugi::node_element) continue;
+    ForEachElement(texts, [&](pugi::xml_node node) {
         CTextString* entry = new CTextString();
         std::u16string idText = Utf8ToUtf16(node.attribute("ID").value());
         if (!idText.empty()) {
@@ -106,7 +105,7 @@ HRESULT CStringsManager::LoadStringsXML(const WCHAR* path) {
             }
         }
         m_Entries.push_back(entry);
-    }
+    });
 
     CTextString* fallback = new CTextString();
     const WCHAR* notFound = u"![StringNotFound]!";

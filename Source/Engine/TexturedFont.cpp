@@ -23,12 +23,6 @@ const char* kSource = "Source\\Engine\\TexturedFont";
 constexpr int32_t kMaxFontMetric = 1024;
 constexpr int32_t kMaxAtlasCoordinate = 1 << 16;
 
-template <typename F>
-void ForEachElement(pugi::xml_node section, F&& fn) {
-    for (pugi::xml_node n = section.first_child(); n; n = n.next_sibling())
-        if (n.type() == pugi::node_element) fn(n);
-}
-
 }  // namespace
 
 IDirect3DDevice9* TexturedFont::s_Device = nullptr;
@@ -102,16 +96,7 @@ HRESULT TexturedFont::loadFontXML(const WCHAR* path) {
         m_Id = HashStringW(name);
     }
     // A value out of range is clamped, and told once for the file.
-    bool clampTold = false;
-    auto bounded = [&](pugi::xml_attribute a, int32_t limit) {
-        int32_t v = a.as_int();
-        if (ClampMagnitude(v, limit) && !clampTold) {
-            ReportError(REPORT_WARNING, kSource, __LINE__, u"Font XML %hs out of range, clamped:%s\n", a.name(),
-                        m_FilePath);
-            clampTold = true;
-        }
-        return v;
-    };
+    XmlClamp bounded(kSource, __LINE__, u"Font", m_FilePath);
     if (pugi::xml_attribute a = data.attribute("LetterSpacing")) m_LetterSpacing = bounded(a, kMaxFontMetric);
     if (pugi::xml_attribute a = data.attribute("RowSpacing")) m_RowSpacing = bounded(a, kMaxFontMetric);
     if (pugi::xml_attribute a = data.attribute("RowHeight")) m_RowHeight = bounded(a, kMaxFontMetric);

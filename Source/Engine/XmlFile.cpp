@@ -1,11 +1,24 @@
+// LoadXmlFile, and the clamping reader of whole-number attributes.
 #include "Engine/XmlFile.h"
 
 #include <vector>
 
+#include "Engine/Common.h"
+#include "Engine/ErrorLog.h"
 #include "Platform/Files.h"
 
 bool LoadXmlFile(const WCHAR* path, pugi::xml_document& doc) {
     std::vector<uint8_t> bytes;
     if (!path || !ReadWholeFileW(path, bytes) || bytes.empty()) return false;
     return static_cast<bool>(doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto));
+}
+
+int32_t XmlClamp::operator()(pugi::xml_attribute a, int32_t limit) {
+    int32_t v = a.as_int();
+    if (ClampMagnitude(v, limit) && !m_Told) {
+        ReportError(REPORT_WARNING, m_Source, m_Line, u"%s XML %hs out of range, clamped:%s\n", m_Kind, a.name(),
+                    m_Path);
+        m_Told = true;
+    }
+    return v;
 }

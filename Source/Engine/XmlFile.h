@@ -1,7 +1,9 @@
 // The XML files of the content (strings, sounds, interfaces, fonts, sprite
 // sets, the splash list) are read through the file layer and parsed from
 // memory: the file layer opens regular files only, so a folder, a pipe or a
-// device in a file's place fails as a missing file does.
+// device in a file's place fails as a missing file does. Also the two
+// walks the loaders share: over a section's elements, and over whole-number
+// attributes held to a range.
 #pragma once
 
 #include <pugixml.hpp>
@@ -11,3 +13,29 @@
 // Reads and parses the file at a game path; false when it cannot be read, is
 // empty or does not parse (doc then holds nothing usable).
 bool LoadXmlFile(const WCHAR* path, pugi::xml_document& doc);
+
+// Calls fn on each element child of section in document order, passing over
+// text, comments and the like.
+template <typename F>
+void ForEachElement(pugi::xml_node section, F&& fn) {
+    for (pugi::xml_node n = section.first_child(); n; n = n.next_sibling())
+        if (n.type() == pugi::node_element) fn(n);
+}
+
+// Reads whole-number attributes of one file, each held to [-limit, limit].
+// The first value out of range is reported as a warning ("<kind> XML <name>
+// out of range, clamped:<path>") from the loader's source and line; the rest
+// are clamped without a word.
+class XmlClamp {
+public:
+    XmlClamp(const char* source, int32_t line, const WCHAR* kind, const WCHAR* path)
+        : m_Source(source), m_Line(line), m_Kind(kind), m_Path(path) {}
+    int32_t operator()(pugi::xml_attribute a, int32_t limit);
+
+private:
+    const char* m_Source;
+    int32_t m_Line;
+    const WCHAR* m_Kind;
+    const WCHAR* m_Path;
+    bool m_Told = false;
+};
