@@ -215,3 +215,25 @@ TEST(ModuleFolder, IsTheExecutablesFolderWithABackslash) {
     GetModuleFolder(small, 4);
     EXPECT_EQ(small[0], 0);
 }
+
+TEST(PathBeside, ReplacesTheNameAfterTheLastBackslash) {
+    struct Case {
+        const char16_t* path;
+        const char16_t* name;
+        size_t cch;
+        const char16_t* beside;
+    };
+    const Case cases[] = {
+        {u"Data\\Sprites\\ui.bsx", u"ui.png", MAX_PATH, u"Data\\Sprites\\ui.png"},
+        {u"ui.bsx", u"ui.png", MAX_PATH, u"ui.png"},               // no folder at all
+        {u"\\ui.bsx", u"ui.png", MAX_PATH, u"\\ui.png"},           // the root's
+        {u"Data\\", u"ui.png", MAX_PATH, u"Data\\ui.png"},         // a folder's own path
+        {u"Data\\ui.bsx", u"", MAX_PATH, u"Data\\"},               // no name
+        {u"Data\\Sprites\\ui.bsx", u"ui.png", 10, u"Data\\Spri"},  // cut to fit
+    };
+    for (const Case& c : cases) {
+        WCHAR buffer[MAX_PATH];
+        PathBeside(buffer, c.cch, c.path, c.name);
+        EXPECT_EQ(std::u16string(buffer), std::u16string(c.beside)) << NativePath(c.path);
+    }
+}

@@ -34,6 +34,10 @@ extern WCHAR g_TempFilePath[MAX_PATH];
 // The executable's folder, cut after its last backslash; empty when it does
 // not fit in cch characters.
 void GetModuleFolder(WCHAR* buffer, size_t cch);
+// The path of the file `name` beside the file at `path`: path up to and
+// including its last backslash (none of it when it has none), then name; cut
+// to fit cch characters.
+void PathBeside(WCHAR* buffer, size_t cch, const WCHAR* path, const WCHAR* name);
 
 void ClampFloat(float& v, float lo, float hi);
 // Holds v to [-limit, limit]; true when it lay outside.

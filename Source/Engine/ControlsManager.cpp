@@ -243,13 +243,7 @@ HRESULT CControlsManager::LoadInterfacesXML(const WCHAR* path) {
 
     // The UI sprite set lives beside the interfaces file.
     WCHAR spritePath[MAX_PATH];
-    StringCchCopyW(spritePath, MAX_PATH, path);
-    size_t len = WStrLen(spritePath);
-    size_t cut = 0;
-    for (size_t i = 0; i < len; ++i)
-        if (spritePath[i] == u'\\') cut = i + 1;
-    spritePath[cut] = 0;
-    StringCchCatW(spritePath, MAX_PATH, Attr(root, "SpriteCollection").c_str());
+    PathBeside(spritePath, MAX_PATH, path, Attr(root, "SpriteCollection").c_str());
     HRESULT hr = m_Sprites.loadSpriteXML(spritePath);
     if (FAILED(hr)) {
         ReportError(REPORT_CRITICAL, kSource, 1317, u"FAILED(hr) HRESULT=%x", static_cast<uint32_t>(hr));

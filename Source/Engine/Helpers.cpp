@@ -23,6 +23,15 @@ void GetModuleFolder(WCHAR* buffer, size_t cch) {
     if (FAILED(StringCchCopyW(buffer, cch, path.c_str()))) buffer[0] = 0;
 }
 
+void PathBeside(WCHAR* buffer, size_t cch, const WCHAR* path, const WCHAR* name) {
+    if (!buffer || cch == 0) return;
+    size_t folder = 0;
+    for (size_t i = 0; path && path[i]; ++i)
+        if (path[i] == u'\\') folder = i + 1;
+    StringCchCopyNW(buffer, cch, path, folder);
+    StringCchCatW(buffer, cch, name);
+}
+
 void ClampFloat(float& v, float lo, float hi) {
     if (lo > v) v = lo;
     else if (hi < v) v = hi;

@@ -231,19 +231,11 @@ HRESULT SpriteCollection::loadSpriteXML(const WCHAR* path) {
         return E_FAIL;
     }
 
-    // The image folder: the XML path up to and including its last backslash.
-    WCHAR folder[MAX_PATH];
-    StringCchCopyW(folder, MAX_PATH, m_Path);
-    WCHAR* slash = nullptr;
-    for (WCHAR* p = folder; *p; ++p)
-        if (*p == u'\\') slash = p;
-    if (slash) slash[1] = 0;
-    else folder[0] = 0;
-
+    // The images lie beside the XML file.
     for (pugi::xml_node n = root.child("Image"); n; n = n.next_sibling("Image")) {
         SpriteImage* img = new SpriteImage();
         std::u16string file = Utf8ToUtf16(n.text().get());
-        StringCchPrintfW(img->path, MAX_PATH, u"%s%s", folder, file.c_str());
+        PathBeside(img->path, MAX_PATH, m_Path, file.c_str());
         m_Images.push_back(img);
         if (m_Device) {
             HRESULT hr = CreateTexture(img);

@@ -140,15 +140,8 @@ HRESULT TexturedFont::loadFontXML(const WCHAR* path) {
         }
     }
 
-    WCHAR folder[MAX_PATH];
-    StringCchCopyW(folder, MAX_PATH, m_FilePath);
-    WCHAR* slash = nullptr;
-    for (WCHAR* p = folder; *p; ++p)
-        if (*p == u'\\') slash = p;
-    if (slash) slash[1] = 0;
-    else folder[0] = 0;
     std::u16string image = Utf8ToUtf16(root.child("Image").text().get());
-    StringCchPrintfW(m_ImagePath, MAX_PATH, u"%s%s", folder, image.c_str());
+    PathBeside(m_ImagePath, MAX_PATH, m_FilePath, image.c_str());
 
     if (s_Device) {
         HRESULT hr = D3DXCreateTextureFromFileEx(s_Device, m_ImagePath, nullptr, &m_Texture);
