@@ -33,6 +33,22 @@ enum : int32_t {
     kDebris = 28,
 };
 
+// Four small pieces (one frame of an animation) flung out from just around a
+// point, each turned to its direction: the ring of a puff and of shards.
+void AddFlungFour(CParticlesManager& particles, int32_t animation, int32_t frame, const D3DXVECTOR2& at, float minScale,
+                  float maxScale, uint8_t layer) {
+    for (int32_t i = 0; i < 4; ++i) {
+        const float a = U(0.0f, kTwoPi);
+        const float speed = U(50.0f, 100.0f);
+        const float distance = U(0.0f, 3.0f);
+        const float scale = U(minScale, maxScale);
+        const D3DXVECTOR2 d(std::cos(a), std::sin(a));
+        const D3DXVECTOR2 vel = d * speed, pos = at + d * distance;
+        particles.AddSprite(animation, false, frame, &pos, nullptr, &vel, 0.4f, scale, 0.1f, a, 0.0f, 0.2f, 0.0f,
+                            kWhite, layer);
+    }
+}
+
 }  // namespace
 
 void CParticlesManager::AddBigBurst(float x, float y, D3DCOLOR colour, uint8_t layer) {
@@ -117,15 +133,7 @@ void CParticlesManager::AddExplosion(float x, float y, float size, uint8_t layer
 void CParticlesManager::AddPuff(float x, float y, uint8_t layer) {
     const D3DXVECTOR2 at(x, y);
     AddSprite(kFlash, false, 0, &at, nullptr, nullptr, 0.3f, 1.0f, -0.4f, 0.0f, -0.4f, 0.1f, 0.0f, kWhite88, layer);
-    for (int32_t i = 0; i < 4; ++i) {
-        const float a = U(0.0f, kTwoPi);
-        const float speed = U(50.0f, 100.0f);
-        const float distance = U(0.0f, 3.0f);
-        const float scale = U(0.3f, 0.7f);
-        const D3DXVECTOR2 d(std::cos(a), std::sin(a));
-        const D3DXVECTOR2 vel = d * speed, pos = at + d * distance;
-        AddSprite(kPuffs, false, 0, &pos, nullptr, &vel, 0.4f, scale, 0.1f, a, 0.0f, 0.2f, 0.0f, kWhite, layer);
-    }
+    AddFlungFour(*this, kPuffs, 0, at, 0.3f, 0.7f, layer);
     AddSprite(kSparks, false, 1, &at, nullptr, nullptr, 0.5f, 2.0f, -0.4f, 0.0f, 1.6f, 0.1f, 0.1f, kWhiteAA, layer);
 }
 
@@ -142,15 +150,7 @@ void CParticlesManager::AddShards(float x, float y, uint8_t layer) {
         AddSprite(kShards, false, frame, &at, nullptr, &vel, lifetime, scale, 0.1f, rotation, 0.0f, 0.4f, 0.1f, kWhite,
                   layer);
     }
-    for (int32_t i = 0; i < 4; ++i) {
-        const float a = U(0.0f, kTwoPi);
-        const float speed = U(50.0f, 100.0f);
-        const float distance = U(0.0f, 3.0f);
-        const float scale = U(0.5f, 0.8f);
-        const D3DXVECTOR2 d(std::cos(a), std::sin(a));
-        const D3DXVECTOR2 vel = d * speed, pos = at + d * distance;
-        AddSprite(kShards, false, 2, &pos, nullptr, &vel, 0.4f, scale, 0.1f, a, 0.0f, 0.2f, 0.0f, kWhite, layer);
-    }
+    AddFlungFour(*this, kShards, 2, at, 0.5f, 0.8f, layer);
 }
 
 void CParticlesManager::AddFirework(float x, float y, uint8_t layer) {
