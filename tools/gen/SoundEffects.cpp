@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Engine/ContentIds.h"
 #include "Sounds.h"
 
 namespace gen {
@@ -343,35 +344,35 @@ Buffer MiniThreshold() {
 Buffer MakeEffect(int index) {
     Rng rng(0x5EED0000u + static_cast<uint32_t>(index) * 7919u);
     switch (index) {
-        case 3: return Click(rng);
-        case 5: return Explosion(rng);
-        case 6: return GlassBreak(rng);
-        case 7: return SpecialHit(rng);
-        case 8: return PowerShimmer(rng);
-        case 9: return LineChime();
-        case 10: return RisingTone();
-        case 11: return WoodBreak(rng);
-        case 12: return StoneBreak(rng);
-        case 13: return PowerStart(rng);
-        case 14: return Sparkle(rng);
-        case 16: return StarDing();
-        case 22: return Land(rng);
-        case 26: return Refused();
-        case 27: return Deselect();
-        case 28: return PopupPop();
-        case 29: return LockBreak(rng);
-        case 31: return Swish(rng);
-        case 32: return Zap(rng);
-        case 33: return Affordable();
-        case 34: return Pew();
-        case 35: return BlockerPop(rng);
-        case 36: return Collect();
-        case 37: return Threshold();
-        case 38: return Fanfare(rng);
-        case 39: return TimeShot(rng);
-        case 40: return SpeedUp(rng);
-        case 41: return MetalBreak(rng);
-        case 42: return MiniThreshold();
+        case SND_CLICK: return Click(rng);
+        case SND_EXPLOSION: return Explosion(rng);
+        case SND_GLASS_BREAK: return GlassBreak(rng);
+        case SND_SPECIAL_HIT: return SpecialHit(rng);
+        case SND_POWERUP_EFFECT: return PowerShimmer(rng);
+        case SND_LINE: return LineChime();
+        case SND_COMBO_RISE: return RisingTone();
+        case SND_WOOD_BREAK: return WoodBreak(rng);
+        case SND_STONE_BREAK: return StoneBreak(rng);
+        case SND_POWERUP_START: return PowerStart(rng);
+        case SND_BONUS: return Sparkle(rng);
+        case SND_BONUS_APPLIED: return StarDing();
+        case SND_LAND: return Land(rng);
+        case SND_REFUSED: return Refused();
+        case SND_DESELECT: return Deselect();
+        case SND_POPUP: return PopupPop();
+        case SND_LOCK_BREAK: return LockBreak(rng);
+        case SND_SWEEP: return Swish(rng);
+        case SND_STRIKE: return Zap(rng);
+        case SND_AFFORDABLE: return Affordable();
+        case SND_SHOT: return Pew();
+        case SND_BLOCKER: return BlockerPop(rng);
+        case SND_COLLECT: return Collect();
+        case SND_THRESHOLD: return Threshold();
+        case SND_FANFARE: return Fanfare(rng);
+        case SND_TIME_SHOT: return TimeShot(rng);
+        case SND_SPEED_UP: return SpeedUp(rng);
+        case SND_METAL_BREAK: return MetalBreak(rng);
+        case SND_MINI_THRESHOLD: return MiniThreshold();
         default: return Buffer(Samples(0.1), 0.0f);  // never played
     }
 }

@@ -91,7 +91,7 @@ std::vector<SoundDef> BuildList() {
         d.used = rows[i].name != nullptr;
         d.name = std::string(prefix) + (d.used ? rows[i].name : "unused");
         d.id = d.used ? rows[i].id : "SND_UNUSED_" + std::to_string(i);
-        d.music = i < 2;
+        d.music = i == SND_MUSIC_LEVEL || i == SND_MUSIC_MENU;
         d.buffers = rows[i].buffers;
         d.maxVolume = rows[i].maxVolume;
         list.push_back(d);
@@ -114,8 +114,8 @@ GEN_STAGE(40, "sounds") {
     std::vector<std::vector<uint8_t>> encoded(list.size());
     auto encodeOne = [&](size_t i) {
         const SoundDef& d = list[i];
-        if (d.index == 0 || d.index == 1) {
-            synth::Stereo music = d.index == 0 ? MakeLevelMusic() : MakeMenuMusic();
+        if (d.music) {
+            synth::Stereo music = d.index == SND_MUSIC_LEVEL ? MakeLevelMusic() : MakeMenuMusic();
             encoded[i] = EncodeOggVorbis(synth::ToPcm(music), 2, synth::kRate, 0.25f);
         } else {
             encoded[i] = EncodeOggVorbis(synth::ToPcm(MakeEffect(d.index)), 1, synth::kRate, 0.3f);
