@@ -270,12 +270,7 @@ Buffer Threshold() {
 Buffer Fanfare(Rng& rng) {
     Buffer b(Samples(3.0), 0.0f);
     auto brass = [&](double t, double len, double note, double amp) {
-        Env e;
-        e.attack = 0.025;
-        e.decay = 0.35;
-        e.sustain = 0.6;
-        e.release = 0.08;
-        Tone tone = MakeTone(Wave::Saw, MidiHz(note), MidiHz(note), amp, e, 4000);
+        Tone tone = MakeTone(Wave::Saw, MidiHz(note), MidiHz(note), amp, Decay(0.35, 0.025, 0.6, 0.08), 4000);
         if (len > 0.5) {
             tone.vibratoHz = 5.0;
             tone.vibratoDepth = 0.08;
