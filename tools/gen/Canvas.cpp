@@ -73,15 +73,8 @@ Canvas& Canvas::Rect(double x, double y, double w, double h) {
 }
 
 Canvas& Canvas::RoundRect(double x, double y, double w, double h, double r) {
-    r = std::min({r, w / 2, h / 2});
     cairo_new_path(m_Cr);
-    cairo_new_sub_path(m_Cr);
-    cairo_arc(m_Cr, x + w - r, y + r, r, -kPi / 2, 0);
-    cairo_arc(m_Cr, x + w - r, y + h - r, r, 0, kPi / 2);
-    cairo_arc(m_Cr, x + r, y + h - r, r, kPi / 2, kPi);
-    cairo_arc(m_Cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-    cairo_close_path(m_Cr);
-    return *this;
+    return AddRoundRect(x, y, w, h, std::min({r, w / 2, h / 2}));
 }
 
 Canvas& Canvas::Circle(double cx, double cy, double r) {
@@ -92,6 +85,16 @@ Canvas& Canvas::Circle(double cx, double cy, double r) {
 Canvas& Canvas::AddCircle(double cx, double cy, double r) {
     cairo_new_sub_path(m_Cr);
     cairo_arc(m_Cr, cx, cy, r, 0, 2 * kPi);
+    cairo_close_path(m_Cr);
+    return *this;
+}
+
+Canvas& Canvas::AddRoundRect(double x, double y, double w, double h, double r) {
+    cairo_new_sub_path(m_Cr);
+    cairo_arc(m_Cr, x + w - r, y + r, r, -kPi / 2, 0);
+    cairo_arc(m_Cr, x + w - r, y + h - r, r, 0, kPi / 2);
+    cairo_arc(m_Cr, x + r, y + h - r, r, kPi / 2, kPi);
+    cairo_arc(m_Cr, x + r, y + r, r, kPi, 3 * kPi / 2);
     cairo_close_path(m_Cr);
     return *this;
 }

@@ -73,8 +73,10 @@ public:
     Canvas& Heart(double cx, double cy, double size);
     Canvas& Drop(double cx, double cy, double r);  // a tear drop, point up
     Canvas& Crescent(double cx, double cy, double r);
-    // Adds a further shape to the current path (for holes use the even-odd rule).
+    // Add a further shape to the current path (for holes use the even-odd
+    // rule). The corner radius is taken as given.
     Canvas& AddCircle(double cx, double cy, double r);
+    Canvas& AddRoundRect(double x, double y, double w, double h, double r);
     Canvas& EvenOdd(bool on = true);
 
     // Painting the current path.

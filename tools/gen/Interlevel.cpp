@@ -57,22 +57,12 @@ void ClipRoundRect(Canvas& c, double x, double y, double w, double h, double r) 
     cairo_new_path(c.Cr());
 }
 
-void AddRoundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-    cairo_close_path(cr);
-}
-
 // The path of a rounded frame: an outer and an inner rounded rectangle (fill
 // it with the even-odd rule).
 void RingPath(Canvas& c, double x0, double y0, double w0, double h0, double r0, double x1, double y1, double w1,
               double h1, double r1) {
     cairo_new_path(c.Cr());
-    AddRoundRect(c.Cr(), x0, y0, w0, h0, r0);
-    AddRoundRect(c.Cr(), x1, y1, w1, h1, r1);
+    c.AddRoundRect(x0, y0, w0, h0, r0).AddRoundRect(x1, y1, w1, h1, r1);
 }
 
 // Points at equal steps along a cubic curve (a dotted road on a map).
