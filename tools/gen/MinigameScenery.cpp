@@ -81,6 +81,13 @@ std::vector<Point> RidgePath(const Row& r) {
 
 Paint RowFill(const Row& r) { return Paint::Vertical(r.Base() - r.amp, r.Ground(), r.top, r.bottom); }
 
+// A haze over a row's feet: clear `height` pixels above the ground line,
+// thickening to `colour` at the line and the same below it.
+void Haze(Canvas& c, const Row& r, double height, Argb colour) {
+    c.Rect(0, r.Ground() - height, kTileW, height + kBelow)
+        .Fill(Paint::Vertical(r.Ground() - height, r.Ground(), colour & 0x00FFFFFFu, colour));
+}
+
 // Calls paint(x) at x and again one tile to either side where the thing,
 // `half` pixels wide each way, crosses the picture's edge.
 template <typename F>
@@ -112,7 +119,7 @@ Image FarMountains() {
     c.Polygon(snow).Fill(Paint::Vertical(r.Base() - r.amp, line + 10, 0xFFF8FBFF, 0xFFDCE6F4));
     cairo_restore(cr);
     // Haze toward the feet.
-    c.Rect(0, r.Ground() - 110, kTileW, 110 + kBelow).Fill(Paint::Vertical(r.Ground() - 110, r.Ground(), 0x00D8E6F2, 0xA0D8E6F2));
+    Haze(c, r, 110, 0xA0D8E6F2);
     return c.ToImage();
 }
 
@@ -128,7 +135,7 @@ Image DistantHills() {
             scene::PineTree(c, px, RidgeAt(r, px) + h * 0.35, h, 0xFF5E8E76, 0xFF7AA68C, false);
         });
     }
-    c.Rect(0, r.Ground() - 70, kTileW, 70 + kBelow).Fill(Paint::Vertical(r.Ground() - 70, r.Ground(), 0x00C8DCD0, 0x90C8DCD0));
+    Haze(c, r, 70, 0x90C8DCD0);
     return c.ToImage();
 }
 
