@@ -77,7 +77,7 @@ constexpr int32_t PIECE_BLOCKER3 = 14;
 constexpr int32_t PIECE_LOCKED_BLOCKER = 17;
 constexpr int32_t PIECE_FALLING_LAST = 16;     // pieces of the kinds above never fall
 constexpr int32_t PIECE_BLASTABLE_LAST = 17;   // blasts and sweeps mark kinds up to this one
-constexpr int32_t PIECE_TARGETABLE_LAST = 18;  // the removing power-up takes kinds up to this one
+constexpr int32_t PIECE_TARGETABLE_LAST = 18;  // power-ups 1 and 3 take kinds up to this one
 constexpr int32_t PIECE_PERMANENT = 19;  // immovable, never blasted
 constexpr int32_t PIECE_FILLER = 22;     // stands below a locked piece until the lock goes
 
@@ -359,6 +359,10 @@ public:
     void ShuffleColourMap();
     // Marks the pieces of a blast of level 1-4 around (x, y): how many.
     int32_t ExplodeBomb(int32_t x, int32_t y, uint8_t level, bool shake, bool hitsTiles);
+    // Whether power-up 1, 2 or 3 takes a piece of p's kind: 2 (which makes
+    // the piece special) kinds up to PIECE_PLAYABLE_LAST, 1 and 3 up to
+    // PIECE_TARGETABLE_LAST; none takes the drop item or a permanent piece.
+    static bool PowerUpTakes(int32_t type, const BoardPiece& p);
     // Starts power-up 1, 2, 3 or 5 at (x, y): false when refused.
     bool ApplyPowerUp(int32_t type, int32_t x, int32_t y);
     // Advances the running power-up.

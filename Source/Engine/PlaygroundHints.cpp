@@ -268,6 +268,11 @@ int32_t CPlayground::ExplodeBomb(int32_t x, int32_t y, uint8_t level, bool shake
     return count;
 }
 
+bool CPlayground::PowerUpTakes(int32_t type, const BoardPiece& p) {
+    const int32_t highest = type == 2 ? PIECE_PLAYABLE_LAST : PIECE_TARGETABLE_LAST;
+    return p.kind <= highest && p.kind != PIECE_DROPITEM && p.kind != PIECE_PERMANENT;
+}
+
 bool CPlayground::ApplyPowerUp(int32_t type, int32_t x, int32_t y) {
     // A reshuffle waits while a paid power-up runs; its caller asks again.
     if (type == 5 && m_RunningPowerUp != -1) return false;
@@ -284,8 +289,7 @@ bool CPlayground::ApplyPowerUp(int32_t type, int32_t x, int32_t y) {
     }
     if (type != 1 && type != 2 && type != 3) return true;
     const BoardPiece* p = PieceAt(x, y);
-    const int32_t highest = type == 2 ? 10 : 18;
-    if (!p || p->kind > highest || p->kind == PIECE_DROPITEM || p->kind == PIECE_PERMANENT) {
+    if (!p || !PowerUpTakes(type, *p)) {
         PlaySound(SND_REFUSED);
         return false;
     }
@@ -354,11 +358,11 @@ void CPlayground::UpdatePowerUp(float dt, float time) {
     // The cell may have changed in the second since the click: the effect
     // takes only a piece that may still take it.
     BoardPiece* p = PieceAt(m_PowerUpX, m_PowerUpY);
-    const bool live = p && (p->state == PIECE_IDLE || p->state == PIECE_FALLING) &&
-                      p->kind != PIECE_DROPITEM && p->kind != PIECE_PERMANENT;
+    const bool live =
+        p && (p->state == PIECE_IDLE || p->state == PIECE_FALLING) && PowerUpTakes(m_RunningPowerUp, *p);
     switch (m_RunningPowerUp) {
     case 1:
-        if (live && p->kind <= PIECE_TARGETABLE_LAST) {
+        if (live) {
             p->state = PIECE_MARKED;
             p->flags |= PF_WHOLE_TILE;
         }
@@ -377,7 +381,7 @@ void CPlayground::UpdatePowerUp(float dt, float time) {
             r -= 100 * kWeights[i];
             if (r <= 0) break;
         }
-        if (live && p->kind <= PIECE_PLAYABLE_LAST) p->flags |= kBecomes[i];
+        if (live) p->flags |= kBecomes[i];
         g_ParticlesManager.AddStarBurst(cx, cy, 1.0f, 0xFFFFFFFF, 0x20);
         PlaySound(SND_EXPLOSION);
         break;

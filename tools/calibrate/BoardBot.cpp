@@ -322,7 +322,7 @@ bool PowerUpTarget(const CPlayground& b, int32_t powerUp, int32_t& tx, int32_t& 
             const BoardCell* c = b.CellAt(x, y);
             const BoardPiece* p = c->piece;
             if (!c->hasPiece || !p || p->state != PIECE_IDLE) continue;
-            if (p->kind == PIECE_DROPITEM || p->kind == PIECE_PERMANENT || p->kind > 18) continue;
+            if (!CPlayground::PowerUpTakes(powerUp, *p)) continue;
             float v = 0.0f;
             if (powerUp == 1) {
                 // A whole stack of layers, a blocker, or the piece under the drop item.
@@ -330,7 +330,7 @@ bool PowerUpTarget(const CPlayground& b, int32_t powerUp, int32_t& tx, int32_t& 
                 if (p->kind >= PIECE_BLOCKER1 && p->kind <= PIECE_BLOCKER3) v += BlockerValue(w);
                 v += RemovalValue(b, w, x, y) * 0.5f;
             } else if (powerUp == 2) {
-                if (p->kind > 7 || p->bonus != BONUS_NONE) continue;
+                if (p->kind > PIECE_COLOUR_LAST || p->bonus != BONUS_NONE) continue;
                 v = CellsValue(b, w, Around(b, x, y, 1));
             } else {
                 std::vector<std::pair<int32_t, int32_t>> cells;
@@ -559,7 +559,7 @@ std::string Describe(const CPlayground& b) {
             const BoardPiece* p = c->piece;
             char ch = c->kind == 0 ? '.' : ' ';
             if (p) {
-                if (p->kind <= 7) ch = static_cast<char>('0' + p->kind);
+                if (p->kind <= PIECE_COLOUR_LAST) ch = static_cast<char>('0' + p->kind);
                 else if (p->kind == PIECE_DROPITEM) ch = 'v';
                 else if (p->kind == PIECE_WILDCARD) ch = '*';
                 else if (p->kind >= PIECE_BLOCKER1 && p->kind <= PIECE_BLOCKER3) ch = 'x';
