@@ -347,6 +347,24 @@ TEST_F(UserFilesTest, FailedSaveKeepsTheOldFile) {
     FreeUsers();
 }
 
+TEST_F(UserFilesTest, ASaveWhosePathDoesNotFitWritesNothingAndSaysSo) {
+    // A user folder 249 units long: "error.log" still fits after it in
+    // MAX_PATH, "settings.dat" does not.
+    const size_t length = MAX_PATH - 1 - 10;
+    const std::string sub(length - (GamePath(m_Dir).size() + 1) - 1, 'd');
+    ASSERT_EQ(mkdir(Path(sub).c_str(), 0700), 0);
+    const std::u16string folder = GamePath(Path(sub)) + u"\\";
+    ASSERT_EQ(folder.size(), length);
+    StringCchCopyW(g_UserFolder, MAX_PATH, folder.c_str());
+    SaveSettings();
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(Path(sub)))
+        written.push_back(entry.path().filename().string());
+    EXPECT_EQ(written, std::vector<std::string>{"error.log"});
+    const Bytes log = Get(sub + "/error.log");
+    EXPECT_NE(std::string(log.begin(), log.end()).find("The path of settings.dat is too long."), std::string::npos);
+}
+
 TEST_F(UserFilesTest, ReloadAfterALevelKeepsTheStartWhenTheFileIsGone) {
     AddPlayer(u"Anna");
     g_CurrentUser = 0;

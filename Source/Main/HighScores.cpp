@@ -81,14 +81,9 @@ bool LoadHighScores() {
 }
 
 void SaveHighScores() {
-    WCHAR path[MAX_PATH];
-    if (!MakeUserFilePath(path, u"hs.dat")) {
-        ReportError(REPORT_WARNING, kUserFilesSource, __LINE__, u"The path of hs.dat is too long.\n");
-        return;
-    }
     uint8_t bytes[HIGH_SCORE_FILE_SIZE];
     SerializeHighScores(g_HighScores, bytes);
-    WriteUserFile(path, bytes, sizeof bytes);
+    SaveUserFile(u"hs.dat", bytes, sizeof bytes);
 }
 
 void BuildDefaultHighScores() {

@@ -122,6 +122,15 @@ bool WriteUserFile(const WCHAR* path, const void* data, size_t size) {
     return false;
 }
 
+bool SaveUserFile(const WCHAR* fileName, const void* data, size_t size) {
+    WCHAR path[MAX_PATH];
+    if (!MakeUserFilePath(path, fileName)) {
+        ReportError(REPORT_WARNING, kUserFilesSource, __LINE__, u"The path of %s is too long.\n", fileName);
+        return false;
+    }
+    return WriteUserFile(path, data, size);
+}
+
 // ---------------------------------------------------------------------------
 // Names and paths.
 
@@ -262,13 +271,8 @@ void LoadUsers() {
 }
 
 void SaveUsers() {
-    WCHAR path[MAX_PATH];
-    if (!MakeUserFilePath(path, u"users.dat")) {
-        ReportError(REPORT_WARNING, kUserFilesSource, __LINE__, u"The path of users.dat is too long.\n");
-        return;
-    }
-    std::vector<uint8_t> bytes = SerializeUserList(g_Users, g_CurrentUser);
-    WriteUserFile(path, bytes.data(), bytes.size());
+    const std::vector<uint8_t> bytes = SerializeUserList(g_Users, g_CurrentUser);
+    SaveUserFile(u"users.dat", bytes.data(), bytes.size());
 }
 
 void LoadUserTotals() {

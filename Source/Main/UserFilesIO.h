@@ -14,6 +14,9 @@ bool ReadUserFile(const WCHAR* path, size_t limit, std::vector<uint8_t>& out);
 // Writes the bytes through a new file renamed over the old one; on failure a
 // warning names the file and the old file stays as it was.
 bool WriteUserFile(const WCHAR* path, const void* data, size_t size);
+// WriteUserFile for the user folder's file fileName; a path that does not
+// fit is a warning, and nothing is written.
+bool SaveUserFile(const WCHAR* fileName, const void* data, size_t size);
 
 // Little-endian words.
 inline uint32_t GetLE32(const uint8_t* p) {

@@ -75,12 +75,7 @@ void LoadSettings() {
 }
 
 void SaveSettings() {
-    WCHAR path[MAX_PATH];
-    if (!MakeUserFilePath(path, u"settings.dat")) {
-        ReportError(REPORT_WARNING, kUserFilesSource, __LINE__, u"The path of settings.dat is too long.\n");
-        return;
-    }
     uint8_t bytes[SETTINGS_FILE_SIZE];
     SerializeSettings(bytes);
-    WriteUserFile(path, bytes, sizeof bytes);
+    SaveUserFile(u"settings.dat", bytes, sizeof bytes);
 }
