@@ -2,6 +2,15 @@
 // screens and behind a board level. States: 1 splash images, 2 loading
 // picture, 3 the maker's logo, 4 main menu, 5 level background. The splash
 // and logo states move the game on by themselves.
+//
+// Files by concern:
+//   Back.cpp       state changes, the splash list, the maker's logo, the
+//                  loading picture, the zoom and pan, the device events
+//   BackMenu.cpp   the main menu: the banner on its wave grid, the hot spots
+//                  with their glows, sparkles and tooltips, the captions, the
+//                  ambient particles and the greeting
+//   BackLevel.cpp  a level's background: the chapter's picture and the
+//                  ambient particles each chapter raises
 #pragma once
 
 #include "Engine/SpriteCollection.h"

@@ -14,6 +14,12 @@
 // cell, (3,4) chapter lock, (3,5) next level's cell, (3,6) its glow, (3,7)
 // chapter overlay, (3,8) chapter frame; (4,0) page dot, (4,1) page indicator;
 // (5,i) picture of chapter i.
+//
+// Files by concern:
+//   Interlevel.cpp        loading, the views' fades, scrolling, highlights,
+//                         clicks and the ending's fireworks
+//   InterlevelRender.cpp  drawing: the intro zoom, the chapter carousel, the
+//                         level grid, the ending overlay, the floating texts
 #pragma once
 
 #include "Engine/SpriteCollection.h"

@@ -6,6 +6,12 @@
 // depths. The preset bursts (explosions, stars, puffs...) spawn fixed
 // recipes of sprite particles and draw their random values from CrtRand().
 // Coordinates are screen pixels (y down), times seconds.
+//
+// Files by concern:
+//   ParticlesManager.cpp  spawning, moving, fading and drawing sprite and text
+//                         particles, the device events, the clean-up
+//   ParticleTrails.cpp    the ribbon trails
+//   ParticlePresets.cpp   the preset bursts
 #pragma once
 
 #include <vector>

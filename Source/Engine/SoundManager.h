@@ -5,6 +5,11 @@
 // tunes and fades sounds by index. Sounds belong to groups ("sounds" for
 // effects, "music" for the two music loops) with their own volumes; fades
 // advance in steps of 0.05 every 0.1 s from Update.
+//
+// Files by concern:
+//   SoundManager.cpp  the device start, playback, volumes, fades, release
+//   SoundLoading.cpp  the sound list, the pack lookup and extraction, the Ogg
+//                     Vorbis decoding, the buffers of a new sound
 #pragma once
 
 #include <vector>

@@ -4,6 +4,12 @@
 // denormalises it so that drawing is a short chain of indexes: animation ->
 // animation frame -> frame modules -> image. CSprite is a small value that
 // plays one animation of a collection; every call passes the collection.
+//
+// Files by concern:
+//   SpriteCollection.cpp  reading a file into the tables, the textures and
+//                         device events, the geometry queries, CSprite
+//   SpriteDraw.cpp        drawing frames through the shared sprite batch:
+//                         one, clipped, tiled, or repeated along a segment
 #pragma once
 
 #include <vector>

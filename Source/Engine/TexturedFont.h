@@ -3,6 +3,12 @@
 // Glyph i draws character i of the strings file's alphabet, so a font draws
 // CTextString entries (glyph indexes) and never sees characters. The fonts
 // manager loads the fonts, finds them by id and passes the device events on.
+//
+// Files by concern:
+//   TexturedFont.cpp  reading the font file, measuring, wrapping and laying
+//                     out glyphs; the fonts manager
+//   FontDraw.cpp      drawing text through the shared sprite batch, on the
+//                     layout above, with its glint pass
 #pragma once
 
 #include <vector>

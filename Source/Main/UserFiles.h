@@ -7,6 +7,13 @@
 // one, so an interrupted or failed save leaves the previous file as it was.
 // Every load accepts any bytes: a missing, short, long or hand-edited file
 // gives a defined state and a line in the error log.
+//
+// Files by concern:
+//   UserFiles.cpp     the player list, each player's progress, the players'
+//                     totals and text slots; the shared plumbing (bounded
+//                     reads, durable writes) declared in UserFilesIO.h
+//   UserSettings.cpp  the options and "settings.dat"
+//   HighScores.cpp    the stored high-score table and the shown one
 #pragma once
 
 #include <vector>

@@ -14,6 +14,15 @@
 // Headless runs (tests, benchmarks): no window, a device over a software
 // renderer, a virtual clock that advances by a fixed step per frame and by
 // every sleep, and injected events. The game cannot tell the difference.
+//
+// Files by concern:
+//   App.cpp        the callbacks, window and device, the timer with its pause
+//                  counters, the message loop, the full-screen toggle, the
+//                  cursor and the work area
+//   AppEvents.cpp  SDL's events (or a headless run's injected ones) into
+//                  messages and callbacks
+//   Renderer.cpp   which renderer the window gets
+//   AppState.h     the state these share, not for game code
 #pragma once
 
 #include <string>

@@ -6,6 +6,10 @@
 // The mixer itself knows nothing of SDL: CAudioMixer::Mix fills a block of
 // interleaved stereo frames and is called by the device's audio callback, or
 // directly by tests, sample by sample.
+//
+// Files by concern:
+//   AudioMixer.cpp   the mixer and its sound buffers
+//   AudioDevice.cpp  the output device and its pacing
 #pragma once
 
 #include <cstdint>
