@@ -81,7 +81,7 @@ bool CheckLevelSprites(const SpriteCollection& sprites, const BoxLevelDesc& leve
 }  // namespace
 
 HRESULT CBox::LoadLevel(int32_t level) {
-    // 1. The file, whole, checked before anything changes.
+    // The file, whole, checked before anything changes.
     WCHAR path[MAX_PATH];
     StringCchPrintfW(path, MAX_PATH, u"%s\\levels\\rect\\MinigameLevels\\test%d.spl", g_DataFolder, (level + 1) / 6);
     std::vector<uint8_t> bytes;
@@ -94,7 +94,7 @@ HRESULT CBox::LoadLevel(int32_t level) {
         return E_FAIL;
     }
 
-    // 2. The sprite set it names; no level is loaded unless it loads and can
+    // The sprite set it names; no level is loaded unless it loads and can
     // build every shape the file asks for.
     WCHAR name[BOX_NAME_MAX + 1] = {};
     for (size_t i = 0; i < desc.spriteFile.size() && desc.spriteFile[i] != 0; ++i)
@@ -114,7 +114,7 @@ HRESULT CBox::LoadLevel(int32_t level) {
         return E_FAIL;
     }
 
-    // 3.-6. Starting values (the start-up reset's and a few more) and the world.
+    // Starting values (the start-up reset's and a few more) and the world.
     Reset();
     hintTime = 0.0f;
     hintDismissed = 0;
@@ -136,7 +136,7 @@ HRESULT CBox::LoadLevel(int32_t level) {
     startDelay = 0.5f;
     panDelay = 2.0f;
 
-    // 7. The field and the zooms.
+    // The field and the zooms.
     worldWidth = desc.worldWidth;
     viewStart = desc.viewStart;
     maxZoom = 1024.0f / static_cast<float>(worldWidth - viewStart + 600);
@@ -149,7 +149,7 @@ HRESULT CBox::LoadLevel(int32_t level) {
     levelSprites.GetPoint(BOX_ANIM_LAUNCHER, 0, 2, &rest);
     launcherY = static_cast<float>(rest.Y);
 
-    // 8.-9. The queue and the waiting row.
+    // The queue and the waiting row.
     for (int32_t p : desc.Queue()) queue[queueCount++] = p;
     const IntRect row = levelSprites.GetFrameRect(BOX_ANIM_LAUNCHER, 0);
     for (int32_t i = 0; i < queueCount; ++i) {
@@ -163,13 +163,13 @@ HRESULT CBox::LoadLevel(int32_t level) {
         queueRestPositions.push_back(at);
     }
 
-    // 10. The projectile on the launcher and the opening view.
+    // The projectile on the launcher and the opening view.
     projectileX = launcherX;
     projectileY = launcherY;
     cameraX = static_cast<float>(worldWidth - 212);
     cameraYOffset = -static_cast<float>(desc.groundOffset);
 
-    // 11. The ground along y = 0, from -(W + 300) to W + 300.
+    // The ground along y = 0, from -(W + 300) to W + 300.
     b2BodyDef groundDef;
     groundDef.type = b2_staticBody;
     groundDef.position.Set(0.0f, 0.0f);
@@ -179,11 +179,11 @@ HRESULT CBox::LoadLevel(int32_t level) {
     groundShape.SetAsBox(static_cast<float>(worldWidth + 300) / 100.0f, 0.001f);
     groundBody->CreateFixture(&groundShape, 0.0f);
 
-    // 12. The objects, in file order.
+    // The objects, in file order.
     for (const BoxObjectRecord& o : desc.objects)
         CreateObject(o.type, 0, o.x / 100.0f, o.y / 100.0f, o.angle, o.isStatic);
 
-    // 13. The joints: each body's local anchor is the anchor's offset from
+    // The joints: each body's local anchor is the anchor's offset from
     // its centre turned into the body's frame.
     for (const BoxJointRecord& j : desc.joints) {
         b2RevoluteJointDef def;
@@ -209,7 +209,7 @@ HRESULT CBox::LoadLevel(int32_t level) {
         world->CreateJoint(&def);
     }
 
-    // 14. Scores, star thresholds and the text slots.
+    // Scores, star thresholds and the text slots.
     scoreScale = desc.scoreScale;
     twoStarScore = desc.twoStarScore;
     starThresholds[0] = static_cast<float>(targetCount * 500) / static_cast<float>(scoreScale);

@@ -154,10 +154,10 @@ void CPlayground::Render() {
         g_Back.Render();
         return;
     }
-    // 1. The level's background.
+    // The level's background.
     g_Back.Render();
 
-    // 2. The board's transform: shaken by whole pixels while a shake runs.
+    // The board's transform: shaken by whole pixels while a shake runs.
     if (m_ShakeAmplitude != 0.0f)
         D3DXMatrixTranslation(&m_BoardMatrix, std::trunc(m_ShakeX), std::trunc(m_ShakeY), 0.0f);
     const D3DXMATRIX world = BoardWorld(*this);
@@ -173,7 +173,7 @@ void CPlayground::Render() {
     }
     if (m_State <= BOARD_STATE_PLAYING) RenderTargets();
 
-    // 6. The bomb's halo behind its piece.
+    // The bomb's halo behind its piece.
     if (m_State < BOARD_STATE_RESULTS) {
         for (int32_t y = 0; y < m_Rows; ++y)
             for (int32_t x = 0; x < m_Cols; ++x) {
@@ -188,14 +188,14 @@ void CPlayground::Render() {
             }
     }
 
-    // 7. The pieces.
+    // The pieces.
     for (int32_t y = 0; y < m_Rows; ++y)
         for (int32_t x = 0; x < m_Cols; ++x) {
             BoardPiece* p = m_Cells[x][y].piece;
             if (p && IsOpenTile(x, y)) RenderPiece(*p, world);
         }
 
-    // 8. Bonus decorations.
+    // Bonus decorations.
     for (int32_t y = 0; y < m_Rows; ++y)
         for (int32_t x = 0; x < m_Cols; ++x) {
             const BoardCell& c = m_Cells[x][y];
@@ -204,22 +204,22 @@ void CPlayground::Render() {
 
     RenderHint();
 
-    // 10. Particles and shots in board space.
+    // Particles and shots in board space.
     g_ParticlesManager.RenderSprites(0x08, false);
     g_ParticlesManager.RenderSprites(0x20, true);
     g_ParticlesManager.RenderTexts(0x08, false);
     RenderActors(m_Time, 1);
 
-    // 11. The shine wave's glints, in screen space.
+    // The shine wave's glints, in screen space.
     DrawGlintBatch(*this);
 
-    // 12. Back to the screen.
+    // Back to the screen.
     g_pSprite->Flush();
     m_pDevice->SetTransform(D3DTS_WORLD, &g_matIdentity);
 
     RenderGoals(std::fmin(2.0f * m_BoardAlpha, 1.0f));
 
-    // 14. The level-over band.
+    // The level-over band.
     if (m_State == BOARD_STATE_LEVEL_OVER) {
         SpriteCollection& ui = g_ControlsManager.GetSprites();
         const IntRect band = ModuleBounds(&ui, 9, 0);
@@ -228,7 +228,7 @@ void CPlayground::Render() {
     }
     if (m_State == BOARD_STATE_RESULTS) RenderResults();
 
-    // 16. Screen-space particles, trails, actors and the running power-up.
+    // Screen-space particles, trails, actors and the running power-up.
     g_ParticlesManager.RenderSprites(0x01, false);
     g_ParticlesManager.RenderTexts(0x01, false);
     g_ParticlesManager.RenderSprites(0x40, true);

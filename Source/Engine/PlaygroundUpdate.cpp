@@ -38,7 +38,7 @@ void MarkRandomEntry(std::vector<BoardPiece*>& list) {
 }  // namespace
 
 void CPlayground::Update(float dt, float time) {
-    // 1. A blocking layer or a modal popup freezes the board whole.
+    // A blocking layer or a modal popup freezes the board whole.
     if (g_ControlsManager.m_InputBlocked) return;
     if (!m_Loaded) return;
 
@@ -57,7 +57,7 @@ void CPlayground::Update(float dt, float time) {
     UpdateActors(dt, time);
     UpdateGoalIcons(dt);
 
-    // 11. The bonus pieces a charge turned into line pieces go off one by one.
+    // The bonus pieces a charge turned into line pieces go off one by one.
     m_LevelEndBonus.erase(std::remove(m_LevelEndBonus.begin(), m_LevelEndBonus.end(), nullptr),
                           m_LevelEndBonus.end());
     if (!m_LevelEndBonus.empty() && m_State == BOARD_STATE_PLAYING && m_SubState == 0 && g_Ticker.Flag(200))
