@@ -1,20 +1,15 @@
 // Painting shared by the board's two sprite sets (BoardArt.cpp writes the
 // tiles set, BoardHud.cpp the in-game interface): the power-up symbols, the
-// stopwatch, chains, and the palette both use, the UI's deep violet and gold.
+// stopwatch, chains, and a violet deeper than the UI's palette.
 #pragma once
 
 #include "Canvas.h"
 #include "Gen.h"
+#include "UiPalette.h"
 
 namespace gen::board {
 
-constexpr Argb kViolet = 0xFF3B2A6E;
-constexpr Argb kVioletDark = 0xFF241846;
 constexpr Argb kVioletDeep = 0xFF140C2C;
-constexpr Argb kRimDark = 0xFF4A2A08;
-constexpr Argb kGold = 0xFFE9B949;
-constexpr Argb kGoldLight = 0xFFFFE7A0;
-constexpr Argb kGoldDeep = 0xFFB07A1E;
 
 // The symbol of power-up p (0 the power swap's two turning arrows, 1 the
 // pluck's mallet, 2 the surprise's magic wand, 3 the bomb), centred at

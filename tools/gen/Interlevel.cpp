@@ -22,6 +22,7 @@
 #include "ChapterPictures.h"
 #include "Ornaments.h"
 #include "Scenery.h"
+#include "UiPalette.h"
 
 namespace gen {
 namespace {
@@ -42,14 +43,6 @@ constexpr Rect kLeftArrow = {30, 344, 72, 80};
 constexpr Rect kRightArrow = {922, 344, 72, 80};
 constexpr int kArrowPad = 5, kCardPad = 8;  // shadow room around the pictures
 constexpr int kDotY = 571, kDotX0 = 466, kDotStep = 46;
-
-// The UI set's palette: deep violet with a golden rim.
-constexpr Argb kViolet = 0xFF3B2A6E;
-constexpr Argb kVioletDark = 0xFF241846;
-constexpr Argb kRimDark = 0xFF4A2A08;
-constexpr Argb kGold = 0xFFE9B949;
-constexpr Argb kGoldLight = 0xFFFFE7A0;
-constexpr Argb kGoldDeep = 0xFFB07A1E;
 
 void ClipRoundRect(Canvas& c, double x, double y, double w, double h, double r) {
     c.RoundRect(x, y, w, h, r);

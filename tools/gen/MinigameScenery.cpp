@@ -20,12 +20,6 @@ namespace gen::minigame {
 
 namespace {
 
-using board::kGold;
-using board::kGoldDeep;
-using board::kGoldLight;
-using board::kRimDark;
-using board::kViolet;
-using board::kVioletDark;
 using board::kVioletDeep;
 
 constexpr int kTileW = 1024;

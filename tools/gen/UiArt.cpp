@@ -9,16 +9,12 @@
 #include "Art.h"
 #include "Gen.h"
 #include "UiGeometry.h"
+#include "UiPalette.h"
 
 namespace gen {
 namespace {
 
-// Palette: deep violet panels with a golden rim, blue and green buttons.
-constexpr Argb kPanelDark = 0xFF241846;
-constexpr Argb kPanelLight = 0xFF3B2A6E;
-constexpr Argb kRimDark = 0xFF4A2A08;
-constexpr Argb kRimGold = 0xFFE9B949;
-constexpr Argb kRimGoldLight = 0xFFFFE7A0;
+// The inset fields' colours, beside the interface's palette (UiPalette.h).
 constexpr Argb kInsetBody = 0xFF150E2C;
 constexpr Argb kInsetRim = 0xFF8E7BD0;
 
@@ -79,10 +75,10 @@ Image PanelMaster(int topH, int bodyH, bool titleBand) {
     Canvas c(w, h);
     // Rim: dark 2, gold 8, dark 2 (the same from either side).
     c.RoundRect(0, 0, w, h, 18).Fill(kRimDark);
-    c.RoundRect(2, 2, w - 4, h - 4, 16).Fill(kRimGold);
+    c.RoundRect(2, 2, w - 4, h - 4, 16).Fill(kGold);
     c.RoundRect(10, 10, w - 20, h - 20, 9).Fill(kRimDark);
     c.RoundRect(12, 12, w - 24, h - 24, 7)
-        .Fill(Paint::Linear(12, 0, w - 12, 0, {{0, kPanelDark}, {0.5, kPanelLight}, {1, kPanelDark}}));
+        .Fill(Paint::Linear(12, 0, w - 12, 0, {{0, kVioletDark}, {0.5, kViolet}, {1, kVioletDark}}));
     if (titleBand) {
         int y0 = 12, y1 = r + kWindowTitleBand + 8;
         c.RoundRect(14, y0 + 2, w - 28, y1 - y0 - 2, 6)
@@ -109,7 +105,7 @@ Image TitledTop(const Image& top) {
     const double cx = top.w / 2.0, w = kPanelPlateW, h = kPanelPlateRise + r + kPanelPlateDrop;
     const double x = cx - w / 2.0, y = 0;
     c.RoundRect(x, y, w, h, 14).Shadow(0, 3, 4, 0xA0000000).Fill(kRimDark);
-    c.RoundRect(x + 2, y + 2, w - 4, h - 4, 12).Fill(Paint::Vertical(y, y + h, kRimGoldLight, kRimGold));
+    c.RoundRect(x + 2, y + 2, w - 4, h - 4, 12).Fill(Paint::Vertical(y, y + h, kGoldLight, kGold));
     c.RoundRect(x + 6, y + 6, w - 12, h - 12, 8)
         .Fill(Paint::Vertical(y + 6, y + h - 6, 0xFF6B44B0, 0xFF3E2575))
         .Stroke(kRimDark, 1.2)
@@ -178,7 +174,7 @@ std::vector<int> CheckboxFrames(SpriteSet& set) {
         const int s = kCheckSize;
         Canvas c(s, s);
         c.RoundRect(1, 2, s - 2, s - 2, 8).Fill(0x50000000);
-        c.RoundRect(1, 1, s - 2, s - 3, 8).Fill(kRimGold);
+        c.RoundRect(1, 1, s - 2, s - 3, 8).Fill(kGold);
         c.RoundRect(4, 4, s - 8, s - 9, 6).Fill(Paint::Vertical(4, s - 5, 0xFF120B26, 0xFF2C1F57));
         if (checked) {
             c.Polygon({{8, 17}, {14, 24}, {28, 7}, {31, 10}, {14, 30}, {5, 20}})
@@ -411,7 +407,7 @@ GEN_STAGE(45, "ui set") {
                      Steps(NinePiece(set, BoxMaster(kFramePad, 16, 10, kInsetRim, 0x60FFFFFF, kInsetBody, 3),
                                      kFramePad, 16)));
     set.SetAnimation(22, kAnimFrame,
-                     Steps(NinePiece(set, BoxMaster(10, 16, 9, kRimGold, 0x60FFFFFF, 0x80100828, 2.5), 10, 16)));
+                     Steps(NinePiece(set, BoxMaster(10, 16, 9, kGold, 0x60FFFFFF, 0x80100828, 2.5), 10, 16)));
 
     set.Require({{0, 5, "panel strip"},
                  {1, 1, "cursor"},
