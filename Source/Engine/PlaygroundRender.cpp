@@ -164,7 +164,6 @@ void CPlayground::Render() {
     g_pSprite->Flush();
     m_pDevice->SetTransform(D3DTS_WORLD, &world);
 
-    const float cw = static_cast<float>(m_CellW), ch = static_cast<float>(m_CellH);
     const float ox = static_cast<float>(m_OriginX), oy = static_cast<float>(m_OriginY);
 
     if (m_State < BOARD_STATE_RESULTS) {
@@ -236,8 +235,6 @@ void CPlayground::Render() {
     RenderActors(m_Time, 2);
     RenderPowerUp();
     g_pSprite->SetTransform(&g_matIdentity);
-    (void)cw;
-    (void)ch;
 }
 
 void CPlayground::RenderTiles() {
