@@ -13,10 +13,17 @@
 #   -DVELMORA_TIMES_DIR=<dir> -P <this file>), which reads the seconds each
 #   test took from its XML report in <dir>, prints the largest shares of
 #   their limits, and fails when a test with no cost listed took more than a
-#   twentieth of its limit. However loaded the machine, a test that stays
-#   under that costs less when idle, so its limit is twenty times its cost or
-#   more, as a listed test's is; one that does not must have its cost
-#   measured, so that its limit grows with it.
+#   twentieth of its limit once the run's own slowness is taken out. How
+#   slow the run was is read off the listed tests that cost five seconds or
+#   more (shorter costs are too coarse, being rounded up to whole seconds):
+#   the median of what each took against what it costs, never below 1. The
+#   load of a busy machine comes and goes over a run and slows some tests
+#   several times as much as others, so the median, not the sum, where the
+#   few longest tests would decide. A test under that share
+#   when idle has a limit twenty times its cost or more, as a listed test's
+#   is; one over it must have its cost measured, so that its limit grows with
+#   it. A loaded machine slows the listed tests as much as the others, so it
+#   fails no run that an idle machine passes.
 set(velmora_default_limit 300)
 set(velmora_limit_factor 20)
 set(velmora_unlisted_share 20)
@@ -57,7 +64,8 @@ endif()
 # own, so Suite/Fixture.Test/0 has its report in Suite/Fixture.Test/0.xml).
 file(GLOB_RECURSE velmora_reports RELATIVE ${VELMORA_TIMES_DIR} ${VELMORA_TIMES_DIR}/*.xml)
 set(velmora_shares)
-set(velmora_unmeasured)
+set(velmora_unlisted)
+set(velmora_ratios)
 foreach(velmora_report IN LISTS velmora_reports)
   string(REGEX REPLACE "\\.xml$" "" velmora_name "${velmora_report}")
   file(STRINGS ${VELMORA_TIMES_DIR}/${velmora_report} velmora_head REGEX "<testsuites " LIMIT_COUNT 1)
@@ -72,14 +80,45 @@ foreach(velmora_report IN LISTS velmora_reports)
   math(EXPR velmora_permille "${velmora_ms} / ${velmora_seconds}")
   string(LENGTH "${velmora_permille}" velmora_digits)
   string(SUBSTRING "0000${velmora_permille}" ${velmora_digits} 4 velmora_key)
-  math(EXPR velmora_tenths "${velmora_ms} / 100")
-  string(REGEX REPLACE "([0-9])$" ".\\1" velmora_time "0${velmora_tenths}")
-  string(REGEX REPLACE "^0([0-9])" "\\1" velmora_time "${velmora_time}")
-  set(velmora_time "${velmora_time} s of ${velmora_seconds} s")
+  # (Whole seconds and tenths by arithmetic: CMake's REGEX REPLACE applies
+  # an anchored pattern again after its first match, so stripping a leading
+  # zero from 0101.2 gave 11.2.)
+  math(EXPR velmora_whole "${velmora_ms} / 1000")
+  math(EXPR velmora_tenth "${velmora_ms} % 1000 / 100")
+  set(velmora_time "${velmora_whole}.${velmora_tenth} s of ${velmora_seconds} s")
   list(APPEND velmora_shares "${velmora_key} ${velmora_name}: ${velmora_time}")
-  math(EXPR velmora_allowed_ms "1000 * ${velmora_seconds} / ${velmora_unlisted_share}")
-  if(NOT DEFINED velmora_cost_${velmora_name} AND velmora_ms GREATER velmora_allowed_ms)
-    list(APPEND velmora_unmeasured "${velmora_name} (${velmora_time})")
+  if(DEFINED velmora_cost_${velmora_name})
+    if(NOT velmora_cost_${velmora_name} LESS 5)
+      # Per cent of its cost, padded for sorting.
+      math(EXPR velmora_ratio "${velmora_ms} / (10 * ${velmora_cost_${velmora_name}})")
+      string(LENGTH "${velmora_ratio}" velmora_digits)
+      if(velmora_digits LESS 8)
+        string(SUBSTRING "00000000${velmora_ratio}" ${velmora_digits} 8 velmora_ratio)
+      endif()
+      list(APPEND velmora_ratios "${velmora_ratio}")
+    endif()
+  else()
+    list(APPEND velmora_unlisted "${velmora_ms}|${velmora_seconds}|${velmora_name} (${velmora_time})")
+  endif()
+endforeach()
+# How much slower than its costs this run went, in per cent (100 at the least).
+set(velmora_slowness 100)
+list(LENGTH velmora_ratios velmora_ratio_count)
+if(velmora_ratio_count GREATER 0)
+  list(SORT velmora_ratios)
+  math(EXPR velmora_middle "${velmora_ratio_count} / 2")
+  list(GET velmora_ratios ${velmora_middle} velmora_median)
+  math(EXPR velmora_median "${velmora_median} + 0")  # its padding off
+  if(velmora_median GREATER 100)
+    set(velmora_slowness ${velmora_median})
+  endif()
+endif()
+set(velmora_unmeasured)
+foreach(velmora_entry IN LISTS velmora_unlisted)
+  string(REGEX MATCH "^([0-9]+)\\|([0-9]+)\\|(.*)$" velmora_match "${velmora_entry}")
+  math(EXPR velmora_allowed_ms "10 * ${CMAKE_MATCH_2} * ${velmora_slowness} / ${velmora_unlisted_share}")
+  if(CMAKE_MATCH_1 GREATER velmora_allowed_ms)
+    list(APPEND velmora_unmeasured "${CMAKE_MATCH_3}")
   endif()
 endforeach()
 list(LENGTH velmora_reports velmora_count)
@@ -87,9 +126,16 @@ list(SORT velmora_shares ORDER DESCENDING)
 list(SUBLIST velmora_shares 0 5 velmora_top)
 list(TRANSFORM velmora_top REPLACE "^0*([0-9]*[0-9])([0-9]) " "\\1.\\2 % ")
 list(JOIN velmora_top "\n  " velmora_top)
-message("${velmora_count} tests; the largest shares of their limits:\n  ${velmora_top}")
+math(EXPR velmora_slowness_whole "${velmora_slowness} / 100")
+math(EXPR velmora_slowness_part "${velmora_slowness} % 100")
+if(velmora_slowness_part LESS 10)
+  set(velmora_slowness_part "0${velmora_slowness_part}")
+endif()
+message("${velmora_count} tests, ${velmora_slowness_whole}.${velmora_slowness_part} times slower than their "
+        "measured costs; the largest shares of their limits:\n  ${velmora_top}")
 if(velmora_unmeasured)
   list(JOIN velmora_unmeasured "\n  " velmora_unmeasured)
   message(FATAL_ERROR "Tests with no cost in tests/TestCosts.txt took more than 1/${velmora_unlisted_share} "
-                      "of their limit:\n  ${velmora_unmeasured}\nMeasure the costs again (scripts/test-costs).")
+                      "of their limit, this run's slowness taken out:\n  ${velmora_unmeasured}\n"
+                      "Measure the costs again (scripts/test-costs).")
 endif()
