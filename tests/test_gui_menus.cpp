@@ -2,7 +2,7 @@
 // created with the button, options that survive a restart, options opened
 // again from the menu showing the cursor choice in effect, the high-score
 // layer, the credits screen and its return, and the exit button, which saves
-// and quits.
+// and quits; a button pressed twice during its fade.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -238,5 +238,26 @@ TEST(Menus, CreditsRunAndReturnToTheMenu) {
     h.Click(512, 384);
     ASSERT_GT(h.RunUntil([] { return g_Screen == SCREEN_MAINMENU && !g_TransitionActive; }, 120), 0);
     EXPECT_EQ(g_Playground.ActorCount(), 0) << "leaving the credits clears the lines";
+    h.Finish();
+}
+
+// The options stay up while the fade to the credits runs: a second press of
+// the button must not start the fade over from full light.
+TEST(Menus, CreditsPressedTwiceFadeOnce) {
+    GameHarness h;
+    ASSERT_TRUE(ReachMainMenu(h));
+    CreatePlayerByTyping(h, "Hugo");
+    ASSERT_GE(g_ControlsManager.ShowLayer("LAYER_ID_OPTIONSMM", 0.0f, 512, 384), 0);
+    ASSERT_TRUE(WaitShown(h, "LAYER_ID_OPTIONSMM"));
+    ASSERT_TRUE(ClickControl(h, "LAYER_ID_OPTIONSMM", "CTRL_BUT_CREDITS"));
+    h.Run(6);
+    ASSERT_TRUE(g_TransitionActive);
+    ASSERT_EQ(g_TransitionPhase, 0);
+    const float progress = g_TransitionProgress;
+    ASSERT_GT(progress, 0.3f);
+    ASSERT_TRUE(ClickControl(h, "LAYER_ID_OPTIONSMM", "CTRL_BUT_CREDITS"));
+    EXPECT_GT(g_TransitionProgress, progress) << "the fade went on darkening";
+    // The screen changes when the first fade would have changed it.
+    EXPECT_GT(h.RunUntil([] { return g_Screen == SCREEN_CREDITS; }, 20), 0);
     h.Finish();
 }

@@ -108,6 +108,46 @@ TEST(Transition, ANewRequestOverwritesTheRunningOne) {
     h.Finish();
 }
 
+// A request made again while its own fade to black runs (a double click on a
+// button that stays up during the fade) leaves the fade where it is; any
+// other request, and the same one once the screen has changed, starts over.
+TEST(Transition, TheSameRequestAgainDoesNotThrowTheFadeBackToLight) {
+    struct Case {
+        const char* name;
+        int32_t screen, p1, p2;
+        int framesBefore;  // frames of the first fade before the second request
+        bool keeps;
+    };
+    const Case cases[] = {
+        {"the same, fading out", SCREEN_LOGO, 0, 0, 5, true},
+        {"another screen", SCREEN_LOADING, 0, 0, 5, false},
+        {"the same screen, other parameters", SCREEN_LOGO, 1, 0, 5, false},
+        {"the same, fading back in", SCREEN_LOGO, 0, 0, 11, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameHarness h;
+        StartOnKnownSplash(h, 0.04);
+        RequestScreen(SCREEN_LOGO, 0, 0, 0);
+        h.Run(c.framesBefore);
+        const int32_t phase = g_TransitionPhase;
+        const float progress = g_TransitionProgress;
+        ASSERT_GT(progress, 0.0f);
+        RequestScreen(c.screen, c.p1, c.p2, 0);
+        EXPECT_TRUE(g_TransitionActive);
+        if (c.keeps) {
+            EXPECT_EQ(g_TransitionPhase, phase);
+            EXPECT_FLOAT_EQ(g_TransitionProgress, progress);
+        } else {
+            EXPECT_EQ(g_TransitionPhase, 0);
+            EXPECT_FLOAT_EQ(g_TransitionProgress, 0.0f);
+            EXPECT_EQ(g_RequestedScreen, c.screen);
+            EXPECT_EQ(g_RequestedP1, c.p1);
+        }
+        h.Finish();
+    }
+}
+
 TEST(Splashes, FadeInPixelsOverTheClearColour) {
     GameHarness h;
     StartOnKnownSplash(h, 0.04);
