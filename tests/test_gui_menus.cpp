@@ -2,13 +2,15 @@
 // created with the button, options that survive a restart, options opened
 // again from the menu showing the cursor choice in effect, the high-score
 // layer, the credits screen and its return, and the exit button, which saves
-// and quits; a button pressed twice during its fade.
+// and quits; a button pressed twice during its fade, and Escape while a level
+// that was left fades out.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "Engine/Back.h"
 #include "Engine/ControlsManager.h"
+#include "Engine/Interlevel.h"
 #include "Engine/Playground.h"
 #include "Engine/SoundManager.h"
 #include "Harness.h"
@@ -259,5 +261,35 @@ TEST(Menus, CreditsPressedTwiceFadeOnce) {
     EXPECT_GT(g_TransitionProgress, progress) << "the fade went on darkening";
     // The screen changes when the first fade would have changed it.
     EXPECT_GT(h.RunUntil([] { return g_Screen == SCREEN_CREDITS; }, 20), 0);
+    h.Finish();
+}
+
+// Leaving a level through the in-game menu: while the level fades out,
+// Escape (or the board's menu button) does not open the menu again over it.
+TEST(Menus, EscapeWhileALeftLevelFadesOutOpensNothing) {
+    GameHarness h;
+    ASSERT_TRUE(ReachMainMenu(h));
+    CreatePlayerByTyping(h, "Iris");
+    ASSERT_TRUE(OpenChapter(h, 0));
+    ClickLevel(h, 0);
+    ASSERT_TRUE(WaitScreen(h, SCREEN_LEVEL));
+    ASSERT_GT(h.RunUntil([] { return g_Playground.m_State == BOARD_STATE_PLAYING; }, 400), 0);
+    DismissPopup(h);
+    AppInjectKey(VK_ESCAPE, true, false);
+    AppInjectKey(VK_ESCAPE, false, false);
+    ASSERT_TRUE(WaitShown(h, "LAYER_ID_INGAME"));
+    ASSERT_TRUE(ClickControl(h, "LAYER_ID_INGAME", "CTRL_BUT_IGM_EXIT"));
+    ASSERT_TRUE(WaitShown(h, "LAYER_ID_IGM_EXITGAME"));
+    ASSERT_TRUE(ClickControl(h, "LAYER_ID_IGM_EXITGAME", "CTRL_BUT_IGM_EXITOK"));
+    h.Run(3);
+    ASSERT_TRUE(g_TransitionActive);
+    ASSERT_EQ(g_TransitionPhase, 0);
+    ASSERT_EQ(g_Playground.m_State, BOARD_STATE_PLAYING) << "the board still runs under the fade";
+    AppInjectKey(VK_ESCAPE, true, false);
+    AppInjectKey(VK_ESCAPE, false, false);
+    h.Run(3);
+    EXPECT_EQ(g_ControlsManager.GetShownCount(), 0);
+    EXPECT_EQ(g_RequestedScreen, SCREEN_INTERLEVEL);
+    ASSERT_TRUE(WaitMap(h, INTERLEVEL_VIEW_LEVELS));
     h.Finish();
 }
