@@ -415,6 +415,36 @@ TEST_F(ControlsTest, BlockingThroughTheFadeAndModalPopupOnlyWhenShown) {
     EXPECT_FALSE(g_ControlsManager.m_InputBlocked);
 }
 
+// A modal popup sends the tooltip away, and no tooltip comes up beside it:
+// not one asked for in the frame that raised the box (after a tooltip whose
+// wait had run out), nor while it is shown; once it is gone, they come again.
+TEST_F(ControlsTest, NoTooltipComesUpBesideAModalPopup) {
+    ASSERT_EQ(Load(Interfaces()), S_OK);
+    g_ControlsManager.ShowTooltip(test::StringAt(0), true);
+    for (int i = 0; i < 10; ++i) Frame(100, 100, 0, 0.1f);
+    ASSERT_FLOAT_EQ(g_ControlsManager.m_TooltipAlpha, 1.0f);
+    ASSERT_LE(g_ControlsManager.m_TooltipDelay, 0.0f);
+
+    IntRect box(100, 300, 300, 0);
+    ASSERT_TRUE(g_ControlsManager.ShowPopup(test::StringAt(1), &box, nullptr, true, 0.0f));
+    g_ControlsManager.ShowTooltip(test::StringAt(2), false);  // the board, later in the same frame
+    for (int i = 0; i < 6; ++i) {
+        Frame(100, 100, 0, 0.1f);
+        g_ControlsManager.ShowTooltip(test::StringAt(2), false);
+    }
+    ASSERT_EQ(g_ControlsManager.m_PopupState, 2);
+    EXPECT_EQ(g_ControlsManager.m_TooltipAlpha, 0.0f);
+    EXPECT_EQ(g_ControlsManager.m_TooltipString, -1);
+
+    Frame(150, 310, 1);  // closes the box
+    for (int i = 0; i < 5; ++i) Frame(150, 310, 0, 0.1f);
+    ASSERT_EQ(g_ControlsManager.m_PopupState, 0);
+    g_ControlsManager.ShowTooltip(test::StringAt(2), false);
+    for (int i = 0; i < 15; ++i) Frame(100, 100, 0, 0.1f);
+    EXPECT_EQ(g_ControlsManager.m_TooltipString, test::StringAt(2));
+    EXPECT_GT(g_ControlsManager.m_TooltipAlpha, 0.0f);
+}
+
 TEST_F(ControlsTest, PopupWithADelayWaitsForTheLayersToGo) {
     ASSERT_EQ(Load(Interfaces()), S_OK);
     g_ControlsManager.ShowLayer("LAYER_A", 1.0f, 0, 0);

@@ -223,6 +223,11 @@ void CControlsManager::ShowTooltip(StringSlot stringIndex, bool quick) {
         return;
     }
     if (stringIndex == m_TooltipString && m_TooltipState != 0) return;
+    // A modal popup box sent the tooltip away and freezes what asks for one
+    // (the board asks for its buttons' tooltips in the frame that raises the
+    // box): one started now would stand beside the box, no longer following
+    // the mouse, until the box is gone.
+    if (m_PopupState != 0 && m_PopupModal) return;
     m_TooltipString = stringIndex;
     m_TooltipState = 1;
     PlaceTooltip();
