@@ -2,8 +2,8 @@
 // created with the button, options that survive a restart, options opened
 // again from the menu showing the cursor choice in effect, the high-score
 // layer, the credits screen and its return, and the exit button, which saves
-// and quits; a button pressed twice during its fade, and Escape while a level
-// that was left fades out.
+// and quits; a button pressed twice during its fade, Enter pressed twice on a
+// new name, and Escape while a level that was left fades out.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -52,6 +52,32 @@ TEST(Menus, NewPlayerIsTypedInAndCreatedWithTheButton) {
     EXPECT_TRUE(fs::exists(h.UserFolder() + "users.dat"));
     EXPECT_TRUE(fs::exists(h.UserFolder() + "Alice.sav"));
     EXPECT_EQ(g_ControlsManager.GetShownCount(), 0) << "every layer closes";
+    h.Finish();
+}
+
+// Enter makes the player and the layer fades out; Enter again (a second tap,
+// a held key's repeats) and letters typed meanwhile reach no closing layer:
+// one player, and no "name already taken" over the menu.
+TEST(Menus, EnterPressedAgainWhileTheNewPlayerLayerFadesOutMakesNoSecondPlayer) {
+    GameHarness h;
+    ASSERT_TRUE(ReachMainMenu(h));
+    ASSERT_TRUE(WaitShown(h, "LAYER_ID_ADDUSER"));
+    AppInjectText("Nora");
+    AppInjectKey(VK_RETURN, true, false);
+    AppInjectKey(VK_RETURN, false, false);
+    h.Step();
+    ASSERT_EQ(g_Users.size(), 1u);
+    AppInjectText("x");
+    AppInjectKey(VK_RETURN, true, false);
+    AppInjectKey(VK_RETURN, true, false, true);
+    AppInjectKey(VK_RETURN, false, false);
+    h.Step();
+    ASSERT_NE(g_ControlsManager.FindLayer(Id("LAYER_ID_ADDUSER")), nullptr) << "still fading out";
+    h.Run(30);
+    EXPECT_EQ(g_Users.size(), 1u);
+    EXPECT_EQ(PlayerName(0), "Nora");
+    EXPECT_EQ(g_ControlsManager.FindShownLayer("LAYER_ID_MSG_NAMEEXISTS"), nullptr);
+    EXPECT_EQ(g_ControlsManager.GetShownCount(), 0);
     h.Finish();
 }
 

@@ -294,7 +294,8 @@ void CControlsManager::HidePopup(bool atOnce) {
 // ---------------------------------------------------------------------------
 void CControlsManager::OnChar(WCHAR c) {
     CLayer* top = m_pTopLayer;
-    if (!top || !top->hasInputBox) return;
+    // A closing layer takes no more input, from the keys as from the mouse.
+    if (!top || !top->hasInputBox || top->IsClosing()) return;
     if (!IsLetterOrDigit(c)) return;
     int32_t glyph = m_pStrings ? m_pStrings->GetCharIdx(c) : -1;
     if (glyph < 0 || glyph == GLYPH_SPACE || glyph == GLYPH_NEWLINE) return;
@@ -306,7 +307,9 @@ void CControlsManager::OnChar(WCHAR c) {
 
 void CControlsManager::OnKey(int32_t key) {
     CLayer* top = m_pTopLayer;
-    if (!top || !top->hasInputBox) return;
+    // Enter pressed again while the new-player layer fades out would make the
+    // player a second time, and find the name taken.
+    if (!top || !top->hasInputBox || top->IsClosing()) return;
     for (size_t i = 0; i < top->controls.size(); ++i) {
         CCtrlBase* ctrl = top->controls[i];
         if (ctrl->kind != CTRL_KIND_INPUTBOX) continue;
