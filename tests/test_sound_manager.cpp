@@ -2,11 +2,13 @@
 // sound list and the pack, decoding, buffer parameters, round-robin plays,
 // fades, restarting music that is fading out, and running with no device.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -174,6 +176,51 @@ TEST_F(SoundManagerTest, BufferCountsBelowOneBecomeOne) {
     }
 }
 
+TEST_F(SoundManagerTest, HugeBufferCountsAreHeldToSixtyFour) {
+    OneSound("buffers=\"2000000000\"");
+    EXPECT_EQ(m_Sound.m_Sounds[0]->bufferCount, 64);
+    EXPECT_NE(Log().find("2000000000 buffers for a.ogg: using 64"), std::string::npos) << Log();
+}
+
+// The sounds are decoded from the pack in memory: whatever stands where a
+// temporary copy would go in the user folder, and a user folder that cannot
+// be written at all, every sound of the list loads in its place.
+TEST_F(SoundManagerTest, SoundsLoadWhateverTheUserFolderHolds) {
+    WriteFile("Data/Sounds/sounds.sfp", Pack({{"a.ogg", ToneOgg(1000)}, {"b.ogg", ToneOgg(2000, 2)}}));
+    const std::string list = "<Sounds Version=\"1.0\"><S path=\"a.ogg\" ID=\"A\" group=\"music\"/>"
+                             "<S path=\"b.ogg\" ID=\"B\" group=\"sounds\"/></Sounds>";
+    const fs::path tmp = m_Dir / "data.tmp";
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+    } cases[] = {
+        {"a folder", [&] { fs::create_directory(tmp); }},
+        {"a named pipe", [&] { ASSERT_EQ(mkfifo(tmp.c_str(), 0600), 0); }},
+        {"a link", [&] { fs::create_symlink(m_Dir / "elsewhere", tmp); }},
+        {"a folder that is not there",
+         [&] {
+             std::u16string gone = GamePath((m_Dir / "gone" / "data.tmp").string());
+             StringCchCopyW(g_TempFilePath, MAX_PATH, gone.c_str());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_Sound.ReleaseAll();
+        fs::remove(m_Dir / "error.log");
+        c.plant();
+        ASSERT_EQ(m_Sound.Init(nullptr, 2, 44100, 16), S_OK);
+        ASSERT_EQ(LoadList(list), S_OK);
+        ASSERT_EQ(m_Sound.GetSoundCount(), 2);
+        EXPECT_EQ(Buffer(0, 0)->Frames(), 1000u);
+        EXPECT_EQ(Buffer(1, 0)->Frames(), 2000u);
+        EXPECT_EQ(Buffer(1, 0)->Format().channels, 2);
+        EXPECT_EQ(Log().find("Could not load sound"), std::string::npos) << Log();
+        std::error_code ec;
+        fs::remove_all(tmp, ec);
+        StringCchPrintfW(g_TempFilePath, MAX_PATH, u"%sdata.tmp", g_UserFolder);
+    }
+}
+
 TEST_F(SoundManagerTest, ListProblemsAreWarnings) {
     WriteFile("Data/Sounds/sounds.sfp", Pack({{"bad.ogg", {'n', 'o', 't', ' ', 'o', 'g', 'g'}}, {"a.ogg", ToneOgg(500)}}));
     ASSERT_EQ(m_Sound.Init(nullptr, 2, 44100, 16), S_OK);
@@ -194,19 +241,32 @@ TEST_F(SoundManagerTest, ListProblemsAreWarnings) {
     EXPECT_NE(Log().find("Unable to load XML:"), std::string::npos);
 }
 
+// Each stream is decoded from a file and from memory (as the pack's entries
+// are): both ways give the same result and the same samples.
 TEST_F(SoundManagerTest, DecodingChecksTheStream) {
     std::vector<int16_t> samples;
     SoundFormat format;
-    auto ogg = ToneOgg(12345, 2);
-    WriteFile("t.ogg", ogg);
     std::u16string path = GamePath((m_Dir / "t.ogg").string());
-    EXPECT_EQ(LoadOggFile(path.c_str(), samples, &format), OGG_OK);
+    auto decode = [&](const std::vector<uint8_t>& bytes) {
+        WriteFile("t.ogg", bytes);
+        const int32_t fromFile = LoadOggFile(path.c_str(), samples, &format);
+        std::vector<int16_t> inMemory;
+        SoundFormat memoryFormat;
+        EXPECT_EQ(DecodeOggBytes(bytes.data(), bytes.size(), inMemory, &memoryFormat), fromFile);
+        EXPECT_EQ(inMemory, samples);
+        if (fromFile == OGG_OK) {
+            EXPECT_EQ(memoryFormat.channels, format.channels);
+            EXPECT_EQ(memoryFormat.samplesPerSec, format.samplesPerSec);
+        }
+        return fromFile;
+    };
+    auto ogg = ToneOgg(12345, 2);
+    EXPECT_EQ(decode(ogg), OGG_OK);
     EXPECT_EQ(samples.size(), 12345u * 2);
     EXPECT_EQ(format.channels, 2);
     // Cut in half: the declared length no longer holds; whatever decodes is kept
     // or the decoder's error comes back, never a crash.
-    WriteFile("t.ogg", std::vector<uint8_t>(ogg.begin(), ogg.begin() + ogg.size() / 2));
-    int32_t r = LoadOggFile(path.c_str(), samples, &format);
+    int32_t r = decode(std::vector<uint8_t>(ogg.begin(), ogg.begin() + ogg.size() / 2));
     EXPECT_TRUE(r == OGG_OK || r == OGG_NOT_VORBIS || r < 0) << r;
     EXPECT_LE(samples.size(), 12345u * 2);
     // Two streams chained: the first declares only its own length, and the
@@ -216,17 +276,15 @@ TEST_F(SoundManagerTest, DecodingChecksTheStream) {
     auto c = gen::EncodeOggVorbis(std::vector<int16_t>(4000, 1000), 2, 44100, 0.3f, 13);
     std::vector<uint8_t> chained = a;
     chained.insert(chained.end(), b.begin(), b.end());
-    WriteFile("t.ogg", chained);
-    EXPECT_EQ(LoadOggFile(path.c_str(), samples, &format), OGG_OK);
+    EXPECT_EQ(decode(chained), OGG_OK);
     EXPECT_EQ(samples.size(), 8000u);
     chained.insert(chained.end(), c.begin(), c.end());
-    WriteFile("t.ogg", chained);
-    EXPECT_EQ(LoadOggFile(path.c_str(), samples, &format), OGG_OK);
+    EXPECT_EQ(decode(chained), OGG_OK);
     EXPECT_EQ(samples.size(), 8000u);
-    WriteFile("t.ogg", {'O', 'g', 'g', 'S', 0, 0});
-    EXPECT_EQ(LoadOggFile(path.c_str(), samples, &format), OGG_NOT_VORBIS);
+    EXPECT_EQ(decode({'O', 'g', 'g', 'S', 0, 0}), OGG_NOT_VORBIS);
     std::u16string none = GamePath((m_Dir / "none.ogg").string());
     EXPECT_EQ(LoadOggFile(none.c_str(), samples, &format), OGG_CANNOT_OPEN);
+    EXPECT_EQ(DecodeOggBytes(nullptr, 0, samples, &format), OGG_CANNOT_OPEN);
 }
 
 TEST_F(SoundManagerTest, ParametersReachTheBuffers) {

@@ -120,18 +120,26 @@ int64_t CFileLibrary::SeekEntry(const WCHAR* packPath, uint32_t index) {
     return kept;
 }
 
-HRESULT CFileLibrary::ExtractEntry(const WCHAR* packPath, uint32_t index) {
+HRESULT CFileLibrary::ReadEntry(const WCHAR* packPath, uint32_t index, std::vector<uint8_t>& out) {
+    out.clear();
     int64_t size = SeekEntry(packPath, index);
     if (size <= 0) {
         Close();
         return E_FAIL;
     }
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (fread(bytes.data(), 1, bytes.size(), m_File) != bytes.size()) {
-        Close();
+    out.resize(static_cast<size_t>(size));
+    const bool read = fread(out.data(), 1, out.size(), m_File) == out.size();
+    Close();
+    if (!read) {
+        out.clear();
         return E_FAIL;
     }
-    Close();
+    return S_OK;
+}
+
+HRESULT CFileLibrary::ExtractEntry(const WCHAR* packPath, uint32_t index) {
+    std::vector<uint8_t> bytes;
+    if (FAILED(ReadEntry(packPath, index, bytes))) return E_FAIL;
     FILE* out = OpenPrivateFileW(g_TempFilePath);
     if (!out) return E_FAIL;
     bool ok = fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();

@@ -1,11 +1,12 @@
 // The pack file reader: finds a named entry in a pack ("Sounds\sounds.sfp"
-// under the data folder) and copies one entry out into the temporary file
-// g_TempFilePath. Pack layout, little-endian, no padding: u8 version (1),
+// under the data folder) and reads one entry into memory, or copies it out
+// into the temporary file g_TempFilePath. Pack layout, little-endian, no padding: u8 version (1),
 // u32 count, count records {u8 length, name bytes, u32 size}, then the data
 // back to back in directory order. Every call walks the directory again.
 #pragma once
 
 #include <cstdio>
+#include <vector>
 
 #include "Platform/Types.h"
 
@@ -20,6 +21,9 @@ public:
     int32_t FindEntry(const WCHAR* packPath, const char* name);
     // Size of entry index, or -1; leaves the pack open at its first data byte.
     int64_t SeekEntry(const WCHAR* packPath, uint32_t index);
+    // Reads entry index whole: S_OK, or E_FAIL (out is then empty). An entry
+    // of no bytes fails as well.
+    HRESULT ReadEntry(const WCHAR* packPath, uint32_t index, std::vector<uint8_t>& out);
     // Writes entry index to the temporary file: 0, or E_FAIL.
     HRESULT ExtractEntry(const WCHAR* packPath, uint32_t index);
     void Close();

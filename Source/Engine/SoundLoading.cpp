@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "Engine/Common.h"
@@ -23,6 +24,8 @@ const WCHAR kPackPath[] = u"Sounds\\sounds.sfp";
 // believed, and a stream that decodes beyond it is refused.
 constexpr size_t kMaxSampleBytes = size_t(256) << 20;
 constexpr int kReadRequest = 512;
+// The voices one sound may have at once; the list's own use a handful.
+constexpr int32_t kMaxVoices = 64;
 
 size_t ReadSource(void* ptr, size_t size, size_t count, void* source) {
     return fread(ptr, size, count, static_cast<FILE*>(source));
@@ -40,6 +43,37 @@ std::u16string AttrText(const pugi::xml_node& node, const char* name) {
     return text;
 }
 
+// An Ogg stream held in memory (a pack entry), read through the decoder's
+// callbacks as a file would be.
+struct MemorySource {
+    const uint8_t* data;
+    size_t size;
+    size_t pos;
+};
+
+size_t ReadMemory(void* ptr, size_t size, size_t count, void* source) {
+    auto* m = static_cast<MemorySource*>(source);
+    if (size == 0) return 0;
+    const size_t items = std::min(count, (m->size - m->pos) / size);
+    std::memcpy(ptr, m->data + m->pos, items * size);
+    m->pos += items * size;
+    return items;
+}
+int SeekMemory(void* source, ogg_int64_t offset, int whence) {
+    auto* m = static_cast<MemorySource*>(source);
+    ogg_int64_t base = 0;
+    if (whence == SEEK_CUR) base = static_cast<ogg_int64_t>(m->pos);
+    else if (whence == SEEK_END) base = static_cast<ogg_int64_t>(m->size);
+    else if (whence != SEEK_SET) return -1;
+    if (offset < -base || offset > static_cast<ogg_int64_t>(m->size) - base) return -1;
+    m->pos = static_cast<size_t>(base + offset);
+    return 0;
+}
+int CloseMemory(void*) { return 0; }
+long TellMemory(void* source) { return static_cast<long>(static_cast<MemorySource*>(source)->pos); }
+
+int32_t DecodeOpened(OggVorbis_File& vf, std::vector<int16_t>& samples, SoundFormat* format);
+
 }  // namespace
 
 int32_t LoadOggFile(const WCHAR* path, std::vector<int16_t>& samples, SoundFormat* format) {
@@ -53,6 +87,23 @@ int32_t LoadOggFile(const WCHAR* path, std::vector<int16_t>& samples, SoundForma
         return OGG_NOT_VORBIS;
     }
     // From here the decoder owns the file; ov_clear closes it.
+    return DecodeOpened(vf, samples, format);
+}
+
+int32_t DecodeOggBytes(const uint8_t* data, size_t size, std::vector<int16_t>& samples, SoundFormat* format) {
+    samples.clear();
+    if (!data || size == 0) return OGG_CANNOT_OPEN;
+    MemorySource source{data, size, 0};
+    OggVorbis_File vf;
+    ov_callbacks callbacks{ReadMemory, SeekMemory, CloseMemory, TellMemory};
+    if (ov_open_callbacks(&source, &vf, nullptr, 0, callbacks) != 0) return OGG_NOT_VORBIS;
+    return DecodeOpened(vf, samples, format);
+}
+
+namespace {
+
+// The decoding of an opened stream, which it clears in every case.
+int32_t DecodeOpened(OggVorbis_File& vf, std::vector<int16_t>& samples, SoundFormat* format) {
     vorbis_info* info = ov_info(&vf, -1);
     if (!ov_seekable(&vf) || !info || (info->channels != 1 && info->channels != 2) || info->rate <= 0) {
         ov_clear(&vf);
@@ -121,15 +172,24 @@ int32_t LoadOggFile(const WCHAR* path, std::vector<int16_t>& samples, SoundForma
     return OGG_OK;
 }
 
+}  // namespace
+
 HRESULT CSoundManager::AddSound(const WCHAR* path, uint32_t id, uint32_t group, int32_t bufferCount, float maxVolume,
                                 float pan, float frequency, int32_t* outIndex) {
     if (outIndex) *outIndex = -1;
     if (!m_Initialized || !m_pDevice) return E_FAIL;
-    if (bufferCount < 1) bufferCount = 1;
-
     SoundFormat format;
     std::vector<int16_t> samples;
     if (LoadOggFile(path, samples, &format) != OGG_OK) return E_FAIL;
+    return AddSound(format, samples, id, group, bufferCount, maxVolume, pan, frequency, outIndex);
+}
+
+HRESULT CSoundManager::AddSound(const SoundFormat& format, const std::vector<int16_t>& samples, uint32_t id,
+                                uint32_t group, int32_t bufferCount, float maxVolume, float pan, float frequency,
+                                int32_t* outIndex) {
+    if (outIndex) *outIndex = -1;
+    if (!m_Initialized || !m_pDevice || format.channels < 1) return E_FAIL;
+    if (bufferCount < 1) bufferCount = 1;
 
     CAudioMixer& mixer = m_pDevice->Mixer();
     AudioFormat bufferFormat;
@@ -202,6 +262,11 @@ HRESULT CSoundManager::LoadSoundsXML(const WCHAR* path) {
             group = HashStringW(wgroup.c_str());
         int32_t buffers = node.attribute("buffers").as_int(4);
         if (buffers < 1) buffers = 1;
+        if (buffers > kMaxVoices) {
+            ReportError(REPORT_WARNING, kSource, __LINE__, u"Sounds XML - %d buffers for %s: using %d.\n", buffers,
+                        wpath.c_str(), kMaxVoices);
+            buffers = kMaxVoices;
+        }
         float maxVolume = node.attribute("maxVolume").as_float(1.0f);
         ClampFloat(maxVolume, 0.0f, 1.0f);
         float pan = node.attribute("pan").as_float(0.0f);
@@ -214,8 +279,15 @@ HRESULT CSoundManager::LoadSoundsXML(const WCHAR* path) {
             ReportError(REPORT_WARNING, kSource, __LINE__, u"Could not find file in library: %s\n", wpath.c_str());
             continue;
         }
-        if (FAILED(g_FileLibrary.ExtractEntry(kPackPath, static_cast<uint32_t>(entry))) ||
-            FAILED(AddSound(g_TempFilePath, id, group, buffers, maxVolume, pan, frequency)))
+        // Decoded straight from the pack: the sounds load whatever the state
+        // of the user folder (full, read-only, or something planted where the
+        // temporary file would go).
+        std::vector<uint8_t> bytes;
+        std::vector<int16_t> samples;
+        SoundFormat format;
+        if (FAILED(g_FileLibrary.ReadEntry(kPackPath, static_cast<uint32_t>(entry), bytes)) ||
+            DecodeOggBytes(bytes.data(), bytes.size(), samples, &format) != OGG_OK ||
+            FAILED(AddSound(format, samples, id, group, buffers, maxVolume, pan, frequency)))
             ReportError(REPORT_WARNING, kSource, __LINE__, u"Could not load sound: %s\n", wpath.c_str());
     }
     return S_OK;

@@ -55,6 +55,8 @@ constexpr int32_t OGG_NO_MEMORY = 2;
 // OGG_OK, OGG_CANNOT_OPEN, OGG_NOT_VORBIS (also: not seekable, or a channel
 // count other than 1 or 2), OGG_NO_MEMORY, or the decoder's negative error.
 int32_t LoadOggFile(const WCHAR* path, std::vector<int16_t>& samples, SoundFormat* format);
+// The same for a stream held in memory (OGG_CANNOT_OPEN when there are no bytes).
+int32_t DecodeOggBytes(const uint8_t* data, size_t size, std::vector<int16_t>& samples, SoundFormat* format);
 
 // Volume 0..1 to an attenuation in hundredths of a decibel: 3500 x log10(v),
 // truncated toward zero, -10000 at or below 0 (and never below), 0 at or above 1.
@@ -73,6 +75,9 @@ public:
     HRESULT LoadSoundsXML(const WCHAR* path);
     HRESULT AddSound(const WCHAR* path, uint32_t id, uint32_t group, int32_t bufferCount, float maxVolume, float pan,
                      float frequency, int32_t* outIndex = nullptr);
+    // The same for samples already decoded (interleaved, in format's layout).
+    HRESULT AddSound(const SoundFormat& format, const std::vector<int16_t>& samples, uint32_t id, uint32_t group,
+                     int32_t bufferCount, float maxVolume, float pan, float frequency, int32_t* outIndex = nullptr);
 
     // flags: AUDIO_PLAY_LOOPING (1) loops.
     void Play(Sound index, DWORD flags);

@@ -1,6 +1,7 @@
 // Fuzzes the Ogg Vorbis decoder the sound manager loads with: any bytes give
-// a clean failure or whole 16-bit frames within the size bound, and a sound
-// that decodes can be given buffers and mixed.
+// a clean failure or whole 16-bit frames within the size bound, the same from
+// a file as from memory, and a sound that decodes can be given buffers and
+// mixed.
 #include <unistd.h>
 
 #include <cstdio>
@@ -29,7 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<int16_t> samples;
     SoundFormat format;
     int32_t r = LoadOggFile(path.c_str(), samples, &format);
+    // The sound list decodes its pack entries from memory: the same bytes
+    // give the same result there.
+    std::vector<int16_t> inMemory;
+    SoundFormat memoryFormat;
+    const int32_t m = DecodeOggBytes(data, size, inMemory, &memoryFormat);
+    if (size > 0 && (m != r || inMemory != samples)) abort();
     if (r != OGG_OK) return 0;
+    if (memoryFormat.channels != format.channels || memoryFormat.samplesPerSec != format.samplesPerSec) abort();
     if (format.channels != 1 && format.channels != 2) abort();
     if (samples.size() % format.channels != 0) abort();
     if (samples.empty()) return 0;
