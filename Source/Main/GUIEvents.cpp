@@ -164,7 +164,7 @@ void OnClick(uint32_t layer, uint32_t control) {
     } else if (levelEnd && Is(control, "CTRL_BUT_CONTINUELEVEL")) {
         // The fade to the map runs already: this level's end was handled, and
         // a second request would lose the one-time ending.
-        if (g_TransitionActive && g_TransitionPhase == 0 && g_RequestedScreen == SCREEN_INTERLEVEL) return;
+        if (FadingToBlack() && g_RequestedScreen == SCREEN_INTERLEVEL) return;
         StoreLevelResult();
     } else if (levelEnd && Is(control, "CTRL_BUT_RESTARTLEVEL")) {
         ShowCentred("LAYER_ID_IGM_RESTART");

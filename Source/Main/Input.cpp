@@ -110,7 +110,7 @@ void ShowInGameMenu() {
                          (g_Screen == SCREEN_MINIGAME && g_Box.gameState == 0);
     // While the fade to black runs the screen is being left (the level was
     // exited): the menu would open over it and could send it elsewhere.
-    if (!allowed || (g_TransitionActive && g_TransitionPhase == 0)) return;
+    if (!allowed || FadingToBlack()) return;
     if (!g_ControlsManager.m_InputBlocked) {
         g_Playground.ClearSelection(1);
         g_ControlsManager.ShowLayer("LAYER_ID_INGAME", 0.0f, 512, 384);

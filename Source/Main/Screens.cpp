@@ -151,13 +151,13 @@ void SetScreen(int32_t screen, int32_t p1, int32_t p2) {
     EnterScreen(screen, oldScreen, p1, p2);
 }
 
+bool FadingToBlack() { return g_TransitionActive && g_TransitionPhase == 0; }
+
 void RequestScreen(int32_t screen, int32_t p1, int32_t p2, int32_t) {
     // The same request again while its fade to black runs (a double click on
     // a button that stays up during the fade) leaves that fade as it is:
     // starting it over would throw the darkening screen back to full light.
-    if (g_TransitionActive && g_TransitionPhase == 0 && g_RequestedScreen == screen && g_RequestedP1 == p1 &&
-        g_RequestedP2 == p2)
-        return;
+    if (FadingToBlack() && g_RequestedScreen == screen && g_RequestedP1 == p1 && g_RequestedP2 == p2) return;
     g_RequestedScreen = screen;
     g_RequestedP1 = p1;
     g_RequestedP2 = p2;

@@ -15,6 +15,10 @@ extern int32_t g_TransitionPhase;     // 0 fading to black, 1 fading back
 extern float g_TransitionProgress;    // 0 to 1 within the phase
 extern int32_t g_RequestedScreen, g_RequestedP1, g_RequestedP2;
 
+// A requested screen's fade to black is running: the screen shown is being
+// left, and the request may still be the one that ends it.
+bool FadingToBlack();
+
 extern int32_t g_LoadingStage;  // 0 to 3
 extern float g_LoadingTimer;    // 0 to 6
 extern float g_CreditsTimer;    // 0 to 17
