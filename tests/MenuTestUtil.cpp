@@ -88,13 +88,15 @@ bool OpenChapter(GameHarness& h, int chapter, int settleFrames) {
     return WaitMap(h, INTERLEVEL_VIEW_LEVELS);
 }
 
-bool LeaveLevelThroughMenu(GameHarness& h) {
+bool ConfirmLeaveLevel(GameHarness& h) {
     AppInjectKey(VK_ESCAPE, true, false);
     AppInjectKey(VK_ESCAPE, false, false);
     return WaitShown(h, "LAYER_ID_INGAME") && ClickControl(h, "LAYER_ID_INGAME", "CTRL_BUT_IGM_EXIT") &&
            WaitShown(h, "LAYER_ID_IGM_EXITGAME") && ClickControl(h, "LAYER_ID_IGM_EXITGAME", "CTRL_BUT_IGM_EXITOK") &&
-           WaitMap(h, INTERLEVEL_VIEW_LEVELS);
+           g_TransitionActive && g_TransitionPhase == 0 && g_RequestedScreen == SCREEN_INTERLEVEL;
 }
+
+bool LeaveLevelThroughMenu(GameHarness& h) { return ConfirmLeaveLevel(h) && WaitMap(h, INTERLEVEL_VIEW_LEVELS); }
 
 UserProgress SavedProgress(GameHarness& h, const char* name) {
     UserProgress p{};

@@ -30,7 +30,9 @@ void ClickLevel(GameHarness& h, int level);
 // settleFrames on the chapter cards first; false unless the levels show.
 bool OpenChapter(GameHarness& h, int chapter, int settleFrames = 0);
 // Leaves the level being played as a player does: Escape, the in-game menu's
-// exit and its confirmation; false unless it ends on the map's level view.
+// exit and its confirmation; false unless the fade to the map has begun.
+bool ConfirmLeaveLevel(GameHarness& h);
+// The same, then on to the map; false unless it ends on the map's level view.
 bool LeaveLevelThroughMenu(GameHarness& h);
 // A player's progress as saved in the user folder.
 UserProgress SavedProgress(GameHarness& h, const char* name);

@@ -3,7 +3,7 @@
 // again from the menu showing the cursor choice in effect, the high-score
 // layer, the credits screen and its return, and the exit button, which saves
 // and quits; a button pressed twice during its fade, Enter pressed twice on a
-// new name, and Escape while a level that was left fades out.
+// new name, and Escape or a move while a level that was left fades out.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -290,9 +290,21 @@ TEST(Menus, CreditsPressedTwiceFadeOnce) {
     h.Finish();
 }
 
-// Leaving a level through the in-game menu: while the level fades out,
-// Escape (or the board's menu button) does not open the menu again over it.
-TEST(Menus, EscapeWhileALeftLevelFadesOutOpensNothing) {
+namespace {
+// Where a piece shows on the screen.
+void PieceOnScreen(const BoardPiece* p, int32_t& x, int32_t& y) {
+    D3DXVECTOR2 at(p->px + static_cast<float>(g_Playground.m_OriginX), p->py + static_cast<float>(g_Playground.m_OriginY));
+    D3DXVec2TransformCoord(&at, &at, &g_Playground.m_BoardMatrix);
+    x = static_cast<int32_t>(at.x);
+    y = static_cast<int32_t>(at.y);
+}
+}  // namespace
+
+// Leaving a level through the in-game menu: while the level fades out, it
+// stands as it stood under the menu. Escape (or the board's menu button)
+// does not open the menu again over it, and a move clicked piece by piece
+// selects nothing and swaps nothing (it would be played out under the fade).
+TEST(Menus, ALeftLevelFadesOutTakingNoMenuAndNoMove) {
     GameHarness h;
     ASSERT_TRUE(ReachMainMenu(h));
     CreatePlayerByTyping(h, "Iris");
@@ -300,22 +312,45 @@ TEST(Menus, EscapeWhileALeftLevelFadesOutOpensNothing) {
     ClickLevel(h, 0);
     ASSERT_TRUE(WaitScreen(h, SCREEN_LEVEL));
     ASSERT_GT(h.RunUntil([] { return g_Playground.m_State == BOARD_STATE_PLAYING; }, 400), 0);
-    DismissPopup(h);
+    // Until play has opened and the board takes a move: the first-time box
+    // dismissed, and a selection its click made cancelled.
+    auto ready = [] {
+        const CPlayground& b = g_Playground;
+        return b.m_BusyCount == 0 && b.m_CanPlay && b.m_Zoom > 0.999f && !g_ControlsManager.m_InputBlocked &&
+               g_ControlsManager.m_PopupState == 0 && b.m_SelectionCount == 0;
+    };
+    for (int frame = 0; frame < 600 && !ready(); ++frame) {
+        if (g_ControlsManager.m_PopupState == 2) ASSERT_TRUE(DismissPopup(h));
+        else if (g_Playground.m_SelectionCount > 0 && g_Playground.m_BusyCount == 0) g_Playground.ClearSelection(true);
+        else h.Step();
+    }
+    ASSERT_TRUE(ready()) << "busy " << g_Playground.m_BusyCount << " can play " << int(g_Playground.m_CanPlay)
+                         << " zoom " << g_Playground.m_Zoom << " popup " << g_ControlsManager.m_PopupState
+                         << " selection " << g_Playground.m_SelectionCount << " state " << g_Playground.m_State;
+    ASSERT_EQ(g_Playground.FindHint(0), 1);
+    int32_t ax, ay, bx, by;
+    PieceOnScreen(g_Playground.m_HintPath[0], ax, ay);
+    PieceOnScreen(g_Playground.m_HintPath[1], bx, by);
+
+    ASSERT_TRUE(ConfirmLeaveLevel(h));
+    h.Run(3);  // the menu's layers are gone: nothing blocks the board's input
+    ASSERT_FALSE(g_ControlsManager.m_InputBlocked);
+    ASSERT_EQ(g_Playground.m_State, BOARD_STATE_PLAYING);
+    const float limit = g_Playground.m_Limit, score = g_Playground.m_Score, time = g_Playground.m_Time;
     AppInjectKey(VK_ESCAPE, true, false);
     AppInjectKey(VK_ESCAPE, false, false);
-    ASSERT_TRUE(WaitShown(h, "LAYER_ID_INGAME"));
-    ASSERT_TRUE(ClickControl(h, "LAYER_ID_INGAME", "CTRL_BUT_IGM_EXIT"));
-    ASSERT_TRUE(WaitShown(h, "LAYER_ID_IGM_EXITGAME"));
-    ASSERT_TRUE(ClickControl(h, "LAYER_ID_IGM_EXITGAME", "CTRL_BUT_IGM_EXITOK"));
-    h.Run(3);
-    ASSERT_TRUE(g_TransitionActive);
-    ASSERT_EQ(g_TransitionPhase, 0);
-    ASSERT_EQ(g_Playground.m_State, BOARD_STATE_PLAYING) << "the board still runs under the fade";
-    AppInjectKey(VK_ESCAPE, true, false);
-    AppInjectKey(VK_ESCAPE, false, false);
-    h.Run(3);
-    EXPECT_EQ(g_ControlsManager.GetShownCount(), 0);
+    h.Click(ax, ay);
+    EXPECT_EQ(g_Playground.m_SelectionCount, 0) << "the first piece is not selected";
+    h.Click(bx, by);
+    EXPECT_EQ(g_Playground.FindActor(ACTOR_SWAP), nullptr) << "no swap starts";
+    // Up to the last frame before the screen changes.
+    ASSERT_GT(h.RunUntil([] { return g_TransitionProgress >= 0.85f || g_TransitionPhase != 0; }, 60), 0);
+    ASSERT_EQ(g_Screen, SCREEN_LEVEL);
+    EXPECT_EQ(g_ControlsManager.GetShownCount(), 0) << "no menu over the level";
     EXPECT_EQ(g_RequestedScreen, SCREEN_INTERLEVEL);
+    EXPECT_EQ(g_Playground.m_Limit, limit) << "no move counted";
+    EXPECT_EQ(g_Playground.m_Score, score);
+    EXPECT_EQ(g_Playground.m_Time, time) << "the level stands still";
     ASSERT_TRUE(WaitMap(h, INTERLEVEL_VIEW_LEVELS));
     h.Finish();
 }

@@ -2,8 +2,10 @@
 // won opens the sixth from the chapter map, sees its opening view and the
 // launcher, aims and launches with the mouse (press, moves and release in
 // frames of their own), and plays to the results, whose stars the map then
-// shows; opened again, the level is left through the in-game menu. The frames are checked for what must show where the world puts it
-// (from the device's record of its draws) and saved as pictures.
+// shows; opened again, the level is left through the in-game menu, and a
+// shot tried while it fades out launches nothing. The frames are checked for
+// what must show where the world puts it (from the device's record of its
+// draws) and saved as pictures.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -209,9 +211,11 @@ TEST(MinigameScreen, FromTheMapAMiniGameIsPlayedWithTheMouseToItsStarsOnTheMap) 
     h.Finish();
 }
 
-TEST(MinigameScreen, LeftThroughTheMenuItsFirstTimePopupDoesNotComeBackOnTheMap) {
-    // Leaving reloads the saved progress, in which the popup is not yet
-    // marked as seen; the level still runs during the fade to the map.
+// Left through the in-game menu, the level stands under the fade as it stood
+// under the menu: a shot pulled and let go on the way out launches nothing.
+// Leaving reloads the saved progress, in which the popup is not yet marked
+// as seen: nothing may raise it again on the way to the map.
+TEST(MinigameScreen, LeftThroughTheMenuItTakesNoShotAndItsFirstTimePopupDoesNotComeBack) {
     GameHarness h;
     ASSERT_TRUE(ReachMainMenu(h));
     CreatePlayerByTyping(h, "Finch");
@@ -222,8 +226,32 @@ TEST(MinigameScreen, LeftThroughTheMenuItsFirstTimePopupDoesNotComeBackOnTheMap)
     ClickLevel(h, kLevel);
     ASSERT_TRUE(WaitScreen(h, SCREEN_MINIGAME));
     ASSERT_TRUE(DismissPopup(h));
-    ASSERT_GT(h.RunUntil([] { return !g_Box.settling; }, 120), 0);
-    EXPECT_TRUE(LeaveLevelThroughMenu(h));
+    ASSERT_GT(h.RunUntil([] { return !g_Box.settling && g_Box.panDelay < 0.0f && g_Box.cameraX == g_Box.cameraMinX; },
+                         60 * 5),
+              0);
+    int32_t x, y;
+    ToScreen(g_Box.launcherX, g_Box.launcherY, &x, &y);
+    ASSERT_TRUE(g_Box.IsOnProjectile(x, y));
+
+    ASSERT_TRUE(ConfirmLeaveLevel(h));
+    h.Run(3);  // the menu's layers are gone: nothing blocks the level's input
+    ASSERT_FALSE(g_ControlsManager.m_InputBlocked);
+    AppInjectMouseMove(x, y);
+    AppInjectMouseButton(0, true, x, y);
+    h.Run(2);
+    for (int i = 1; i <= 4; ++i) {
+        AppInjectMouseMove(x - 20 * i, y + 10 * i);
+        h.Step();
+    }
+    EXPECT_FALSE(g_Box.grabbed) << "the press does not take the projectile";
+    EXPECT_TRUE(g_Box.previewDots.empty()) << "no aiming";
+    AppInjectMouseButton(0, false, x - 80, y + 40);
+    h.Run(2);
+    ASSERT_EQ(g_Screen, SCREEN_MINIGAME) << "still fading out";
+    EXPECT_EQ(g_Box.nextProjectile, 0) << "nothing launched";
+    EXPECT_EQ(g_Box.flyingBody, nullptr);
+
+    ASSERT_TRUE(WaitMap(h, INTERLEVEL_VIEW_LEVELS));
     h.Run(60);
     EXPECT_EQ(g_ControlsManager.m_PopupState, 0) << "no mini-game popup over the map";
     EXPECT_FALSE(g_ControlsManager.m_InputBlocked) << "the map takes clicks";

@@ -195,13 +195,13 @@ void OnFrameMove(IDirect3DDevice9* device, double time, float elapsed) {
         UpdateCredits(dt, time);
         break;
     case SCREEN_LEVEL:
-        g_Playground.Update(dt, static_cast<float>(time));
+        if (!g_LeavingLevel) g_Playground.Update(dt, static_cast<float>(time));
         break;
     case SCREEN_INTERLEVEL:
         g_Interlevel.Update(dt, static_cast<float>(time), g_ControlsManager.m_InputBlocked);
         break;
     case SCREEN_MINIGAME:
-        g_Box.Update(dt);
+        if (!g_LeavingLevel) g_Box.Update(dt);
         break;
     default:
         break;

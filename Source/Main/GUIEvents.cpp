@@ -108,8 +108,12 @@ void ChoosePlayer(uint32_t layer) {
     g_ControlsManager.CloseLayer(layer, false);
 }
 
-// Leaving or restarting a level drops what it changed in memory.
+// Leaving or restarting a level drops what it changed in memory. A level
+// left stops where it is: a move or a shot made under the fade would be
+// played out there, with its sounds, its score and the first-time boxes it
+// raises (whose seen marks the map's save would keep).
 void LeaveLevel() {
+    g_LeavingLevel = true;
     ReloadProgress();
     g_ControlsManager.CloseAllLayers(true);
     g_pSoundManager->StopGroup("music", true, true);

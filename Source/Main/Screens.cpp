@@ -19,6 +19,7 @@ bool g_TransitionActive = false;
 int32_t g_TransitionPhase = 0;
 float g_TransitionProgress = 0.0f;
 int32_t g_RequestedScreen = 0, g_RequestedP1 = 0, g_RequestedP2 = 0;
+bool g_LeavingLevel = false;
 
 namespace {
 constexpr const char* kSource = "Source\\Main";
@@ -32,9 +33,6 @@ void StartMenuMusic() {
 
 void LeaveScreen(int32_t screen) {
     // The popup boxes are the levels' own hints: none outlives its level.
-    // (Leaving through the in-game menu reloads the saved progress, and the
-    // level, still running during the fade, would raise a first-time hint
-    // again over the next screen.)
     if (screen == SCREEN_LEVEL || screen == SCREEN_MINIGAME) g_ControlsManager.HidePopup(true);
     switch (screen) {
     case SCREEN_LOGO:
@@ -144,6 +142,7 @@ void EnterScreen(int32_t screen, int32_t oldScreen, int32_t p1, int32_t p2) {
 
 void SetScreen(int32_t screen, int32_t p1, int32_t p2) {
     g_ParticlesManager.Clear();
+    g_LeavingLevel = false;
     if (screen != g_Screen) LeaveScreen(g_Screen);
     const int32_t oldScreen = g_Screen;
     g_Screen = screen;

@@ -19,6 +19,11 @@ extern int32_t g_RequestedScreen, g_RequestedP1, g_RequestedP2;
 // left, and the request may still be the one that ends it.
 bool FadingToBlack();
 
+// The level on the screen was left through the in-game menu: until the
+// screen changes at the darkest point of the fade, the level stands still,
+// as it stood under the menu, and takes no more moves.
+extern bool g_LeavingLevel;
+
 extern int32_t g_LoadingStage;  // 0 to 3
 extern float g_LoadingTimer;    // 0 to 6
 extern float g_CreditsTimer;    // 0 to 17
