@@ -1,7 +1,10 @@
 // The UI event handler without the running game: storing a level's result
 // from the board's or the mini-game's outcome, the rules for a new player's
-// name, and the continue button acting once per level end.
+// name, the continue button acting once per level end, and no click taken
+// from a level's menus while it fades out.
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "Engine/Box.h"
 #include "Engine/ControlsManager.h"
@@ -119,6 +122,56 @@ TEST_F(LevelResultTest, ContinuePressedTwiceDuringTheFadeKeepsTheEnding) {
     EXPECT_EQ(g_RequestedP2, 1) << "the second press must not replace the ending's request";
     EXPECT_EQ(g_UserProgress.LevelsCompleted, 120);
     EXPECT_EQ(g_UserProgress.TotalScore, 500u);
+}
+
+// Once a level fades out, ended for the map or restarted, the menus still
+// shown over it take no click: the level-end layer's other button, a
+// confirmation's yes or the exit's neither reload the progress nor replace
+// the request that runs, on the board and in the mini-game alike.
+TEST_F(LevelResultTest, ALevelFadingOutTakesNoMoreClicks) {
+    struct Click {
+        const char* layer;
+        const char* control;
+    };
+    const Click continueLevel{"LAYER_ID_LEVELEND", "CTRL_BUT_CONTINUELEVEL"};
+    const Click restartOk{"LAYER_ID_IGM_RESTART", "CTRL_BUT_IGM_RESTARTOK"};
+    const Click later[] = {continueLevel, restartOk, {"LAYER_ID_LEVELEND", "CTRL_BUT_RESTARTLEVEL"},
+                           {"LAYER_ID_IGM_EXITGAME", "CTRL_BUT_IGM_EXITOK"}, {"LAYER_ID_INGAME", "CTRL_BUT_IGM_EXIT"}};
+    const int32_t savedScreen = g_Screen;
+    for (const int32_t level : {3, 5})
+        for (const Click& first : {continueLevel, restartOk})
+            for (const Click& second : later) {
+                SCOPED_TRACE(std::string("level ") + std::to_string(level) + ": " + first.control + ", then " +
+                             second.layer + " " + second.control);
+                ClearTransition();
+                g_LeavingLevel = false;
+                g_Screen = IsMinigameLevel(level) ? SCREEN_MINIGAME : SCREEN_LEVEL;
+                g_UserProgress = UserProgress{};
+                g_UserProgress.CurrentLevel = level;
+                g_UserProgress.LevelsCompleted = level;
+                SaveProgress();
+                g_Playground.m_Result = BOARD_RESULT_WON;
+                g_Box.result = BOX_RESULT_WON;
+                OnGUIEvent(Id(first.layer), Id(first.control), GUI_EVENT_CLICK, 0, 0);
+                ASSERT_TRUE(g_TransitionActive);
+                UpdateScreenTransition(0.1f);  // the fade to black runs
+                const int32_t screen = g_RequestedScreen, p1 = g_RequestedP1, p2 = g_RequestedP2;
+                const float progress = g_TransitionProgress;
+                const UserProgress before = g_UserProgress;
+                g_UserProgress.HintShown[0] = 7;  // dropped by a reload of the saved progress
+
+                OnGUIEvent(Id(second.layer), Id(second.control), GUI_EVENT_CLICK, 0, 0);
+
+                EXPECT_EQ(g_RequestedScreen, screen);
+                EXPECT_EQ(g_RequestedP1, p1);
+                EXPECT_EQ(g_RequestedP2, p2);
+                EXPECT_EQ(g_TransitionProgress, progress) << "the fade goes on";
+                EXPECT_FALSE(g_LeavingLevel);
+                EXPECT_EQ(g_UserProgress.HintShown[0], 7) << "no reload";
+                EXPECT_EQ(g_UserProgress.LevelsCompleted, before.LevelsCompleted);
+            }
+    g_Screen = savedScreen;
+    g_LeavingLevel = false;
 }
 
 TEST_F(LevelResultTest, LevelEndEventsFromOtherLayersAreIgnored) {

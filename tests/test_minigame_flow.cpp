@@ -4,7 +4,8 @@
 // level still; an aimed shot destroys the one target and the level is won
 // with its bonus, stars and results; a weak shot with the only projectile
 // loses the next try. The level-end layer's continue button takes the
-// outcome to the player's progress and back to the map.
+// outcome to the player's progress and back to the map; its restart button
+// pressed after it, while the level fades out, raises nothing.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -137,6 +138,12 @@ TEST(MinigameFlow, AWonLevelAndALostOneReachTheirResultsAndThePlayersProgress) {
     EXPECT_EQ(g_Box.score, 1500) << "the target, and the projectile left";
     EXPECT_EQ(g_Box.stars, 2);
     ASSERT_TRUE(ClickControl(h, "LAYER_ID_LEVELEND", "CTRL_BUT_CONTINUELEVEL"));
+    // The layer stays up while the level fades out, but its other button
+    // takes no click then: no restart confirmation over the fading screen.
+    ASSERT_TRUE(ClickControl(h, "LAYER_ID_LEVELEND", "CTRL_BUT_RESTARTLEVEL"));
+    h.Run(2);
+    ASSERT_EQ(g_Screen, SCREEN_MINIGAME) << "still fading out";
+    EXPECT_EQ(g_ControlsManager.FindShownLayer("LAYER_ID_IGM_RESTART"), nullptr);
     ASSERT_GE(h.RunUntil([] { return Settled() && g_Screen == SCREEN_INTERLEVEL; }, 60 * 5), 0);
     EXPECT_EQ(g_UserProgress.LevelResult[5], 1 + 2 * 2);
     EXPECT_EQ(g_UserProgress.LevelsCompleted, 6);

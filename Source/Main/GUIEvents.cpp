@@ -127,6 +127,11 @@ void RestartLevel() {
 }
 
 void OnClick(uint32_t layer, uint32_t control) {
+    // A level fading out (ended for the map, restarted or left) takes no more
+    // clicks from the menus still shown over it: the level-end layer and a
+    // confirmation stay up during the fade, and another button there would
+    // raise a layer over the fading screen or replace the request running.
+    if (FadingToBlack() && (g_Screen == SCREEN_LEVEL || g_Screen == SCREEN_MINIGAME)) return;
     const bool options = Is(layer, "LAYER_ID_OPTIONS") || Is(layer, "LAYER_ID_OPTIONSMM");
     const bool users = Is(layer, "LAYER_ID_USERS");
     const bool ingame = Is(layer, "LAYER_ID_INGAME");
