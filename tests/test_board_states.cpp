@@ -1,8 +1,9 @@
 // The board's game states through its frame update: the intro and the
 // opening of play, a moves level won (banner, bonus pieces, level-end shots,
 // stars) and lost on its last move, a time level whose clock waits for the
-// first swap and runs out, the stars by their thresholds, the results'
-// running total, and a frame frozen by a blocking layer.
+// first swap and runs out (taking the tooltip that was up with it), the
+// stars by their thresholds, the results' running total, and a frame frozen
+// by a blocking layer.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -308,6 +309,27 @@ TEST_F(BoardStateTest, ATimeLevelsClockWaitsForTheFirstSwapAndRunsOut) {
     EXPECT_EQ(banners.front(), 10) << "the time-out's banner";
     EXPECT_EQ(banners.back(), 197);
     EXPECT_EQ(board.m_Result, BOARD_RESULT_FAILED) << "below the winning score";
+}
+
+// The mouse resting on the meter (or a power-up button: the same tooltips)
+// while a time level's clock runs out: the tooltip that was up goes with the
+// play it belonged to, and none stands over the level's end.
+TEST_F(BoardStateTest, ATooltipUpWhenTheClockRunsOutGoesWithThePlay) {
+    g_ControlsManager.HideTooltip(true);
+    ASSERT_TRUE(LoadBoard(board, BoardSpec{.map = kOneLine, .levelType = LEVEL_TIME, .limit = 2}));
+    BoardDriver d(board, {kDt});
+    ASSERT_TRUE(d.StartPlay());
+    d.ClickCell(1, 1);
+    d.ClickCell(2, 1);  // a swap starts the clock
+    d.MoveTo(700, 20);  // the meter
+    ASSERT_GT(d.RunUntil([&] { return board.m_BusyCount == 0; }, 100), 0);
+    ASSERT_EQ(g_ControlsManager.m_TooltipState, 1) << "the meter's tooltip is up";
+    ASSERT_EQ(g_ControlsManager.m_TooltipString, STR_TIP_POWERMETER);
+    ASSERT_GT(d.RunUntil([&] { return board.m_Result != BOARD_RESULT_NONE; }, 200), 0) << "time is up";
+    EXPECT_NE(g_ControlsManager.m_TooltipState, 1) << "the tooltip goes";
+    ASSERT_GT(d.RunUntil([&] { return board.m_State == BOARD_STATE_LEVEL_OVER; }, 2000), 0);
+    EXPECT_NE(g_ControlsManager.m_TooltipState, 1) << "none over the level's end";
+    g_ControlsManager.HideTooltip(true);
 }
 
 TEST_F(BoardStateTest, StarsByThresholdsReachedOrPassed) {
