@@ -1,7 +1,7 @@
 // The board's game states through its frame update: the intro and the
 // opening of play, a moves level won (banner, bonus pieces, level-end shots,
 // stars) and lost on its last move, a time level whose clock waits for the
-// first swap and runs out (taking the tooltip that was up with it), the
+// first swap and runs out (taking a tooltip or a chosen power-up with it), the
 // stars by their thresholds, the results' running total, and a frame frozen
 // by a blocking layer.
 #include <gtest/gtest.h>
@@ -311,24 +311,46 @@ TEST_F(BoardStateTest, ATimeLevelsClockWaitsForTheFirstSwapAndRunsOut) {
     EXPECT_EQ(board.m_Result, BOARD_RESULT_FAILED) << "below the winning score";
 }
 
-// The mouse resting on the meter (or a power-up button: the same tooltips)
-// while a time level's clock runs out: the tooltip that was up goes with the
-// play it belonged to, and none stands over the level's end.
-TEST_F(BoardStateTest, ATooltipUpWhenTheClockRunsOutGoesWithThePlay) {
-    g_ControlsManager.HideTooltip(true);
-    ASSERT_TRUE(LoadBoard(board, BoardSpec{.map = kOneLine, .levelType = LEVEL_TIME, .limit = 2}));
-    BoardDriver d(board, {kDt});
-    ASSERT_TRUE(d.StartPlay());
-    d.ClickCell(1, 1);
-    d.ClickCell(2, 1);  // a swap starts the clock
-    d.MoveTo(700, 20);  // the meter
-    ASSERT_GT(d.RunUntil([&] { return board.m_BusyCount == 0; }, 100), 0);
-    ASSERT_EQ(g_ControlsManager.m_TooltipState, 1) << "the meter's tooltip is up";
-    ASSERT_EQ(g_ControlsManager.m_TooltipString, STR_TIP_POWERMETER);
-    ASSERT_GT(d.RunUntil([&] { return board.m_Result != BOARD_RESULT_NONE; }, 200), 0) << "time is up";
-    EXPECT_NE(g_ControlsManager.m_TooltipState, 1) << "the tooltip goes";
-    ASSERT_GT(d.RunUntil([&] { return board.m_State == BOARD_STATE_LEVEL_OVER; }, 2000), 0);
-    EXPECT_NE(g_ControlsManager.m_TooltipState, 1) << "none over the level's end";
+// What the play showed goes with it when a time level's clock runs out: the
+// tooltip of the meter (or of a power-up button: the same tooltips) that the
+// mouse rests on, and a power-up chosen but not yet used, which would stay
+// out of its socket with its reach following the mouse over the level's end.
+TEST_F(BoardStateTest, WhatThePlayShowedGoesWhenTheClockRunsOut) {
+    const struct {
+        const char* what;
+        int32_t powerUp;  // clicked before the clock runs out, or -1
+    } cases[] = {{"the meter's tooltip", -1}, {"a chosen bomb", 1}, {"a chosen power swap", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_ControlsManager.HideTooltip(true);
+        ASSERT_TRUE(LoadBoard(board, BoardSpec{.map = kOneLine, .levelType = LEVEL_TIME, .limit = 2}));
+        BoardDriver d(board, {kDt});
+        ASSERT_TRUE(d.StartPlay());
+        d.ClickCell(1, 1);
+        d.ClickCell(2, 1);  // a swap starts the clock
+        ASSERT_GT(d.RunUntil([&] { return board.m_BusyCount == 0; }, 100), 0);
+        if (c.powerUp >= 0) {
+            g_PowerUpsUnlocked = 4;
+            board.m_PowerMeter = 400.0f;
+            d.Click(990, c.powerUp == 0 ? 430 : 356);
+            ASSERT_EQ(board.m_SelectedPowerUp, c.powerUp);
+            if (c.powerUp == 0) d.ClickCell(3, 3);  // the first piece of the power swap
+            d.MoveToCell(2, 2);
+        } else {
+            d.MoveTo(700, 20);  // the meter
+            d.Frame();
+            ASSERT_EQ(g_ControlsManager.m_TooltipState, 1) << "the meter's tooltip is up";
+            ASSERT_EQ(g_ControlsManager.m_TooltipString, STR_TIP_POWERMETER);
+        }
+        ASSERT_GT(d.RunUntil([&] { return board.m_Result != BOARD_RESULT_NONE; }, 200), 0) << "time is up";
+        EXPECT_NE(g_ControlsManager.m_TooltipState, 1) << "no tooltip";
+        EXPECT_EQ(board.m_SelectedPowerUp, -1) << "no power-up chosen";
+        EXPECT_EQ(board.m_SelectionCount, 0);
+        EXPECT_EQ(board.m_PowerMeter, c.powerUp >= 0 ? 400.0f : 0.0f) << "nothing paid";
+        ASSERT_GT(d.RunUntil([&] { return board.m_State == BOARD_STATE_LEVEL_OVER; }, 2000), 0);
+        EXPECT_NE(g_ControlsManager.m_TooltipState, 1) << "none over the level's end";
+        board.UnloadLevel();
+    }
     g_ControlsManager.HideTooltip(true);
 }
 

@@ -67,8 +67,14 @@ void CPlayground::UpdateMenuButton(float dt) {
 void CPlayground::UpdateInput(float) {
     // Once the level is decided the buttons take nothing more, and the board
     // is held busy to its results: a button's or the meter's tooltip that was
-    // up when the clock ran out would stay over the level's end.
-    if (m_Result != BOARD_RESULT_NONE) g_ControlsManager.HideTooltip(false);
+    // up when the clock ran out would stay over the level's end, and a
+    // power-up chosen but not yet used would stay out of its socket with its
+    // reach following the mouse (nothing was paid for it).
+    if (m_Result != BOARD_RESULT_NONE) {
+        g_ControlsManager.HideTooltip(false);
+        if (m_SelectedPowerUp == 0) ClearSelection(false);
+        m_SelectedPowerUp = -1;
+    }
     if (m_State != BOARD_STATE_PLAYING) return;
     const bool onBoard = InGrid(m_HoverX, m_HoverY);
     // The piece under the cursor shines.
