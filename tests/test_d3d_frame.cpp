@@ -320,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, D3DFrameRandom, ::testing::Values(1u, 2u, 3u),
 // draw the next ones directly, and then defer again, the first of those
 // frames redrawn whole; frames that change four fifths of it stay deferred,
 // and so do frames whose few changed tiles are spread over the whole screen
-// (their damage is merged into one box for drawing, as large as the screen).
+// (their damage is merged for drawing, into bands along them).
 TEST(D3DFrame, FramesThatChangeNearlyEverythingAreDrawnDirectlyForAWhile) {
     struct Case {
         int changedRows;  // of the 24 rows of tiles, the top ones change every frame
@@ -354,7 +354,10 @@ TEST(D3DFrame, FramesThatChangeNearlyEverythingAreDrawnDirectlyForAWhile) {
         EXPECT_EQ(impl.deferredFrames, 4u);
         EXPECT_EQ(d3d::Deferring(impl), !c.direct);
         if (c.spread) {
-            EXPECT_EQ(impl.damagedPixels, 1024u * 768u);  // drawn as one box
+            // Too many rectangles, merged: not into their box (the whole
+            // screen) but into bands of rows along the diagonal.
+            EXPECT_GE(impl.damagedPixels, 24u * 32u * 32u);
+            EXPECT_LT(impl.damagedPixels, 1024u * 768u / 4);
         }
         if (!c.direct) continue;
         int direct = 0;
@@ -471,6 +474,65 @@ TEST(D3DFrame, AGlintBlockChangingInOneCornerRedrawsOnlyThere) {
             EXPECT_GT(impl.damagedPixels, 0u);
         }
         EXPECT_LE(impl.damagedPixels, 9u * 32u * 32u);
+    }
+}
+
+// Damage dense enough to be merged, shaped as a staircase (the light rays'
+// sweep on the main menu): row y of tiles changes from column 2y on, for ten
+// rows. It is drawn in bands of rows, each as wide as its rows' damage, not
+// as its whole box, with a large turned triangle and a sprite crossing the
+// bands' edges; every frame is still the whole redraw's.
+TEST(D3DFrame, AStaircaseOfDamageIsDrawnInBandsNotItsWholeBox) {
+    Device deferred(true), whole(false);
+    ASSERT_NE(deferred.dev, nullptr);
+    ASSERT_NE(whole.dev, nullptr);
+    constexpr int kRows = 10;
+    int changed = 0;
+    for (int y = 0; y < kRows; ++y) changed += 32 - 2 * y;
+    auto draw = [&](Device& d, D3DCOLOR tint) {
+        d.dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030u, 1, 0);
+        d.SetFilter(false);
+        d.SetBlend(1);
+        d.dev->SetTexture(0, d.tex[0]);
+        d.dev->SetFVF(D3DFVF_TLVERTEX);
+        const D3DTLVERTEX tri[3] = {{-20, 10, 0, 1, 0xFFFFFFFFu, 0, 0},
+                                    {900, 60, 0, 1, 0xC0FFFFFFu, 1, 0.2f},
+                                    {120, 700, 0, 1, 0xFFFFFFFFu, 0.3f, 1}};
+        d.dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, tri, sizeof(D3DTLVERTEX));
+        d.dev->SetTexture(0, nullptr);
+        D3DXMATRIX id;
+        d.sprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_OBJECTSPACE);
+        d.sprite->SetTransform(D3DXMatrixIdentity(&id));
+        const RECT big{0, 0, 256, 256};
+        const D3DXVECTOR3 across(40, 100, 0);
+        d.sprite->Draw(d.tex[0], &big, nullptr, &across, 0xFFFFFFFFu);
+        d.sprite->End();
+        d.sprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_OBJECTSPACE);
+        d.sprite->SetTransform(D3DXMatrixIdentity(&id));
+        d.SetBlend(2);
+        const RECT dot{0, 0, 8, 8};
+        for (int y = 0; y < kRows; ++y)
+            for (int x = 2 * y; x < 32; ++x) {
+                const D3DXVECTOR3 at(x * 32.0f + 12, y * 32.0f + 12, 0);
+                d.sprite->Draw(d.tex[2], &dot, nullptr, &at, tint);
+            }
+        d.sprite->End();
+        d.dev->Present();
+    };
+    IDirect3DDevice9::Impl& impl = *deferred.dev->m_Impl;
+    const D3DCOLOR tints[] = {0xFFFFFFFFu, 0xFF80FF40u, 0xFF4080FFu};
+    for (size_t f = 0; f < 3; ++f) {
+        SCOPED_TRACE(f);
+        draw(deferred, tints[f]);
+        draw(whole, tints[f]);
+        std::vector<uint32_t> a, b;
+        ASSERT_TRUE(deferred.dev->ReadPixels(a));
+        ASSERT_TRUE(whole.dev->ReadPixels(b));
+        size_t at = 0;
+        EXPECT_EQ(CountDifferences(a, b, &at), 0u) << "first at (" << at % 1024 << ", " << at / 1024 << ")";
+        if (f == 0) continue;
+        EXPECT_GE(impl.damagedPixels, static_cast<uint64_t>(changed) * 32 * 32);
+        EXPECT_LT(impl.damagedPixels, static_cast<uint64_t>(kRows) * 32 * 32 * 32);  // the box
     }
 }
 

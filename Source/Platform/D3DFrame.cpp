@@ -31,10 +31,19 @@ namespace {
 constexpr int kTileShift = 5;  // 32 x 32 pixel tiles
 constexpr int kTile = 1 << kTileShift;
 // More damage rectangles than this, or damage covering this share of its
-// bounding box or more, is merged into that box: each rectangle costs every
-// draw reaching into it a set-up of its own.
+// bounding box or more, is merged into that box (or bands of it, below):
+// each rectangle costs every draw reaching into it a set-up of its own.
 constexpr size_t kMaxRects = 16;
 constexpr int kDenseShare = 60;  // per cent
+// Merged damage is cut into bands of whole rows of tiles, each as wide as
+// its rows' damage, where a band more saves more tiles of drawing than it
+// costs: this many tiles, and a tile for every kCrossingsPerTile pieces
+// reaching over the cut (each set up once more). Only where at least
+// kBandShare per cent of the box is unchanged: denser damage gains too
+// little to pay for working the bands out.
+constexpr int kBandTiles = 4;
+constexpr int kCrossingsPerTile = 4;
+constexpr size_t kBandShare = 25;
 // A frame whose changed tiles cover at least kFullShare per cent of the
 // screen changes nearly everything; after kFullRun of them in a row the next
 // kDirectRun frames are drawn directly. What counts is the tiles that
@@ -216,6 +225,62 @@ void BuildRects(const std::vector<uint8_t>& damaged, const Tiles& t, int w, int 
             tx = end;
         }
         open.swap(next);
+    }
+}
+
+// Marks (bit 2 of state) the tiles merged damage is drawn over: the damaged
+// tiles' box, columns bx0..bx1 by rows by0..by1 (hit of its tiles damaged,
+// as mask says), or where enough of it is unchanged, the box's rows cut
+// into bands, each as wide as its rows' damage (the light rays' sweep on
+// the main menu leaves a staircase of its box unchanged).
+void MarkMerged(const std::vector<FramePiece>& pieces, const std::vector<uint8_t>& mask, const Tiles& t, int bx0,
+                int by0, int bx1, int by1, size_t hit, std::vector<uint8_t>& state) {
+    const size_t boxTiles = static_cast<size_t>(bx1 - bx0 + 1) * (by1 - by0 + 1);
+    if ((boxTiles - hit) * 100 < boxTiles * kBandShare) {
+        for (int ty = by0; ty <= by1; ++ty)
+            for (int tx = bx0; tx <= bx1; ++tx) state[static_cast<size_t>(ty) * t.across + tx] |= 4;
+        return;
+    }
+    const int rows = by1 - by0 + 1;
+    std::vector<int> lo(rows, t.across), hi(rows, -1), best(rows + 1, 0), cut(rows + 1, 0);
+    for (int y = 0; y < rows; ++y)
+        for (int tx = bx0; tx <= bx1; ++tx)
+            if (mask[static_cast<size_t>(by0 + y) * t.across + tx]) {
+                lo[y] = std::min(lo[y], tx);
+                hi[y] = tx;
+            }
+    // crossings[y]: the pieces reaching over the cut above row y.
+    std::vector<int> crossings(rows, 0);
+    for (const FramePiece& p : pieces) {
+        int tx0, ty0, tx1, ty1;
+        if (!TileRange(p, &tx0, &ty0, &tx1, &ty1) || tx1 < bx0 || tx0 > bx1) continue;
+        for (int y = std::max(ty0, by0) + 1; y <= std::min(ty1, by1); ++y) ++crossings[y - by0];
+    }
+    // best[i]: the least cost of the first i rows cut into bands (the tiles
+    // drawn, and what each band costs beyond them); cut[i]: where the last
+    // of those bands starts.
+    for (int i = 1; i <= rows; ++i) {
+        best[i] = INT32_MAX;
+        int l = t.across, h = -1;
+        for (int j = i - 1; j >= 0; --j) {  // the last band: rows j..i-1
+            l = std::min(l, lo[j]);
+            h = std::max(h, hi[j]);
+            const int cost =
+                best[j] + (h >= l ? (h - l + 1) * (i - j) + kBandTiles + crossings[j] / kCrossingsPerTile : 0);
+            if (cost < best[i]) {
+                best[i] = cost;
+                cut[i] = j;
+            }
+        }
+    }
+    for (int i = rows; i > 0; i = cut[i]) {
+        int l = t.across, h = -1;
+        for (int y = cut[i]; y < i; ++y) {
+            l = std::min(l, lo[y]);
+            h = std::max(h, hi[y]);
+        }
+        for (int y = cut[i]; y < i; ++y)
+            for (int tx = l; tx <= h; ++tx) state[static_cast<size_t>(by0 + y) * t.across + tx] |= 4;
     }
 }
 
@@ -565,8 +630,7 @@ void ResolveFrame(IDirect3DDevice9* device) {
             }
     const size_t boxTiles = hit ? static_cast<size_t>(bx1 - bx0 + 1) * (by1 - by0 + 1) : 0;
     if (rects.size() > 1 && (rects.size() > kMaxRects || hit * 100 >= boxTiles * kDenseShare)) {
-        for (int ty = by0; ty <= by1; ++ty)
-            for (int tx = bx0; tx <= bx1; ++tx) state[static_cast<size_t>(ty) * t.across + tx] |= 4;
+        MarkMerged(d.pieces, mask, t, bx0, by0, bx1, by1, hit, state);
         growWhole();
         for (size_t i = 0; i < count; ++i) mask[i] = damaged(i);
         BuildRects(mask, t, d.width, d.height, rects);
