@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 #include "Platform/D3DInternal.h"
 #include "Platform/D3DSpans.h"
@@ -201,6 +203,7 @@ bool IsTopLeft(double dx, double dy) { return dy < 0 || (dy == 0 && dx > 0); }
 
 bool g_FixedGlints = true;
 bool g_PassOverClear = true;
+bool g_ReuseComposed = true;
 
 using Footprints = IDirect3DDevice9::Impl::Footprints;
 
@@ -246,12 +249,83 @@ bool ClearUnder(const Footprints& f, const D3DTLVERTEX2* const* v, bool second) 
     return d3d::CountIn(f.counts, f.w, x0, y0, x1, y1) == 0;
 }
 
+using ComposedTriangles = IDirect3DDevice9::Impl::ComposedTriangles;
+using ComposedRun = IDirect3DDevice9::Impl::ComposedRun;
+
+// Composed pixels kept at most (4 MiB); past that the store starts afresh.
+constexpr size_t kComposedPixels = size_t{1} << 20;
+
+// What an additive triangle's pixels depend on, its corners taken from the
+// whole pixel (ox, oy): moved by whole pixels, a triangle the screen does
+// not cut composes the same pixels moved (its edges and planes are worked
+// out from differences of its corners, exact in doubles).
+void ComposedKey(const IDirect3DDevice9::Impl& d, const D3DTLVERTEX2* t, int ox, int oy, DWORD states,
+                 uint64_t* key) {
+    std::memset(key, 0, sizeof(IDirect3DDevice9::Impl::ComposedTriangle::key));
+    size_t n = 0;
+    for (int s = 0; s < 2; ++s) {
+        key[n++] = reinterpret_cast<uintptr_t>(d.texture[s]);
+        key[n++] = d.texture[s]->m_Version;
+    }
+    key[n++] = (static_cast<uint64_t>(d.samplerState[0][D3DSAMP_ADDRESSU]) << 40) ^
+               (static_cast<uint64_t>(d.samplerState[0][D3DSAMP_ADDRESSV]) << 8) ^ states;
+    for (int k = 0; k < 3; ++k) {
+        const double x = static_cast<double>(t[k].x) - ox, y = static_cast<double>(t[k].y) - oy;
+        std::memcpy(&key[n++], &x, 8);
+        std::memcpy(&key[n++], &y, 8);
+    }
+    for (int k = 0; k < 3; ++k) {
+        const float uv[4] = {t[k].u1, t[k].v1, t[k].u2, t[k].v2};
+        std::memcpy(&key[n], uv, 16);
+        n += 2;
+    }
+    key[n++] = (static_cast<uint64_t>(t[0].color) << 32) | t[1].color;
+    key[n++] = t[2].color;
+}
+
+uint64_t HashKey(const uint64_t* key, size_t words) {
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    for (size_t i = 0; i < words; ++i) {
+        h = (h ^ key[i]) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    }
+    return h;
+}
+
+// Copies a composed triangle's runs to the block (its pixel (x, y) at
+// block[(y - by0) bw + x - bx0]) from its corner (ox, oy), when every pixel
+// they cover is still black there (composed onto black they are what
+// composing there gives); false, nothing copied, otherwise.
+bool CopyComposed(const ComposedTriangles& c, const IDirect3DDevice9::Impl::ComposedTriangle& e, uint32_t* block,
+                  int bx0, int by0, int bw, int ox, int oy) {
+    const ComposedRun* runs = c.runs.data() + e.firstRun;
+    const __m128i black = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (uint32_t r = 0; r < e.runCount; ++r) {
+        const uint32_t* at = block + static_cast<size_t>(oy + runs[r].dy - by0) * bw + (ox + runs[r].dx - bx0);
+        int i = 0;
+        __m128i differs = _mm_setzero_si128();
+        for (; i + 4 <= runs[r].n; i += 4)
+            differs = _mm_or_si128(differs, _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i)), black));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(differs, _mm_setzero_si128())) != 0xFFFF) return false;
+        for (; i < runs[r].n; ++i)
+            if (at[i] != 0xFF000000u) return false;
+    }
+    const uint32_t* from = c.pixels.data() + e.firstPixel;
+    for (uint32_t r = 0; r < e.runCount; ++r) {
+        uint32_t* at = block + static_cast<size_t>(oy + runs[r].dy - by0) * bw + (ox + runs[r].dx - bx0);
+        std::memcpy(at, from, static_cast<size_t>(runs[r].n) * 4);
+        from += runs[r].n;
+    }
+    return true;
+}
+
 }  // namespace
 
 namespace d3d {
 
 void SetFixedPointGlints(bool on) { g_FixedGlints = on; }
 void SetPassOverClearSamples(bool on) { g_PassOverClear = on; }
+void SetReuseComposedTriangles(bool on) { g_ReuseComposed = on; }
 
 HRESULT DrawTwoTextureTriangles(IDirect3DDevice9* device, const D3DTLVERTEX2* const* triangles, size_t count) {
     IDirect3DDevice9::Impl& d = *device->m_Impl;
@@ -308,11 +382,15 @@ HRESULT DrawTwoTextureTriangles(IDirect3DDevice9* device, const D3DTLVERTEX2* co
                      d.samplerState[0][D3DSAMP_MAGFILTER] == D3DTEXF_LINEAR};
     const Sampler s2{d.texture[1], s1.addressU, s1.addressV, s1.linear};
 
-    for (const D3DTLVERTEX2* triangle : kept) {
+    // Composes a triangle into target, whose pixel (x, y) is target[(y -
+    // ty0) stride + x - tx0]; runs, when given, takes the runs of pixels
+    // written (from the target's corner).
+    auto composeOne = [&](const D3DTLVERTEX2* triangle, uint32_t* target, int tx0, int ty0, int stride,
+                          std::vector<ComposedRun>* runs) {
         const D3DTLVERTEX2* v[3] = {&triangle[0], &triangle[1], &triangle[2]};
         double area = (static_cast<double>(v[1]->x) - v[0]->x) * (static_cast<double>(v[2]->y) - v[0]->y) -
                       (static_cast<double>(v[1]->y) - v[0]->y) * (static_cast<double>(v[2]->x) - v[0]->x);
-        if (area == 0) continue;
+        if (area == 0) return;
         if (area < 0) {
             std::swap(v[1], v[2]);
             area = -area;
@@ -323,7 +401,7 @@ HRESULT DrawTwoTextureTriangles(IDirect3DDevice9* device, const D3DTLVERTEX2* co
         const int px1 = std::min(bx1, static_cast<int>(std::floor(tmaxX)));
         const int py0 = std::max(by0, static_cast<int>(std::ceil(tminY)));
         const int py1 = std::min(by1, static_cast<int>(std::floor(tmaxY)));
-        if (px1 < px0 || py1 < py0) continue;
+        if (px1 < px0 || py1 < py0) return;
 
         // Edge e runs between the two vertices other than e; its value at a
         // pixel centre, over the area, is vertex e's weight. Values step
@@ -393,7 +471,7 @@ HRESULT DrawTwoTextureTriangles(IDirect3DDevice9* device, const D3DTLVERTEX2* co
             if (lo > hi) continue;
             const int from = px0 + lo, to = px0 + hi + 1;
             const double start[3] = {w[0] + lo * ex[0], w[1] + lo * ex[1], w[2] + lo * ex[2]};
-            uint32_t* out = &buf[static_cast<size_t>(py - by0) * bw + (from - bx0)];
+            uint32_t* out = &target[static_cast<size_t>(py - ty0) * stride + (from - tx0)];
             // The pixel's b, g, r, a from its two samples and the diffuse colour.
             auto put = [&](uint32_t* o, Rgba t1, Rgba t2, Rgba diffuse) {
                 const __m128 shade = _mm_mul_ps(_mm_mul_ps(t1, t2), diffuse);
@@ -480,6 +558,7 @@ HRESULT DrawTwoTextureTriangles(IDirect3DDevice9* device, const D3DTLVERTEX2* co
                     for (int c = 0; c < 4; ++c) at[c] += (begin - from) * step[c];
                     out += begin - from;
                 }
+                if (runs) runs->push_back(ComposedRun{begin - tx0, py - ty0, end - begin});
                 // Texel for pixel with every texel read inside both
                 // textures: the same sums as SampleFixed's, its weights and
                 // bounds worked out once for the run.
@@ -519,6 +598,7 @@ HRESULT DrawTwoTextureTriangles(IDirect3DDevice9* device, const D3DTLVERTEX2* co
                 }
                 continue;
             }
+            if (runs) runs->push_back(ComposedRun{from - tx0, py - ty0, to - from});
             for (int px = from; px < to; ++px, ++out) {
                 __m128 k[3];
                 weights(px - px0, k);
@@ -527,7 +607,56 @@ HRESULT DrawTwoTextureTriangles(IDirect3DDevice9* device, const D3DTLVERTEX2* co
                 put(out, s1.Sample(coords[0], coords[1]), s2.Sample(coords[2], coords[3]), plane(k, col));
             }
         }
-    }
+    };
+    // Added, a triangle the screen does not cut composes onto black what it
+    // composed there before, moved: it is composed alone once, kept, and
+    // copied wherever it comes again over pixels still black.
+    ComposedTriangles& composed = d.composed;
+    const bool reuse = additive && g_ReuseComposed;
+    const DWORD states = (s1.linear ? 1u : 0u) | (g_FixedGlints ? 2u : 0u) | (passOver ? 4u : 0u);
+    auto reused = [&](const D3DTLVERTEX2* t) {
+        const double lx = std::min({t[0].x, t[1].x, t[2].x}), hx = std::max({t[0].x, t[1].x, t[2].x});
+        const double ly = std::min({t[0].y, t[1].y, t[2].y}), hy = std::max({t[0].y, t[1].y, t[2].y});
+        if (!(lx >= 0 && ly >= 0 && hx <= d.width - 1 && hy <= d.height - 1)) return false;
+        const int ox = static_cast<int>(std::floor(lx)), oy = static_cast<int>(std::floor(ly));
+        IDirect3DDevice9::Impl::ComposedTriangle e;
+        ComposedKey(d, t, ox, oy, states, e.key);
+        const uint64_t hash = HashKey(e.key, std::size(e.key));
+        const auto found = composed.index.find(hash);
+        if (found != composed.index.end()) {
+            const auto& known = composed.entries[found->second];
+            return std::memcmp(known.key, e.key, sizeof e.key) == 0 &&
+                   CopyComposed(composed, known, buf.data(), bx0, by0, bw, ox, oy);
+        }
+        const int sw = static_cast<int>(std::floor(hx)) - ox + 1, sh = static_cast<int>(std::floor(hy)) - oy + 1;
+        std::vector<uint32_t>& scratch = composed.scratch;
+        scratch.resize(static_cast<size_t>(sw) * sh);
+        FillSpan(scratch.data(), 0xFF000000u, scratch.size());
+        composed.scratchRuns.clear();
+        composeOne(t, scratch.data(), ox, oy, sw, &composed.scratchRuns);
+        size_t pixels = 0;
+        for (const ComposedRun& r : composed.scratchRuns) pixels += static_cast<size_t>(r.n);
+        if (pixels > kComposedPixels) return false;
+        if (composed.pixels.size() + pixels > kComposedPixels) {
+            composed.entries.clear();
+            composed.index.clear();
+            composed.runs.clear();
+            composed.pixels.clear();
+        }
+        e.firstRun = static_cast<uint32_t>(composed.runs.size());
+        e.runCount = static_cast<uint32_t>(composed.scratchRuns.size());
+        e.firstPixel = static_cast<uint32_t>(composed.pixels.size());
+        for (const ComposedRun& r : composed.scratchRuns) {
+            composed.runs.push_back(ComposedRun{r.dx, r.dy, r.n});
+            const uint32_t* row = &scratch[static_cast<size_t>(r.dy) * sw + r.dx];
+            composed.pixels.insert(composed.pixels.end(), row, row + r.n);
+        }
+        composed.index.emplace(hash, static_cast<uint32_t>(composed.entries.size()));
+        composed.entries.push_back(e);
+        return CopyComposed(composed, composed.entries.back(), buf.data(), bx0, by0, bw, ox, oy);
+    };
+    for (const D3DTLVERTEX2* triangle : kept)
+        if (!reuse || !reused(triangle)) composeOne(triangle, buf.data(), bx0, by0, bw, nullptr);
 
     // The composed block, texel for pixel: drawn by the layer on the software
     // back buffer, else through a streaming texture (made when first needed)

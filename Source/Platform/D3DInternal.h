@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Platform/D3D.h"
@@ -174,6 +175,27 @@ struct IDirect3DDevice9::Impl {
     };
     Footprints footprints[2];
     std::vector<const D3DTLVERTEX2*> composeKept;  // the triangles a composition draws
+    // Additive triangles composed onto black before, by what their pixels
+    // depend on (their corners against a whole pixel, the textures and the
+    // states): the runs of pixels each wrote, copied where the same triangle
+    // comes again over pixels still black (the shine wave's glints, the same
+    // few again and again as the stripe crosses each row of pieces).
+    struct ComposedRun {
+        int dx, dy, n;  // from the triangle's whole-pixel corner
+    };
+    struct ComposedTriangle {
+        uint64_t key[20];
+        uint32_t firstRun, runCount, firstPixel;
+    };
+    struct ComposedTriangles {
+        std::vector<ComposedTriangle> entries;
+        std::unordered_map<uint64_t, uint32_t> index;  // a key's hash: its entry
+        std::vector<ComposedRun> runs;
+        std::vector<uint32_t> pixels;
+        std::vector<uint32_t> scratch;  // a triangle composed alone
+        std::vector<ComposedRun> scratchRuns;
+    };
+    ComposedTriangles composed;
 };
 
 namespace d3d {
@@ -240,6 +262,9 @@ void SetFixedPointGlints(bool on);
 // and pixels at the ends of their rows, where either sample is clear; the
 // default) or compose every pixel, as the tests compare them.
 void SetPassOverClearSamples(bool on);
+// Whether additive two-texture draws copy the pixels of triangles composed
+// before (the default) or compose every one again, as the tests compare them.
+void SetReuseComposedTriangles(bool on);
 // A table of counts over the rectangles of a w x h grid of marks (such as
 // the texels of a texture that are not opaque): counts[y (w + 1) + x] holds
 // the marks in [0, x) x [0, y), so any rectangle's count takes four reads.
