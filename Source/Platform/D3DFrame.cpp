@@ -479,7 +479,14 @@ void DeferBlock(IDirect3DDevice9::Impl& d, const uint32_t* pixels, int w, int h,
     bool toSdl = false;
     p.wholeBox = !SoftwareQuad(vertices, indices, indices + 3, texW, texH, mode, &toSdl) || toSdl;
     p.firstPixel = static_cast<uint32_t>(d.framePixels.size());
-    d.framePixels.insert(d.framePixels.end(), pixels, pixels + static_cast<size_t>(w) * h);
+    const size_t n = static_cast<size_t>(w) * h;
+    if (d.framePixels.empty() && pixels == d.composePixels.data() && d.composePixels.size() == n) {
+        // The compositor's block, the frame's first: taken over, not copied
+        // (the compositor fills its buffer afresh at its next draw).
+        d.framePixels.swap(d.composePixels);
+    } else {
+        d.framePixels.insert(d.framePixels.end(), pixels, pixels + n);
+    }
     p.firstVertex = static_cast<uint32_t>(d.frameVertices.size());
     d.frameVertices.insert(d.frameVertices.end(), vertices, vertices + 4);
     p.firstIndex = static_cast<uint32_t>(d.frameIndices.size());
@@ -726,6 +733,8 @@ void ResolveFrame(IDirect3DDevice9* device) {
     d.pieces.clear();
     d.frameVertices.clear();
     d.frameIndices.clear();
+    // A block taken over from the compositor goes back to it, sized.
+    if (d.composePixels.empty()) d.composePixels.swap(d.framePixels);
     d.framePixels.clear();
 }
 
