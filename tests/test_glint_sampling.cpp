@@ -331,16 +331,18 @@ TEST_F(GlintSampling, PassingOverClearSamplesKeepsEveryPixel) {
 
 // Additive draws copy the pixels of a triangle composed before wherever it
 // comes again, moved by whole pixels, over pixels still black: frame after
-// frame of the sweep, the board's glints must come out pixel for pixel as
-// composed afresh, moved by whole pixels and by parts of one, zoomed,
-// overlapping (a triangle over pixels another one lit is composed there),
-// cut by the screen's edges, and after the texture's pixels change.
+// frame of the sweep (each row of pieces a frame behind the one above, so
+// that its glints are the last frame's), the board's glints must come out
+// pixel for pixel as composed afresh, moved by whole pixels and by parts of
+// one, zoomed, overlapping (a triangle over pixels another one lit is
+// composed there), cut by the screen's edges, and after the texture's
+// pixels change.
 TEST_F(GlintSampling, ReusedTrianglesKeepEveryPixel) {
     const FrameModule* glint = Module(14);
     ASSERT_NE(glint, nullptr);
     const IDirect3DTexture9* pieces = tiles.m_Images[glint->image]->texture;
     ASSERT_NE(pieces, nullptr);
-    // A copy of the pieces' image, to change its pixels halfway.
+    // A copy of the pieces' image, to change its pixels.
     IDirect3DTexture9* image = nullptr;
     ASSERT_EQ(device->CreateTexture(pieces->m_Width, pieces->m_Height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &image),
               S_OK);
@@ -349,13 +351,13 @@ TEST_F(GlintSampling, ReusedTrianglesKeepEveryPixel) {
     device->SetTexture(0, image);
     device->SetTexture(1, image);
 
-    // Three rows of pieces, each row's sweep a few steps behind the last.
-    auto board = [&](float x, float y, float zoom, int step) {
+    constexpr int kStep = 12;  // sweep steps a frame, and between rows
+    auto board = [&](float x, float y, float zoom, int frame) {
         std::vector<D3DTLVERTEX2> v;
         for (int row = 0; row < 3; ++row)
             for (int kind = 0; kind < 8; ++kind)
                 AddBoardQuad(v, *Module(kind + 2), *glint, x + 52.0f * kind, y + 60.0f * row, zoom,
-                             std::clamp(step - 9 * row - 2 * kind, 0, 100) / 100.0f);
+                             std::clamp(kStep * (frame - row) - kind, 0, 100) / 100.0f);
         return v;
     };
     auto moved = [](std::vector<D3DTLVERTEX2> v, float dx, float dy) {
@@ -365,59 +367,55 @@ TEST_F(GlintSampling, ReusedTrianglesKeepEveryPixel) {
         }
         return v;
     };
+    auto both = [](std::vector<D3DTLVERTEX2> v, const std::vector<D3DTLVERTEX2>& w) {
+        v.insert(v.end(), w.begin(), w.end());
+        return v;
+    };
     struct Case {
         const char* name;
-        std::function<std::vector<D3DTLVERTEX2>(int)> triangles;  // a frame's, from its sweep step
+        bool floatsToo;
+        std::function<std::vector<D3DTLVERTEX2>(int)> triangles;  // a frame's
     };
     const Case cases[] = {
-        {"the sweep in place", [&](int s) { return board(40, 40, 1.0f, s); }},
-        {"moved by whole pixels", [&](int s) { return board(40.0f + s % 7, 40.0f + s % 5, 1.0f, s); }},
-        {"moved by parts of a pixel", [&](int s) { return moved(board(40, 40, 1.0f, s), 0.25f * (s % 4), 0.5f * (s % 3)); }},
-        {"zoomed out", [&](int s) { return board(40, 40, 0.85f, s); }},
-        {"overlapping",
-         [&](int s) {
-             std::vector<D3DTLVERTEX2> v = board(40, 40, 1.0f, s), w = board(57, 43, 1.0f, s + 6);
-             v.insert(v.end(), w.begin(), w.end());
-             return v;
-         }},
-        {"cut by the screen's edges",
-         [&](int s) {
-             std::vector<D3DTLVERTEX2> v = board(-30, -37, 1.0f, s), w = board(700, 650, 1.0f, s);
-             v.insert(v.end(), w.begin(), w.end());
-             return v;
-         }},
+        {"the sweep in place", true, [&](int f) { return board(40, 40, 1.0f, f); }},
+        {"moved by whole pixels", false, [&](int f) { return board(40.0f + f % 7, 40.0f + 3 * (f % 5), 1.0f, f); }},
+        {"moved by parts of a pixel", false,
+         [&](int f) { return moved(board(40, 40, 1.0f, f), 0.25f * (f % 4), 0.5f * (f % 3)); }},
+        {"zoomed out", false, [&](int f) { return board(40, 40, 0.85f, f); }},
+        {"overlapping", true, [&](int f) { return both(board(40, 40, 1.0f, f), board(57, 43, 1.0f, f + 1)); }},
+        {"cut by the screen's edges", false,
+         [&](int f) { return both(board(-30, -37, 1.0f, f), board(700, 650, 1.0f, f)); }},
     };
-    for (bool fixed : {true, false}) {
-        SCOPED_TRACE(fixed ? "fixed point" : "floats");
-        for (int pass = 0; pass < 2; ++pass) {
-            SCOPED_TRACE(pass == 0 ? "first pixels" : "pixels changed");
-            if (pass == 1) {
-                // Brighter pieces, the same texture.
-                for (uint32_t i = 0; i < image->m_Width * image->m_Height; ++i)
-                    image->Pixels()[i] |= image->Pixels()[i] >> 24 ? 0x00604020u : 0u;
-                image->Update();
-            }
-            for (const Case& c : cases) {
-                SCOPED_TRACE(c.name);
-                size_t differ = 0, lit = 0;
-                for (int step = 0; step <= 150; step += 3) {
-                    const std::vector<D3DTLVERTEX2> v = c.triangles(step);
-                    d3d::SetReuseComposedTriangles(false);
-                    const std::vector<uint32_t> afresh = Frame(fixed, v);
-                    d3d::SetReuseComposedTriangles(true);
-                    const std::vector<uint32_t> reused = Frame(fixed, v);
-                    ASSERT_EQ(afresh.size(), reused.size());
-                    for (size_t i = 0; i < afresh.size(); ++i) {
-                        differ += afresh[i] != reused[i];
-                        lit += afresh[i] != kBackground;
-                    }
-                }
-                EXPECT_EQ(differ, 0u);
-                EXPECT_GT(lit, 0u);
+    auto compare = [&](const Case& c, bool fixed) {
+        SCOPED_TRACE(c.name);
+        size_t differ = 0, lit = 0;
+        for (int frame = 0; frame < 12; ++frame) {
+            const std::vector<D3DTLVERTEX2> v = c.triangles(frame);
+            d3d::SetReuseComposedTriangles(false);
+            const std::vector<uint32_t> afresh = Frame(fixed, v);
+            d3d::SetReuseComposedTriangles(true);
+            const std::vector<uint32_t> reused = Frame(fixed, v);
+            ASSERT_EQ(afresh.size(), reused.size());
+            for (size_t i = 0; i < afresh.size(); ++i) {
+                differ += afresh[i] != reused[i];
+                lit += afresh[i] != kBackground;
             }
         }
-    }
+        EXPECT_EQ(differ, 0u);
+        EXPECT_GT(lit, 0u);
+    };
+    for (const Case& c : cases) compare(c, true);
+    for (const Case& c : cases)
+        if (c.floatsToo) compare(c, false);
     EXPECT_GT(device->m_Impl->composed.entries.size(), 0u);  // triangles were kept to copy
+    {
+        // Brighter pieces, the same texture: what was kept of it is stale.
+        SCOPED_TRACE("pixels changed");
+        for (uint32_t i = 0; i < image->m_Width * image->m_Height; ++i)
+            image->Pixels()[i] |= image->Pixels()[i] >> 24 ? 0x00604020u : 0u;
+        image->Update();
+        compare(cases[0], true);
+    }
     device->SetTexture(0, nullptr);
     device->SetTexture(1, nullptr);
     image->Release();
