@@ -252,8 +252,10 @@ bool ClearUnder(const Footprints& f, const D3DTLVERTEX2* const* v, bool second) 
 using ComposedTriangles = IDirect3DDevice9::Impl::ComposedTriangles;
 using ComposedRun = IDirect3DDevice9::Impl::ComposedRun;
 
-// Composed pixels kept at most (4 MiB); past that the store starts afresh.
+// Composed pixels (4 MiB) and triangles kept at most (every run holds a
+// pixel); past either the store starts afresh.
 constexpr size_t kComposedPixels = size_t{1} << 20;
+constexpr size_t kComposedTriangles = size_t{1} << 14;
 
 // What an additive triangle's pixels depend on, its corners taken from the
 // whole pixel (ox, oy): moved by whole pixels, a triangle the screen does
@@ -637,7 +639,7 @@ HRESULT DrawTwoTextureTriangles(IDirect3DDevice9* device, const D3DTLVERTEX2* co
         size_t pixels = 0;
         for (const ComposedRun& r : composed.scratchRuns) pixels += static_cast<size_t>(r.n);
         if (pixels > kComposedPixels) return false;
-        if (composed.pixels.size() + pixels > kComposedPixels) {
+        if (composed.pixels.size() + pixels > kComposedPixels || composed.entries.size() >= kComposedTriangles) {
             composed.entries.clear();
             composed.index.clear();
             composed.runs.clear();
