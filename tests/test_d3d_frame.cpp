@@ -193,10 +193,29 @@ struct Device {
                 dev->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
                 dev->SetFVF(D3DFVF_TLVERTEX2);
                 const float cx = u(0, 1024), cy = u(0, 768);
-                D3DTLVERTEX2 v[6];
-                for (D3DTLVERTEX2& c : v)
-                    c = {cx + u(-60, 60), cy + u(-60, 60), 0, 1, colour(), u(-0.1f, 1), u(0, 1), u(0, 1), u(0, 1)};
-                dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, v, sizeof(D3DTLVERTEX2));
+                if (rng() % 2) {
+                    // Upright quads on whole pixels, as the board's glints: a
+                    // block the frame keys tile by tile.
+                    const int n = 1 + static_cast<int>(rng() % 4);
+                    std::vector<D3DTLVERTEX2> v;
+                    for (int i = 0; i < n; ++i) {
+                        const float x = std::floor(cx + u(-100, 100)), y = std::floor(cy + u(-100, 100));
+                        const float s = std::floor(u(8, 64)), t0 = u(0, 0.5f), t1 = u(0, 0.5f);
+                        const D3DCOLOR c = colour();
+                        const D3DTLVERTEX2 tl{x, y, 0, 1, c, t0, t0, t1, t1},
+                            tr{x + s, y, 0, 1, c, t0 + s / 256, t0, t1 + s / 64, t1},
+                            bl{x, y + s, 0, 1, c, t0, t0 + s / 256, t1, t1 + s / 64},
+                            br{x + s, y + s, 0, 1, c, t0 + s / 256, t0 + s / 256, t1 + s / 64, t1 + s / 64};
+                        v.insert(v.end(), {tl, tr, br, tl, br, bl});
+                    }
+                    dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<uint32_t>(n) * 2, v.data(),
+                                         sizeof(D3DTLVERTEX2));
+                } else {
+                    D3DTLVERTEX2 v[6];
+                    for (D3DTLVERTEX2& c : v)
+                        c = {cx + u(-60, 60), cy + u(-60, 60), 0, 1, colour(), u(-0.1f, 1), u(0, 1), u(0, 1), u(0, 1)};
+                    dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, v, sizeof(D3DTLVERTEX2));
+                }
                 dev->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
                 dev->SetTexture(1, nullptr);
                 dev->SetTexture(0, nullptr);
@@ -533,6 +552,105 @@ TEST(D3DFrame, AStaircaseOfDamageIsDrawnInBandsNotItsWholeBox) {
         if (f == 0) continue;
         EXPECT_GE(impl.damagedPixels, static_cast<uint64_t>(changed) * 32 * 32);
         EXPECT_LT(impl.damagedPixels, static_cast<uint64_t>(kRows) * 32 * 32 * 32);  // the box
+    }
+}
+
+// Glints changing every frame over a board that mostly stays as it was: the
+// tiles the glints alone change are copied back from the back buffer as the
+// board left it and only the glints drawn over them. What lies beneath
+// changes now and then (a sprite moves under the glints and back, a texture
+// it reads is repainted, a frame with no clear, a frame drawn directly, a
+// read of the back buffer between the board and the glints, a device reset);
+// each frame must be the one drawn whole, and the copy is used where nothing
+// beneath changed.
+TEST(D3DFrame, GlintsOverAnUnchangedBoardAreDrawnOverItsCopy) {
+    Device deferred(true), whole(false);
+    ASSERT_NE(deferred.dev, nullptr);
+    ASSERT_NE(whole.dev, nullptr);
+    struct Step {
+        const char* what;
+        int spriteX;  // the sprite under the glints
+        int repaint;  // the background's texture painted afresh from this seed
+        bool clear;
+        bool direct;  // the deferring device draws this frame directly
+        bool readBetween;
+        bool reset;   // the device's textures restored before the frame
+        bool copied;  // tiles must come from the copy
+    } steps[] = {
+        {"first", 100, 0, true, false, false, false, false},
+        {"glints changed", 100, 0, true, false, false, false, true},
+        {"and again", 100, 0, true, false, false, false, true},
+        {"sprite moved under them", 130, 0, true, false, false, false, false},
+        {"sprite back", 100, 0, true, false, false, false, false},
+        {"background repainted", 100, 99, true, false, false, false, false},
+        {"glints changed over it", 100, 0, true, false, false, false, true},
+        {"no clear", 100, 0, false, false, false, false, false},
+        {"clear again", 100, 0, true, false, false, false, false},
+        {"glints changed after it", 100, 0, true, false, false, false, true},
+        {"drawn directly, sprite elsewhere", 160, 0, true, true, false, false, false},
+        // (every tile as it was under the copy: all of it copied back)
+        {"deferred again", 100, 0, true, false, false, false, true},
+        {"glints changed once more", 100, 0, true, false, false, false, true},
+        {"read between", 100, 0, true, false, true, false, false},
+        {"a device reset", 100, 0, true, false, false, true, false},
+        {"after it", 100, 0, true, false, false, false, true},
+    };
+    auto draw = [](Device& d, const Step& s, int f) {
+        if (s.clear) d.dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF203040u, 1, 0);
+        d.sprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_OBJECTSPACE);
+        D3DXMATRIX m;
+        D3DXMatrixScaling(&m, 4.0f, 3.0f, 1);  // tex[0] over the whole screen
+        d.sprite->SetTransform(&m);
+        d.sprite->Draw(d.tex[0], nullptr, nullptr, nullptr, 0xFFFFFFFFu);
+        D3DXMatrixTranslation(&m, static_cast<float>(s.spriteX), 60, 0);
+        d.sprite->SetTransform(&m);
+        d.sprite->Draw(d.tex[1], nullptr, nullptr, nullptr, 0xFFFFFFFFu);
+        d.sprite->End();
+        if (s.readBetween) {
+            std::vector<uint32_t> px;
+            d.dev->ReadPixels(px);
+        }
+        d.SetBlend(2);
+        d.dev->SetTexture(0, d.tex[0]);
+        d.dev->SetTexture(1, d.tex[2]);
+        d.dev->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+        d.dev->SetFVF(D3DFVF_TLVERTEX2);
+        std::vector<D3DTLVERTEX2> v;
+        const uint32_t c = f % 2 ? 0xFF808080u : 0xFFFFFFFFu;
+        for (int i = 0; i < 4; ++i) {
+            const float x = 90.0f + 40.0f * i, y = 50;
+            const D3DTLVERTEX2 tl{x, y, 0, 1, c, 0, 0, 0, 0}, tr{x + 60, y, 0, 1, c, 0.4f, 0, 0.9f, 0};
+            const D3DTLVERTEX2 bl{x, y + 60, 0, 1, c, 0, 0.4f, 0, 0.9f},
+                br{x + 60, y + 60, 0, 1, c, 0.4f, 0.4f, 0.9f, 0.9f};
+            v.insert(v.end(), {tl, tr, br, tl, br, bl});
+        }
+        d.dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 8, v.data(), sizeof(D3DTLVERTEX2));
+        d.dev->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+        d.dev->SetTexture(1, nullptr);
+        d.dev->SetTexture(0, nullptr);
+        d.dev->Present();
+    };
+    IDirect3DDevice9::Impl& impl = *deferred.dev->m_Impl;
+    for (int f = 0; f < static_cast<int>(sizeof(steps) / sizeof(steps[0])); ++f) {
+        const Step& s = steps[f];
+        SCOPED_TRACE(s.what);
+        for (Device* d : {&deferred, &whole}) {
+            if (s.repaint) PaintTexture(d->tex[0], static_cast<uint32_t>(s.repaint));
+            if (s.reset) RestoreDeviceTextures(d->dev);
+        }
+        impl.deferFrames = !s.direct;
+        const uint64_t copiedBefore = impl.restoredTiles;
+        draw(deferred, s, f);
+        draw(whole, s, f);
+        impl.deferFrames = true;
+        std::vector<uint32_t> a, b;
+        ASSERT_TRUE(deferred.dev->ReadPixels(a));
+        ASSERT_TRUE(whole.dev->ReadPixels(b));
+        size_t at = 0;
+        EXPECT_EQ(CountDifferences(a, b, &at), 0u) << "first at (" << at % 1024 << ", " << at / 1024 << ")";
+        if (s.copied) {
+            EXPECT_GT(impl.restoredTiles, copiedBefore);
+        }
     }
 }
 

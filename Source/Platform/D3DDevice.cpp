@@ -782,6 +782,7 @@ void RestoreDeviceTextures(IDirect3DDevice9* device) {
     if (!device) return;
     d3d::ResolveFrame(device);
     device->m_Impl->tileKeysValid = false;
+    device->m_Impl->prefixKeys.clear();
     device->m_Impl->presentAll = true;
     for (IDirect3DTexture9* t : device->m_Impl->textures) {
         if (t->m_Native) SDL_DestroyTexture(static_cast<SDL_Texture*>(t->m_Native));

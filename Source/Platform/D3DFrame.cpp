@@ -552,9 +552,25 @@ void ResolveFrame(IDirect3DDevice9* device) {
     const size_t count = static_cast<size_t>(t.across) * t.down;
     // Keys, which tiles pieces touch, which a clear covers.
     std::vector<uint64_t> keys(count, kEmptyKey);
-    std::vector<uint8_t>& state = d.tileScratch;  // bit 0 touched, bit 1 covered, bit 2 damaged
+    // bit 0 touched, bit 1 covered, bit 2 damaged, bit 3 covered before the
+    // glint block, bit 4 copied back from the copy taken before it, bit 5
+    // under a piece SDL draws from the block on
+    std::vector<uint8_t>& state = d.tileScratch;
     state.assign(count, 0);
-    for (const FramePiece& p : d.pieces) {
+    // The glint block, the first per-tile block: the keys of the pieces
+    // before it, over each tile, are those of the copy of the back buffer
+    // they leave.
+    size_t block = d.pieces.size();
+    for (size_t k = 0; k < d.pieces.size() && block == d.pieces.size(); ++k)
+        if (d.pieces[k].perTile) block = k;
+    std::vector<uint64_t> before;
+    for (size_t k = 0; k < d.pieces.size(); ++k) {
+        const FramePiece& p = d.pieces[k];
+        if (k == block) {
+            before = keys;
+            for (size_t i = 0; i < count; ++i)
+                if (state[i] & 2) state[i] |= 8;
+        }
         int tx0, ty0, tx1, ty1;
         if (!TileRange(p, &tx0, &ty0, &tx1, &ty1)) continue;
         TriangleReach reach;
@@ -564,6 +580,7 @@ void ResolveFrame(IDirect3DDevice9* device) {
             for (int tx = tx0; tx <= tx1; ++tx) {
                 if (triangle && !reach.Touches(tx * kTile, ty * kTile, (tx + 1) * kTile, (ty + 1) * kTile)) continue;
                 const size_t i = static_cast<size_t>(ty) * t.across + tx;
+                if (p.wholeBox && k >= block) state[i] |= 32;
                 uint64_t hash = p.hash;
                 if (p.perTile && !BlockTileKey(d, p, tx * kTile, ty * kTile, (tx + 1) * kTile, (ty + 1) * kTile, &hash))
                     continue;
@@ -598,6 +615,14 @@ void ResolveFrame(IDirect3DDevice9* device) {
             static_cast<uint64_t>(std::min(kTile, d.width - tx * kTile)) * std::min(kTile, d.height - ty * kTile);
     }
     d.frameChanged += changed;
+    // A damaged tile whose pieces before the glint block are those its copy
+    // was taken under is copied back and only the block and what follows
+    // drawn over it, unless SDL draws any of that there (its whole box).
+    const bool copyFits =
+        d.prefixKeys.size() == count && d.prefixPixels.size() == static_cast<size_t>(d.width) * d.height;
+    if (block < d.pieces.size() && copyFits)
+        for (size_t i = 0; i < count; ++i)
+            if ((state[i] & (4 | 8 | 32)) == (4 | 8) && d.prefixKeys[i] == before[i]) state[i] = (state[i] & ~4) | 16;
     // Pieces SDL may draw take their whole box into the damage, or none of it.
     auto growWhole = [&]() {
         for (bool changed = true; changed;) {
@@ -642,10 +667,16 @@ void ResolveFrame(IDirect3DDevice9* device) {
         for (size_t i = 0; i < count; ++i) mask[i] = damaged(i);
         BuildRects(mask, t, d.width, d.height, rects);
     }
+    // What is redrawn whole is not copied back.
+    size_t restored = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (state[i] & 4) state[i] &= ~16;
+        if (state[i] & 16) ++restored;
+    }
     d.damagedPixels = 0;
     for (const SDL_Rect& r : rects) d.damagedPixels += static_cast<uint64_t>(r.w) * r.h;
-    d.frameDamage += d.damagedPixels;
     d.frameDamageKnown = d.frameDamageKnown && valid;
+    d.restoredTiles += restored;
 
     // The pieces over the damage, in order; a waiting clear per rectangle.
     SDL_RenderFlush(d.renderer);
@@ -679,9 +710,47 @@ void ResolveFrame(IDirect3DDevice9* device) {
         return b.kind == FramePiece::Geometry && !b.wholeBox && a.texture == b.texture && a.mode == b.mode &&
                a.filter == b.filter;
     };
+    // At the glint block: the tiles redrawn whole so far are copied, the
+    // tiles to copy back copied back and taken into the damage from here on.
+    auto atBlock = [&]() {
+        resolveAll();
+        SDL_RenderFlush(d.renderer);
+        if (!copyFits) {
+            d.prefixKeys.assign(count, 0);
+            d.prefixPixels.assign(static_cast<size_t>(d.width) * d.height, 0);
+        }
+        auto* px = static_cast<uint32_t*>(d.surface->pixels);
+        const size_t pitch = static_cast<size_t>(d.surface->pitch / 4);
+        auto copy = [&](size_t i, bool take) {
+            const int x0 = static_cast<int>(i % t.across) * kTile, y0 = static_cast<int>(i / t.across) * kTile;
+            const size_t n = static_cast<size_t>(std::min(kTile, d.width - x0)) * 4;
+            for (int y = y0; y < std::min(y0 + kTile, d.height); ++y) {
+                uint32_t* back = px + y * pitch + x0;
+                uint32_t* kept = &d.prefixPixels[static_cast<size_t>(y) * d.width + x0];
+                if (take) std::memcpy(kept, back, n);
+                else std::memcpy(back, kept, n);
+            }
+        };
+        for (size_t i = 0; i < count; ++i) {
+            if (mask[i]) {
+                d.prefixKeys[i] = (state[i] & 8) ? before[i] : 0;
+                if (state[i] & 8) copy(i, true);
+            }
+            mask[i] = (state[i] & 16) != 0;
+            if (mask[i]) copy(i, false);
+        }
+        if (!restored) return;
+        std::vector<SDL_Rect> more;
+        BuildRects(mask, t, d.width, d.height, more);
+        for (const SDL_Rect& r : more) d.damagedPixels += static_cast<uint64_t>(r.w) * r.h;
+        rects.insert(rects.end(), more.begin(), more.end());
+        pending.resize(rects.size(), 0);
+        pendingColour.resize(rects.size(), 0);
+    };
     std::vector<int>& runIndices = d.runIndices;
-    if (!rects.empty()) {
+    if (!rects.empty() || restored) {
         for (size_t k = 0; k < d.pieces.size(); ++k) {
+            if (k == block) atBlock();
             const FramePiece& p = d.pieces[k];
             if (p.kind == FramePiece::Geometry && !p.wholeBox) {
                 size_t end = k + 1;
@@ -722,6 +791,7 @@ void ResolveFrame(IDirect3DDevice9* device) {
         }
         resolveAll();
     }
+    d.frameDamage += d.damagedPixels;
     SDL_RenderFlush(d.renderer);
     SDL_SetClipRect(d.surface, nullptr);
     d.recording = recording;

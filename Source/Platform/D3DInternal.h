@@ -152,6 +152,14 @@ struct IDirect3DDevice9::Impl {
     int fullFrames = 0;                    // deferred frames in a row that changed nearly everything
     int directFrames = 0;                  // frames still to draw directly
     uint64_t deferredFrames = 0;           // frames presented deferred (a count for tests and benchmarks)
+    // The back buffer as the pieces before a frame's glint block (its first
+    // per-tile block) left it, tile by tile, with the key of those pieces
+    // over each tile (0 for none): taken where they are redrawn, so that a
+    // tile damaged by the block alone is copied back from here instead.
+    // Kept only over tiles a clear among those pieces covers.
+    std::vector<uint32_t> prefixPixels;
+    std::vector<uint64_t> prefixKeys;
+    uint64_t restoredTiles = 0;            // tiles copied back (a count for tests and benchmarks)
     std::vector<uint8_t> tileScratch;
     std::vector<SDL_Rect> damageRects;
     std::vector<int> runIndices;
