@@ -256,6 +256,36 @@ size_t CountDifferences(const std::vector<uint32_t>& a, const std::vector<uint32
     return differ + (a.size() != b.size());
 }
 
+// The two devices' frames, pixel for pixel.
+void ExpectSameFrame(Device& deferred, Device& whole) {
+    std::vector<uint32_t> a, b;
+    ASSERT_TRUE(deferred.dev->ReadPixels(a));
+    ASSERT_TRUE(whole.dev->ReadPixels(b));
+    size_t at = 0;
+    EXPECT_EQ(CountDifferences(a, b, &at), 0u) << "first at (" << at % 1024 << ", " << at / 1024 << ")";
+}
+
+// A glint as the board draws it: a 60 x 60 quad of two textures (the first
+// sampled over 0..0.4, the second across it, 0.9 at the far corners).
+void AddGlintQuad(std::vector<D3DTLVERTEX2>& v, float x, float y, uint32_t c) {
+    const D3DTLVERTEX2 tl{x, y, 0, 1, c, 0, 0, 0, 0}, tr{x + 60, y, 0, 1, c, 0.4f, 0, 0.9f, 0};
+    const D3DTLVERTEX2 bl{x, y + 60, 0, 1, c, 0, 0.4f, 0, 0.9f}, br{x + 60, y + 60, 0, 1, c, 0.4f, 0.4f, 0.9f, 0.9f};
+    v.insert(v.end(), {tl, tr, br, tl, br, bl});
+}
+
+// The quads added in, tex[0] modulated by tex[2], then the stages as they were.
+void DrawGlints(Device& d, const std::vector<D3DTLVERTEX2>& v) {
+    d.SetBlend(2);
+    d.dev->SetTexture(0, d.tex[0]);
+    d.dev->SetTexture(1, d.tex[2]);
+    d.dev->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    d.dev->SetFVF(D3DFVF_TLVERTEX2);
+    d.dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(v.size() / 3), v.data(), sizeof(D3DTLVERTEX2));
+    d.dev->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    d.dev->SetTexture(1, nullptr);
+    d.dev->SetTexture(0, nullptr);
+}
+
 // Each seed is a case of its own, so that the three run side by side and none
 // alone nears a test's time limit on a busy machine.
 class D3DFrameRandom : public ::testing::TestWithParam<uint32_t> {};
@@ -455,24 +485,10 @@ TEST(D3DFrame, AGlintBlockChangingInOneCornerRedrawsOnlyThere) {
     ASSERT_NE(whole.dev, nullptr);
     auto draw = [](Device& d, uint32_t corner) {
         d.dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF203040u, 1, 0);
-        d.SetBlend(2);
-        d.dev->SetTexture(0, d.tex[0]);
-        d.dev->SetTexture(1, d.tex[2]);
-        d.dev->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
-        d.dev->SetFVF(D3DFVF_TLVERTEX2);
         std::vector<D3DTLVERTEX2> v;
-        auto quad = [&](float x, float y, uint32_t c) {
-            const D3DTLVERTEX2 tl{x, y, 0, 1, c, 0, 0, 0, 0}, tr{x + 60, y, 0, 1, c, 0.4f, 0, 0.9f, 0};
-            const D3DTLVERTEX2 bl{x, y + 60, 0, 1, c, 0, 0.4f, 0, 0.9f},
-                br{x + 60, y + 60, 0, 1, c, 0.4f, 0.4f, 0.9f, 0.9f};
-            v.insert(v.end(), {tl, tr, br, tl, br, bl});
-        };
-        quad(40, 40, corner);
-        quad(900, 680, 0xFFFFFFFFu);
-        d.dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 4, v.data(), sizeof(D3DTLVERTEX2));
-        d.dev->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
-        d.dev->SetTexture(1, nullptr);
-        d.dev->SetTexture(0, nullptr);
+        AddGlintQuad(v, 40, 40, corner);
+        AddGlintQuad(v, 900, 680, 0xFFFFFFFFu);
+        DrawGlints(d, v);
         d.dev->Present();
     };
     IDirect3DDevice9::Impl& impl = *deferred.dev->m_Impl;
@@ -481,11 +497,7 @@ TEST(D3DFrame, AGlintBlockChangingInOneCornerRedrawsOnlyThere) {
         const bool first = impl.tileKeysValid == false;
         draw(deferred, corner);
         draw(whole, corner);
-        std::vector<uint32_t> a, b;
-        ASSERT_TRUE(deferred.dev->ReadPixels(a));
-        ASSERT_TRUE(whole.dev->ReadPixels(b));
-        size_t at = 0;
-        EXPECT_EQ(CountDifferences(a, b, &at), 0u) << "first at (" << at % 1024 << ", " << at / 1024 << ")";
+        ASSERT_NO_FATAL_FAILURE(ExpectSameFrame(deferred, whole));
         if (first) continue;
         if (corner == 0xFFFFFFFFu) {
             EXPECT_EQ(impl.damagedPixels, 0u);
@@ -544,11 +556,7 @@ TEST(D3DFrame, AStaircaseOfDamageIsDrawnInBandsNotItsWholeBox) {
         SCOPED_TRACE(f);
         draw(deferred, tints[f]);
         draw(whole, tints[f]);
-        std::vector<uint32_t> a, b;
-        ASSERT_TRUE(deferred.dev->ReadPixels(a));
-        ASSERT_TRUE(whole.dev->ReadPixels(b));
-        size_t at = 0;
-        EXPECT_EQ(CountDifferences(a, b, &at), 0u) << "first at (" << at % 1024 << ", " << at / 1024 << ")";
+        ASSERT_NO_FATAL_FAILURE(ExpectSameFrame(deferred, whole));
         if (f == 0) continue;
         EXPECT_GE(impl.damagedPixels, static_cast<uint64_t>(changed) * 32 * 32);
         EXPECT_LT(impl.damagedPixels, static_cast<uint64_t>(kRows) * 32 * 32 * 32);  // the box
@@ -610,24 +618,10 @@ TEST(D3DFrame, GlintsOverAnUnchangedBoardAreDrawnOverItsCopy) {
             std::vector<uint32_t> px;
             d.dev->ReadPixels(px);
         }
-        d.SetBlend(2);
-        d.dev->SetTexture(0, d.tex[0]);
-        d.dev->SetTexture(1, d.tex[2]);
-        d.dev->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
-        d.dev->SetFVF(D3DFVF_TLVERTEX2);
         std::vector<D3DTLVERTEX2> v;
         const uint32_t c = f % 2 ? 0xFF808080u : 0xFFFFFFFFu;
-        for (int i = 0; i < 4; ++i) {
-            const float x = 90.0f + 40.0f * i, y = 50;
-            const D3DTLVERTEX2 tl{x, y, 0, 1, c, 0, 0, 0, 0}, tr{x + 60, y, 0, 1, c, 0.4f, 0, 0.9f, 0};
-            const D3DTLVERTEX2 bl{x, y + 60, 0, 1, c, 0, 0.4f, 0, 0.9f},
-                br{x + 60, y + 60, 0, 1, c, 0.4f, 0.4f, 0.9f, 0.9f};
-            v.insert(v.end(), {tl, tr, br, tl, br, bl});
-        }
-        d.dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 8, v.data(), sizeof(D3DTLVERTEX2));
-        d.dev->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
-        d.dev->SetTexture(1, nullptr);
-        d.dev->SetTexture(0, nullptr);
+        for (int i = 0; i < 4; ++i) AddGlintQuad(v, 90.0f + 40.0f * i, 50, c);
+        DrawGlints(d, v);
         d.dev->Present();
     };
     IDirect3DDevice9::Impl& impl = *deferred.dev->m_Impl;
@@ -643,11 +637,7 @@ TEST(D3DFrame, GlintsOverAnUnchangedBoardAreDrawnOverItsCopy) {
         draw(deferred, s, f);
         draw(whole, s, f);
         impl.deferFrames = true;
-        std::vector<uint32_t> a, b;
-        ASSERT_TRUE(deferred.dev->ReadPixels(a));
-        ASSERT_TRUE(whole.dev->ReadPixels(b));
-        size_t at = 0;
-        EXPECT_EQ(CountDifferences(a, b, &at), 0u) << "first at (" << at % 1024 << ", " << at / 1024 << ")";
+        ASSERT_NO_FATAL_FAILURE(ExpectSameFrame(deferred, whole));
         if (s.copied) {
             EXPECT_GT(impl.restoredTiles, copiedBefore);
         }
