@@ -251,13 +251,20 @@ TEST(Menus, HighScoreTableShowsAndCancelCloses) {
     h.Finish();
 }
 
-TEST(Menus, CreditsRunAndReturnToTheMenu) {
-    GameHarness h;
+namespace {
+// A new player on the main menu opens the options and presses Credits.
+void PressCreditsInTheOptions(GameHarness& h, const char* player) {
     ASSERT_TRUE(ReachMainMenu(h));
-    CreatePlayerByTyping(h, "Finn");
+    CreatePlayerByTyping(h, player);
     ASSERT_GE(g_ControlsManager.ShowLayer("LAYER_ID_OPTIONSMM", 0.0f, 512, 384), 0);
     ASSERT_TRUE(WaitShown(h, "LAYER_ID_OPTIONSMM"));
     ASSERT_TRUE(ClickControl(h, "LAYER_ID_OPTIONSMM", "CTRL_BUT_CREDITS"));
+}
+}  // namespace
+
+TEST(Menus, CreditsRunAndReturnToTheMenu) {
+    GameHarness h;
+    ASSERT_NO_FATAL_FAILURE(PressCreditsInTheOptions(h, "Finn"));
     ASSERT_GT(h.RunUntil([] { return g_Screen == SCREEN_CREDITS && !g_TransitionActive; }, 120), 0);
     EXPECT_EQ(g_ControlsManager.GetShownCount(), 0);
     h.Run(60 * 3);  // the first lines have risen into view
@@ -273,11 +280,7 @@ TEST(Menus, CreditsRunAndReturnToTheMenu) {
 // the button must not start the fade over from full light.
 TEST(Menus, CreditsPressedTwiceFadeOnce) {
     GameHarness h;
-    ASSERT_TRUE(ReachMainMenu(h));
-    CreatePlayerByTyping(h, "Hugo");
-    ASSERT_GE(g_ControlsManager.ShowLayer("LAYER_ID_OPTIONSMM", 0.0f, 512, 384), 0);
-    ASSERT_TRUE(WaitShown(h, "LAYER_ID_OPTIONSMM"));
-    ASSERT_TRUE(ClickControl(h, "LAYER_ID_OPTIONSMM", "CTRL_BUT_CREDITS"));
+    ASSERT_NO_FATAL_FAILURE(PressCreditsInTheOptions(h, "Hugo"));
     h.Run(6);
     ASSERT_TRUE(g_TransitionActive);
     ASSERT_EQ(g_TransitionPhase, 0);
