@@ -1,7 +1,8 @@
 // The present into a window's own surface on SDL's software renderer: the
 // back buffer 1:1 in a window of its size, centred between black bars in a
 // wider one, and scaled by nearest texels (as SDL's own scaler picks them)
-// in a larger one, letterboxed to its shape. SDL's dummy video driver gives
+// in a larger one, letterboxed to its shape; in a window smaller than the
+// surface SDL gave it, fitted to the window. SDL's dummy video driver gives
 // its windows a framebuffer, which is read back here.
 #include <gtest/gtest.h>
 
@@ -90,19 +91,30 @@ protected:
 
 TEST_F(WindowPresent, BackBufferLandsInTheWindowLetterboxedAndScaled) {
     struct Case {
-        int windowW, windowH;
-        SDL_Rect picture;  // where the back buffer lands; black around it
+        int windowW, windowH;  // as SDL has it: its surface's size
+        int shownW, shownH;    // as the window really is (0: the same)
+        SDL_Rect picture;      // where the back buffer lands; black around it
     } cases[] = {
-        {1024, 768, {0, 0, 1024, 768}},      // 1:1
-        {1366, 768, {171, 0, 1024, 768}},    // 1:1, bars left and right
-        {1280, 1024, {0, 32, 1280, 960}},    // scaled by 1.25, bars above and below
-        {1920, 1080, {240, 0, 1440, 1080}},  // scaled by 1.40625, bars left and right
-        {1024, 768, {0, 0, 1024, 768}},      // back to 1:1: the bars' pixels are the picture's again
+        {1024, 768, 0, 0, {0, 0, 1024, 768}},      // 1:1
+        {1366, 768, 0, 0, {171, 0, 1024, 768}},    // 1:1, bars left and right
+        {1280, 1024, 0, 0, {0, 32, 1280, 960}},    // scaled by 1.25, bars above and below
+        {1920, 1080, 0, 0, {240, 0, 1440, 1080}},  // scaled by 1.40625, bars left and right
+        {1024, 768, 0, 0, {0, 0, 1024, 768}},      // back to 1:1: the bars' pixels are the picture's again
+        // SDL's surface larger than the window it is shown in (full screen
+        // that nothing granted): the picture fits the window, from the top
+        // left where the window shows the surface.
+        {1280, 1024, 1024, 768, {0, 0, 1024, 768}},
+        {1600, 1200, 1280, 1024, {0, 32, 1280, 960}},
+        {1600, 1200, 0, 0, {0, 0, 1600, 1200}},    // and granted after all: the whole surface
+        // A window reported larger than its surface: the surface is all there is.
+        {1024, 768, 1600, 1200, {0, 0, 1024, 768}},
     };
     uint32_t seed = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.windowW) + "x" + std::to_string(c.windowH));
+        SCOPED_TRACE(std::to_string(c.windowW) + "x" + std::to_string(c.windowH) + " shown " +
+                     std::to_string(c.shownW) + "x" + std::to_string(c.shownH));
         SDL_SetWindowSize(window, c.windowW, c.windowH);
+        SetDeviceOutputSize(device, c.shownW, c.shownH);
         Scribble();
         // Two frames in each size: the second shows the second frame whole,
         // not what is left of the first.

@@ -114,7 +114,10 @@ HRESULT ChangeDevice(AppState& s, bool windowed) {
     } else {
         s.windowed = windowed;
         s.settings.windowed = windowed;
+        AppFitWindowToMode(windowed);
     }
+    // Whatever the window system granted.
+    AppMeasureWindow();
     HRESULT hrReset = ResetDeviceObjects(s);
     if (SUCCEEDED(hr) && FAILED(hrReset)) hr = hrReset;
     if (SUCCEEDED(hr)) RecordWorkArea(s);
@@ -361,8 +364,16 @@ HRESULT DXUTCreateDevice(bool windowed, uint32_t width, uint32_t height, PFN_ISD
                            u"Velmora", MB_OK | MB_ICONERROR);
             return E_FAIL;
         }
-        SDL_RenderSetLogicalSize(s.renderer, static_cast<int>(kWidth), static_cast<int>(kHeight));
+        // SDL's software renderer is written straight into the window's
+        // surface by the device's present, which letterboxes the back buffer
+        // itself; an accelerated one draws in the window through SDL's
+        // logical size.
+        SDL_RendererInfo info;
+        s.ownLetterbox = SDL_GetRendererInfo(s.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+        if (!s.ownLetterbox)
+            SDL_RenderSetLogicalSize(s.renderer, static_cast<int>(kWidth), static_cast<int>(kHeight));
         s.device = CreateDeviceForRenderer(s.renderer);
+        AppMeasureWindow();
     }
     if (!s.device) {
         ReleaseDevice(s);

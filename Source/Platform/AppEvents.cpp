@@ -93,6 +93,12 @@ int SdlButton(uint8_t b) {
     }
 }
 
+// A mouse position in window pixels into the back buffer's, where the game
+// letterboxes the picture itself (SDL maps it where its logical size does).
+void ToBackBuffer(AppEvent& e) {
+    if (App().ownLetterbox) AppWindowToBackBuffer(e.x, e.y, &e.x, &e.y);
+}
+
 // One SDL event as zero or more framework events.
 bool Translate(const SDL_Event& ev, AppEvent& out) {
     AppState& s = App();
@@ -101,6 +107,7 @@ bool Translate(const SDL_Event& ev, AppEvent& out) {
         out.type = AppEvent::MouseMove;
         out.x = ev.motion.x;
         out.y = ev.motion.y;
+        ToBackBuffer(out);
         return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -112,6 +119,7 @@ bool Translate(const SDL_Event& ev, AppEvent& out) {
         out.clicks = ev.button.clicks;
         out.x = ev.button.x;
         out.y = ev.button.y;
+        ToBackBuffer(out);
         return true;
     }
     case SDL_MOUSEWHEEL: {
@@ -242,6 +250,10 @@ void AppPumpEvents() {
                 RestoreDeviceTextures(s.device);
                 continue;
             }
+            // Any change to the window may have changed its size, whether or
+            // not SDL saw it.
+            if (ev.type == SDL_WINDOWEVENT && s.window && ev.window.windowID == SDL_GetWindowID(s.window))
+                AppMeasureWindow();
             AppEvent e;
             if (Translate(ev, e)) AppDispatch(e);
         }

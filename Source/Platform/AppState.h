@@ -66,6 +66,11 @@ struct AppState {
     SDL_Window* window = nullptr;
     bool headlessWindow = false;  // a window "exists" in headless mode
     SDL_Renderer* renderer = nullptr;
+    // The size the window really has (AppMeasureWindow), and whether the
+    // game letterboxes into it itself (SDL's software renderer: its present
+    // writes the window's surface) or SDL does (its logical size).
+    int windowW = 0, windowH = 0;
+    bool ownLetterbox = false;
     ChildProbe glProbe;               // asked before the display is opened
     std::string rendererDescription;  // which renderer, and why (for the error log)
     IDirect3DDevice9* device = nullptr;
@@ -142,3 +147,15 @@ bool IsSoftwareRasteriser(const std::string& glRenderer);
 // or render node, or the proprietary NVIDIA driver's.
 bool HasGraphicsDevice(const char* devFolder);
 void AppApplyCursorClip();
+// The window's size in pixels as the window system has it: asked of the X
+// server under X11, else SDL's. False when it cannot be known.
+bool MeasureWindow(SDL_Window* window, int* w, int* h);
+// After SDL changed the window's mode: with no window manager on an X
+// server, the window is placed over its display for full screen and given
+// its own size back for a window (nothing else would do either).
+void AppFitWindowToMode(bool windowed);
+// Records the window's real size and gives it to the device's present.
+void AppMeasureWindow();
+// A window pixel in the back buffer's 1024 x 768, through the letterbox of
+// the recorded window size; false when there is no picture to point at.
+bool AppWindowToBackBuffer(int32_t x, int32_t y, int32_t* bx, int32_t* by);

@@ -10,6 +10,7 @@
 
 #include "Platform/D3DInternal.h"
 #include "Platform/D3DSpans.h"
+#include "Platform/Letterbox.h"
 
 namespace {
 
@@ -96,13 +97,14 @@ bool PresentToWindowSurface(IDirect3DDevice9::Impl& d) {
     if (!out || !d.surface || out->w < 1 || out->h < 1) return false;
     const Uint32 format = out->format->format;
     if (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888) return false;
-    // Letterboxed as the logical size puts it: the largest size of the back
-    // buffer's shape that fits, centred, black around it.
-    const float scale = std::min(static_cast<float>(out->w) / d.width, static_cast<float>(out->h) / d.height);
-    const int w = std::min(out->w, static_cast<int>(std::floor(d.width * scale)));
-    const int h = std::min(out->h, static_cast<int>(std::floor(d.height * scale)));
-    if (w < 1 || h < 1) return false;
-    const int x0 = (out->w - w) / 2, y0 = (out->h - h) / 2;
+    // Letterboxed into the part of the surface the window really shows: the
+    // largest size of the back buffer's shape that fits, centred, black
+    // around it.
+    const int shownW = d.outputW > 0 ? std::min(d.outputW, out->w) : out->w;
+    const int shownH = d.outputH > 0 ? std::min(d.outputH, out->h) : out->h;
+    const Letterbox box = FitLetterbox(shownW, shownH, d.width, d.height);
+    if (box.Empty()) return false;
+    const int w = box.width, h = box.height, x0 = box.x, y0 = box.y;
     if (SDL_MUSTLOCK(out) && SDL_LockSurface(out) != 0) return false;
     auto* to = static_cast<uint8_t*>(out->pixels);
     const auto* in = static_cast<const uint8_t*>(d.surface->pixels);
@@ -111,12 +113,12 @@ bool PresentToWindowSurface(IDirect3DDevice9::Impl& d) {
     // Only what changed since the last present, when the window surface
     // still holds the rest (the same surface, unscaled, not exposed since).
     std::vector<SDL_Rect>& rects = d.damageRects;
-    const bool sameSurface = out == d.presentSurface && out->w == d.presentW && out->h == d.presentH;
+    const bool sameSurface = out == d.presentSurface && shownW == d.presentW && shownH == d.presentH;
     const bool partial = d3d::TakePresentRects(d, rects) && sameSurface && !d.presentAll && w == d.width &&
                          h == d.height;
     d.presentSurface = out;
-    d.presentW = out->w;
-    d.presentH = out->h;
+    d.presentW = shownW;
+    d.presentH = shownH;
     d.presentAll = false;
     if (partial) {
         for (SDL_Rect& r : rects) {
@@ -480,7 +482,7 @@ HRESULT IDirect3DDevice9::Present() {
         return S_OK;
     }
     if (d3d::PresentToWindowSurface(d)) return S_OK;
-    // The back buffer to the window, letterboxed by the window's logical size.
+    // The back buffer to the window through a texture, letterboxed as above.
     if (!d.presentTexture) {
         // The back buffer's bytes as the window's own format when that is
         // XRGB (the alpha byte ignored): the copy to the window is then a
@@ -497,7 +499,13 @@ HRESULT IDirect3DDevice9::Present() {
     if (SDL_UpdateTexture(d.presentTexture, nullptr, d.surface->pixels, d.surface->pitch) != 0) return E_FAIL;
     SDL_SetRenderDrawColor(d.windowRenderer, 0, 0, 0, 255);
     SDL_RenderClear(d.windowRenderer);
-    SDL_RenderCopy(d.windowRenderer, d.presentTexture, nullptr, nullptr);
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(d.windowRenderer, &outW, &outH);
+    if (d.outputW > 0) outW = std::min(outW, d.outputW);
+    if (d.outputH > 0) outH = std::min(outH, d.outputH);
+    const Letterbox box = FitLetterbox(outW, outH, d.width, d.height);
+    const SDL_Rect to{box.x, box.y, box.width, box.height};
+    if (!box.Empty()) SDL_RenderCopy(d.windowRenderer, d.presentTexture, nullptr, &to);
     SDL_RenderPresent(d.windowRenderer);
     return S_OK;
 }
@@ -777,6 +785,12 @@ IDirect3DDevice9* CreateHeadlessDevice() { return CreateBackBufferDevice(); }
 
 void DestroyDevice(IDirect3DDevice9* device) { delete device; }
 void DestroyHeadlessDevice(IDirect3DDevice9* device) { delete device; }
+
+void SetDeviceOutputSize(IDirect3DDevice9* device, int width, int height) {
+    if (!device) return;
+    device->m_Impl->outputW = width > 0 ? width : 0;
+    device->m_Impl->outputH = height > 0 ? height : 0;
+}
 
 void RestoreDeviceTextures(IDirect3DDevice9* device) {
     if (!device) return;

@@ -3,8 +3,9 @@
 //
 // For the framework: create the SDL renderer yourself (accelerated, vsync,
 // logical size 1024x768), then CreateDeviceForRenderer(renderer); on SDL's
-// software renderer the device draws into a back buffer of its own and
-// copies it to the window at Present. The device
+// software renderer (given no logical size) the device draws into a back
+// buffer of its own and copies it to the window at Present, letterboxed into
+// the window's size (SetDeviceOutputSize). The device
 // does not own the renderer: call DestroyDevice(device) before destroying the
 // renderer. When SDL reports SDL_RENDER_TARGETS_RESET or SDL_RENDER_DEVICE_RESET,
 // call RestoreDeviceTextures(device): every texture keeps its pixels on the CPU
@@ -34,6 +35,11 @@ IDirect3DDevice9* CreateDeviceForRenderer(void* sdlRenderer);
 void DestroyDevice(IDirect3DDevice9* device);
 // Uploads every live texture again (after the renderer lost its textures).
 void RestoreDeviceTextures(IDirect3DDevice9* device);
+// The size the window really has, in pixels, which the present letterboxes
+// the back buffer into (from the top left of the renderer's output, which
+// may be larger: SDL can believe in a size the window never got). 0 x 0, the
+// start, takes the renderer's output as it is.
+void SetDeviceOutputSize(IDirect3DDevice9* device, int width, int height);
 
 // Why the last image load failed (for tests and diagnostics).
 const std::string& GetLastImageLoadError();
@@ -92,6 +98,7 @@ struct IDirect3DDevice9::Impl {
     SDL_Renderer* windowRenderer = nullptr;  // not owned
     SDL_Texture* presentTexture = nullptr;  // when the window's surface cannot be written
     std::vector<int> presentColumns;        // a scaled present's source column per pixel
+    int outputW = 0, outputH = 0;           // the window's real size (SetDeviceOutputSize)
     int width = 1024, height = 768;
 
     D3DXMATRIX world, view, projection;

@@ -1,0 +1,105 @@
+// The size the game's window really has, and full screen where no window
+// manager grants it.
+//
+// SDL takes the size it asks for as the window's: after desktop full screen
+// it reports the display's size (window, renderer output and window surface
+// alike) whether or not anything made the window that large. On an X server
+// with no window manager nothing does, and the window keeps its 1024 x 768;
+// going back to a window, SDL then keeps the display's size. So the size is
+// asked of the X server itself, and with no window manager to act on the
+// request the game places its window over the display (and back) itself.
+#include "Platform/AppState.h"
+#include "Platform/D3DInternal.h"
+#include "Platform/Letterbox.h"
+
+// After the game's own headers: Xlib's macros (None, Status, True...) would
+// clash with their names.
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+namespace {
+
+constexpr int kWidth = 1024, kHeight = 768;
+
+struct X11Window {
+    Display* display = nullptr;
+    Window window = 0;
+};
+
+bool AsX11(SDL_Window* window, X11Window* out) {
+    if (!window) return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    out->display = info.info.x11.display;
+    out->window = info.info.x11.window;
+    return out->display && out->window;
+}
+
+// The size the X server gives the window, without its border.
+bool X11Size(const X11Window& x, int* w, int* h) {
+    Window root = 0;
+    int px = 0, py = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (!XGetGeometry(x.display, x.window, &root, &px, &py, &width, &height, &border, &depth)) return false;
+    *w = static_cast<int>(width);
+    *h = static_cast<int>(height);
+    return true;
+}
+
+// A window manager is the one client that redirects the root window's
+// configure and map requests: without it they take effect as they are.
+bool X11HasWindowManager(const X11Window& x) {
+    XWindowAttributes root{};
+    if (!XGetWindowAttributes(x.display, DefaultRootWindow(x.display), &root)) return true;
+    return (root.all_event_masks & SubstructureRedirectMask) != 0;
+}
+
+}  // namespace
+
+bool MeasureWindow(SDL_Window* window, int* w, int* h) {
+    if (!window) return false;
+    X11Window x;
+    if (AsX11(window, &x)) return X11Size(x, w, h);
+    SDL_GetWindowSizeInPixels(window, w, h);
+    return *w > 0 && *h > 0;
+}
+
+void AppFitWindowToMode(bool windowed) {
+    AppState& s = App();
+    X11Window x;
+    if (!s.window || !AsX11(s.window, &x) || X11HasWindowManager(x)) return;
+    if (windowed) {
+        // SDL still holds the display's size: it is told the window's own,
+        // and puts the window back to it.
+        int w = 0, h = 0;
+        SDL_GetWindowSize(s.window, &w, &h);
+        int realW = 0, realH = 0;
+        X11Size(x, &realW, &realH);
+        if (w != kWidth || h != kHeight || realW != kWidth || realH != kHeight)
+            SDL_SetWindowSize(s.window, kWidth, kHeight);
+        return;
+    }
+    SDL_Rect bounds{};
+    const int display = SDL_GetWindowDisplayIndex(s.window);
+    if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0 || bounds.w < 1 || bounds.h < 1) return;
+    XMoveResizeWindow(x.display, x.window, bounds.x, bounds.y, static_cast<unsigned>(bounds.w),
+                      static_cast<unsigned>(bounds.h));
+    XRaiseWindow(x.display, x.window);
+    XSync(x.display, False);
+}
+
+void AppMeasureWindow() {
+    AppState& s = App();
+    if (!s.window) return;
+    int w = 0, h = 0;
+    if (!MeasureWindow(s.window, &w, &h)) SDL_GetWindowSize(s.window, &w, &h);
+    s.windowW = w;
+    s.windowH = h;
+    if (s.device) SetDeviceOutputSize(s.device, w, h);
+}
+
+bool AppWindowToBackBuffer(int32_t x, int32_t y, int32_t* bx, int32_t* by) {
+    const AppState& s = App();
+    return WindowToPicture(FitLetterbox(s.windowW, s.windowH, kWidth, kHeight), kWidth, kHeight, x, y, bx, by);
+}
