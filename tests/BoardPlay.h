@@ -75,7 +75,16 @@ private:
 // on a time level, a time piece; as many as the board has room for.
 void PlantSpecials(CPlayground& board, uint32_t seed);
 
-// board.md's invariants; the first broken one as the failure.
+// The invariants that hold after every frame, the first broken one as the
+// failure: the busy count is never negative; no piece stands in the ring of
+// border cells; every piece's own cell is the one holding it; an idle or
+// falling piece stands in its cell's column, heads for its cell's top and is
+// not below it; a swapping piece is the start or target of a swap actor; no
+// level-end or time bonus, selection, hint step or wildcard partner points
+// at a piece that left the grid; no goal counts past its target; and at rest
+// in open play (nothing moving, no shot, sweep, swap or drop item under way,
+// no power-up or wildcard running, the gate not filling, the moves or the
+// time not run out) the busy count is back at zero.
 ::testing::AssertionResult BoardInvariants(const CPlayground& board);
 
 // A hash of the grid, the pieces, the actors and the play state.
