@@ -188,7 +188,6 @@ void RenderStep(AppState& s) {
     double time = 0.0;
     float elapsed = 0.0f;
     TimerValues(s, &time, &elapsed);
-    ++s.frames;
     if (s.frameMove) s.frameMove(s.device, time, elapsed);
     if (s.pauseRendering == 0 && !s.deviceLost) {
         if (s.frameRender) s.frameRender(s.device, time, elapsed);
@@ -486,7 +485,6 @@ void GetDirectXVersion(int* major, int* minor, WCHAR* letter) {
 
 IDirect3DDevice9* DXUTGetD3D9Device() { return App().device; }
 bool DXUTIsWindowed() { return App().windowed; }
-bool DXUTIsActive() { return App().active; }
 bool DXUTIsTimePaused() { return App().pauseTime > 0; }
 bool DXUTIsRenderingPaused() { return App().pauseRendering > 0; }
 
@@ -520,8 +518,6 @@ double DXUTGetTime() {
     if (!s.timerStarted) return 0.0;
     return (s.timerStopped ? s.timerStop : AppNow()) - s.timerBase;
 }
-
-int DXUTGetFrameCount() { return App().frames; }
 
 void DXUTGetWorkArea(int32_t* width, int32_t* height) {
     AppState& s = App();
@@ -568,7 +564,6 @@ void AppSetHeadless(const HeadlessOptions& options) {
     s.options = options;
     s.virtualClock = 1000.0;  // any origin: only differences count
 }
-bool AppIsHeadless() { return App().headless; }
 
 void AppAdvanceClock(double seconds) { App().virtualClock += seconds; }
 

@@ -172,7 +172,6 @@ IDirect3DDevice9* DXUTGetD3D9Device();
 // Which renderer the device draws through, and why ("" before the device).
 const char* DXUTGetRendererDescription();
 bool DXUTIsWindowed();
-bool DXUTIsActive();
 bool DXUTIsTimePaused();
 bool DXUTIsRenderingPaused();
 // Adds (true) or removes (false) one step of each pause counter; a counter
@@ -180,7 +179,6 @@ bool DXUTIsRenderingPaused();
 void DXUTPause(bool pauseTime, bool pauseRendering);
 HRESULT DXUTToggleFullScreen();
 double DXUTGetTime();
-int DXUTGetFrameCount();
 
 // The work area of the monitor that shows the window.
 void DXUTGetWorkArea(int32_t* width, int32_t* height);
@@ -211,18 +209,15 @@ struct HeadlessOptions {
 };
 // Switches the next start to headless mode; must come before the window.
 void AppSetHeadless(const HeadlessOptions& options);
-bool AppIsHeadless();
 
 // Injected events are handled at the next message check, in order.
 void AppInjectMouseMove(int32_t x, int32_t y);
 // button: 0 left, 1 right, 2 middle, 3 and 4 the side buttons.
 void AppInjectMouseButton(int button, bool down, int32_t x, int32_t y, int clicks = 1);
-void AppInjectWheel(int32_t notches, int32_t x, int32_t y);
 void AppInjectKey(UINT virtualKey, bool down, bool alt, bool repeat = false);
 void AppInjectText(const char* utf8);
 void AppInjectFocus(bool gained);
 void AppInjectMinimize(bool minimized);
-void AppInjectMouseLeave();
 void AppInjectClose();
 // A stall: the virtual clock jumps by seconds before the next frame.
 void AppAdvanceClock(double seconds);

@@ -290,15 +290,6 @@ void AppInjectMouseButton(int button, bool down, int32_t x, int32_t y, int click
     Inject(e);
 }
 
-void AppInjectWheel(int32_t notches, int32_t x, int32_t y) {
-    AppEvent e;
-    e.type = AppEvent::Wheel;
-    e.notches = notches;
-    e.x = x;
-    e.y = y;
-    Inject(e);
-}
-
 void AppInjectKey(UINT virtualKey, bool down, bool alt, bool repeat) {
     AppEvent e;
     e.type = AppEvent::Key;
@@ -327,12 +318,6 @@ void AppInjectMinimize(bool minimized) {
     AppEvent e;
     e.type = AppEvent::Minimize;
     e.flag = minimized;
-    Inject(e);
-}
-
-void AppInjectMouseLeave() {
-    AppEvent e;
-    e.type = AppEvent::Leave;
     Inject(e);
 }
 

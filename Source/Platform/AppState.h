@@ -94,7 +94,6 @@ struct AppState {
     bool timerStarted = false;
 
     // Loop.
-    int frames = 0;
     uint64_t sleptMs = 0;
     int exitCode = 0;
 

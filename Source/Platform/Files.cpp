@@ -82,11 +82,6 @@ FILE* OpenPrivateFileW(const WCHAR* path) {
     return f;
 }
 
-bool FileExistsW(const WCHAR* path) {
-    struct stat st{};
-    return stat(NativePath(path).c_str(), &st) == 0;
-}
-
 bool DeleteFileW(const WCHAR* path) { return unlink(NativePath(path).c_str()) == 0; }
 
 bool CreateFolderW(const WCHAR* path) {

@@ -26,7 +26,6 @@ int OpenRegularFile(const std::string& nativePath, int flags);
 // Opens for writing a file that only this user can read (0600), replacing its
 // content, refusing to follow a symbolic link at the last component.
 FILE* OpenPrivateFileW(const WCHAR* path);
-bool FileExistsW(const WCHAR* path);
 bool DeleteFileW(const WCHAR* path);
 // Creates one folder level (mode 0700). True when it exists afterwards.
 bool CreateFolderW(const WCHAR* path);

@@ -256,10 +256,6 @@ HRESULT StringCchPrintfW(WCHAR* dst, size_t cch, const WCHAR* fmt, ...) {
     return hr;
 }
 
-HRESULT StringCchCopyA(char* dst, size_t cch, const char* src) {
-    return CopyBounded(dst, cch, std::string(src ? src : ""));
-}
-
 HRESULT StringCchVPrintfA(char* dst, size_t cch, const char* fmt, va_list args) {
     return CopyBounded(dst, cch, Format<char, char>(fmt, args));
 }

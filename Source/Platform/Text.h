@@ -33,7 +33,6 @@ HRESULT StringCchCopyNW(WCHAR* dst, size_t cch, const WCHAR* src, size_t srcMax)
 HRESULT StringCchCatW(WCHAR* dst, size_t cch, const WCHAR* src);
 HRESULT StringCchPrintfW(WCHAR* dst, size_t cch, const WCHAR* fmt, ...);
 HRESULT StringCchVPrintfW(WCHAR* dst, size_t cch, const WCHAR* fmt, va_list args);
-HRESULT StringCchCopyA(char* dst, size_t cch, const char* src);
 HRESULT StringCchPrintfA(char* dst, size_t cch, const char* fmt, ...);
 HRESULT StringCchVPrintfA(char* dst, size_t cch, const char* fmt, va_list args);
 
