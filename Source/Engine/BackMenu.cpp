@@ -106,9 +106,9 @@ bool CBack::ActOnSpot(int32_t spot) {
         if (shown >= 0) {
             CLayer* layer = g_ControlsManager.GetShown(shown);
             const int32_t count = static_cast<int32_t>(g_Users.size());
-            layer->SetControlParam("CTRL_LISTBOX_USERS", 0, 27, 0);
-            layer->SetControlParam("CTRL_LISTBOX_USERS", 5, g_CurrentUser, count);
-            layer->SetControlParam("CTRL_BUT_DELPLAYERWND", 3, count <= 1 ? 1 : 0, 0);
+            layer->SetControlParam("CTRL_LISTBOX_USERS", CTRL_PARAM_STRING, STR_SLOT_PLAYERLIST, 0);
+            layer->SetControlParam("CTRL_LISTBOX_USERS", CTRL_PARAM_SELECTION, g_CurrentUser, count);
+            layer->SetControlParam("CTRL_BUT_DELPLAYERWND", CTRL_PARAM_DISABLED, count <= 1 ? 1 : 0, 0);
         }
         return true;
     case MENU_SPOT_OPTIONS:
@@ -124,7 +124,9 @@ bool CBack::ActOnSpot(int32_t spot) {
     case MENU_SPOT_HIGHSCORES: {
         const int32_t row = UpdateHighScores();
         shown = g_ControlsManager.ShowLayer("LAYER_ID_HIGHSCORES", 0.0f, 512, 364);
-        if (shown >= 0) g_ControlsManager.GetShown(shown)->SetControlParam("CTRL_SCORESLIST_HIGHSCORES", 5, row, 10);
+        if (shown >= 0)
+            g_ControlsManager.GetShown(shown)->SetControlParam("CTRL_SCORESLIST_HIGHSCORES", CTRL_PARAM_SELECTION, row,
+                                                               10);
         return true;
     }
     case MENU_SPOT_QUIT:

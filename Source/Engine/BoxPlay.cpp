@@ -344,7 +344,8 @@ void UpdateResults(CBox& box, float dt) {
         if (box.phaseTimer == 1.0f) {
             const int32_t shown = g_ControlsManager.ShowLayer("LAYER_ID_LEVELEND", 0.0f, 512, 560);
             if (box.result == BOX_RESULT_LOST && shown >= 0)
-                g_ControlsManager.GetShown(shown)->SetControlParam("CTRL_BUT_CONTINUELEVEL", CTRL_PARAM_STRING, 17, 0);
+                g_ControlsManager.GetShown(shown)->SetControlParam("CTRL_BUT_CONTINUELEVEL", CTRL_PARAM_STRING,
+                                                                   STR_BTN_BACKTOMAP, 0);
             box.subState = 2;
             box.phaseTimer = 0.0f;
         }

@@ -437,7 +437,7 @@ void CPlayground::UpdateResults(float dt) {
         const int32_t shown = g_ControlsManager.ShowLayer("LAYER_ID_LEVELEND", 0.0f, 512, 560);
         if (m_Result == BOARD_RESULT_FAILED && shown >= 0) {
             CLayer* layer = g_ControlsManager.FindShownLayer("LAYER_ID_LEVELEND");
-            if (layer) layer->SetControlParam("CTRL_BUT_CONTINUELEVEL", CTRL_PARAM_STRING, 17, 0);
+            if (layer) layer->SetControlParam("CTRL_BUT_CONTINUELEVEL", CTRL_PARAM_STRING, STR_BTN_BACKTOMAP, 0);
         }
         m_SubState = 4;
         break;

@@ -62,6 +62,16 @@ constexpr int kFullRun = 3;
 constexpr int kDirectRun = 8;
 constexpr uint64_t kEmptyKey = 0x243F6A8885A308D3ull;
 
+// What a resolve knows of each tile, as flags.
+enum TileFlags : uint8_t {
+    kTileTouched = 1,        // a piece's box touches it
+    kTileCovered = 2,        // a clear covers it whole
+    kTileDamaged = 4,        // drawn again
+    kTileCoveredBefore = 8,  // covered before the glint block
+    kTileRestored = 16,      // copied back from the copy taken before the glint block
+    kTileWholeAfter = 32,    // under a piece SDL draws, from the glint block on
+};
+
 uint64_t Mix(uint64_t h) {
     h ^= h >> 30;
     h *= 0xBF58476D1CE4E5B9ull;
@@ -228,17 +238,17 @@ void BuildRects(const std::vector<uint8_t>& damaged, const Tiles& t, int w, int 
     }
 }
 
-// Marks (bit 2 of state) the tiles merged damage is drawn over: the damaged
-// tiles' box, columns bx0..bx1 by rows by0..by1 (hit of its tiles damaged,
-// as mask says), or where enough of it is unchanged, the box's rows cut
-// into bands, each as wide as its rows' damage (the light rays' sweep on
-// the main menu leaves a staircase of its box unchanged).
+// Marks as damaged (kTileDamaged in state) the tiles merged damage is drawn
+// over: the damaged tiles' box, columns bx0..bx1 by rows by0..by1 (hit of
+// its tiles damaged, as mask says), or where enough of it is unchanged, the
+// box's rows cut into bands, each as wide as its rows' damage (the light
+// rays' sweep on the main menu leaves a staircase of its box unchanged).
 void MarkMerged(const std::vector<FramePiece>& pieces, const std::vector<uint8_t>& mask, const Tiles& t, int bx0,
                 int by0, int bx1, int by1, size_t hit, std::vector<uint8_t>& state) {
     const size_t boxTiles = static_cast<size_t>(bx1 - bx0 + 1) * (by1 - by0 + 1);
     if ((boxTiles - hit) * 100 < boxTiles * kBandShare) {
         for (int ty = by0; ty <= by1; ++ty)
-            for (int tx = bx0; tx <= bx1; ++tx) state[static_cast<size_t>(ty) * t.across + tx] |= 4;
+            for (int tx = bx0; tx <= bx1; ++tx) state[static_cast<size_t>(ty) * t.across + tx] |= kTileDamaged;
         return;
     }
     const int rows = by1 - by0 + 1;
@@ -280,7 +290,7 @@ void MarkMerged(const std::vector<FramePiece>& pieces, const std::vector<uint8_t
             h = std::max(h, hi[y]);
         }
         for (int y = cut[i]; y < i; ++y)
-            for (int tx = l; tx <= h; ++tx) state[static_cast<size_t>(by0 + y) * t.across + tx] |= 4;
+            for (int tx = l; tx <= h; ++tx) state[static_cast<size_t>(by0 + y) * t.across + tx] |= kTileDamaged;
     }
 }
 
@@ -552,9 +562,7 @@ void ResolveFrame(IDirect3DDevice9* device) {
     const size_t count = static_cast<size_t>(t.across) * t.down;
     // Keys, which tiles pieces touch, which a clear covers.
     std::vector<uint64_t> keys(count, kEmptyKey);
-    // bit 0 touched, bit 1 covered, bit 2 damaged, bit 3 covered before the
-    // glint block, bit 4 copied back from the copy taken before it, bit 5
-    // under a piece SDL draws from the block on
+    // Each tile's TileFlags.
     std::vector<uint8_t>& state = d.tileScratch;
     state.assign(count, 0);
     // The glint block, the first per-tile block: the keys of the pieces
@@ -569,7 +577,7 @@ void ResolveFrame(IDirect3DDevice9* device) {
         if (k == block) {
             before = keys;
             for (size_t i = 0; i < count; ++i)
-                if (state[i] & 2) state[i] |= 8;
+                if (state[i] & kTileCovered) state[i] |= kTileCoveredBefore;
         }
         int tx0, ty0, tx1, ty1;
         if (!TileRange(p, &tx0, &ty0, &tx1, &ty1)) continue;
@@ -580,16 +588,16 @@ void ResolveFrame(IDirect3DDevice9* device) {
             for (int tx = tx0; tx <= tx1; ++tx) {
                 if (triangle && !reach.Touches(tx * kTile, ty * kTile, (tx + 1) * kTile, (ty + 1) * kTile)) continue;
                 const size_t i = static_cast<size_t>(ty) * t.across + tx;
-                if (p.wholeBox && k >= block) state[i] |= 32;
+                if (p.wholeBox && k >= block) state[i] |= kTileWholeAfter;
                 uint64_t hash = p.hash;
                 if (p.perTile && !BlockTileKey(d, p, tx * kTile, ty * kTile, (tx + 1) * kTile, (ty + 1) * kTile, &hash))
                     continue;
                 keys[i] = Mix(keys[i] ^ hash);
-                state[i] |= 1;
+                state[i] |= kTileTouched;
                 if (p.kind == FramePiece::Clear ||
                     (p.kind == FramePiece::ClearRect && p.x0 <= tx * kTile && p.y0 <= ty * kTile &&
                      p.x1 >= std::min((tx + 1) * kTile, d.width) && p.y1 >= std::min((ty + 1) * kTile, d.height)))
-                    state[i] |= 2;
+                    state[i] |= kTileCovered;
             }
     }
     // A tile keeps its pixels when its pieces are the last resolve's and a
@@ -597,10 +605,11 @@ void ResolveFrame(IDirect3DDevice9* device) {
     // nothing touches it at all.
     const bool valid = d.tileKeysValid && !d.drawnDirectly && d.tileKeys.size() == count;
     for (size_t i = 0; i < count; ++i) {
-        const bool keeps = valid && keys[i] == d.tileKeys[i] && (state[i] & 3) != 1;
-        if (!keeps && (state[i] & 1)) state[i] |= 4;
+        const bool keeps =
+            valid && keys[i] == d.tileKeys[i] && (state[i] & (kTileTouched | kTileCovered)) != kTileTouched;
+        if (!keeps && (state[i] & kTileTouched)) state[i] |= kTileDamaged;
     }
-    auto damaged = [&](size_t i) { return (state[i] & 4) != 0; };
+    auto damaged = [&](size_t i) { return (state[i] & kTileDamaged) != 0; };
     // Only these tiles can come out different: the ones the damage grows
     // over below have no piece at all, or the pieces of the last resolve
     // over a clear, and are drawn again as they were; the window need not
@@ -622,7 +631,10 @@ void ResolveFrame(IDirect3DDevice9* device) {
         d.prefixKeys.size() == count && d.prefixPixels.size() == static_cast<size_t>(d.width) * d.height;
     if (block < d.pieces.size() && copyFits)
         for (size_t i = 0; i < count; ++i)
-            if ((state[i] & (4 | 8 | 32)) == (4 | 8) && d.prefixKeys[i] == before[i]) state[i] = (state[i] & ~4) | 16;
+            if ((state[i] & (kTileDamaged | kTileCoveredBefore | kTileWholeAfter)) ==
+                    (kTileDamaged | kTileCoveredBefore) &&
+                d.prefixKeys[i] == before[i])
+                state[i] = (state[i] & ~kTileDamaged) | kTileRestored;
     // Pieces SDL may draw take their whole box into the damage, or none of it.
     auto growWhole = [&]() {
         for (bool changed = true; changed;) {
@@ -639,7 +651,7 @@ void ResolveFrame(IDirect3DDevice9* device) {
                     }
                 if (!any || all) continue;
                 for (int ty = ty0; ty <= ty1; ++ty)
-                    for (int tx = tx0; tx <= tx1; ++tx) state[static_cast<size_t>(ty) * t.across + tx] |= 4;
+                    for (int tx = tx0; tx <= tx1; ++tx) state[static_cast<size_t>(ty) * t.across + tx] |= kTileDamaged;
                 changed = true;
             }
         }
@@ -670,8 +682,8 @@ void ResolveFrame(IDirect3DDevice9* device) {
     // What is redrawn whole is not copied back.
     size_t restored = 0;
     for (size_t i = 0; i < count; ++i) {
-        if (state[i] & 4) state[i] &= ~16;
-        if (state[i] & 16) ++restored;
+        if (state[i] & kTileDamaged) state[i] &= ~kTileRestored;
+        if (state[i] & kTileRestored) ++restored;
     }
     d.damagedPixels = 0;
     for (const SDL_Rect& r : rects) d.damagedPixels += static_cast<uint64_t>(r.w) * r.h;
@@ -733,10 +745,10 @@ void ResolveFrame(IDirect3DDevice9* device) {
         };
         for (size_t i = 0; i < count; ++i) {
             if (mask[i]) {
-                d.prefixKeys[i] = (state[i] & 8) ? before[i] : 0;
-                if (state[i] & 8) copy(i, true);
+                d.prefixKeys[i] = (state[i] & kTileCoveredBefore) ? before[i] : 0;
+                if (state[i] & kTileCoveredBefore) copy(i, true);
             }
-            mask[i] = (state[i] & 16) != 0;
+            mask[i] = (state[i] & kTileRestored) != 0;
             if (mask[i]) copy(i, false);
         }
         if (!restored) return;
