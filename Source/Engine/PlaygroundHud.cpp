@@ -4,6 +4,7 @@
 // running power-up's symbol shrinking onto its cell.
 #include <cmath>
 
+#include "Engine/BoardHudGeometry.h"
 #include "Engine/ControlsManager.h"
 #include "Engine/Framework.h"
 #include "Engine/Maths.h"
@@ -18,9 +19,6 @@ namespace {
 // Where the display's boxes are drawn (the interface set centres them).
 constexpr float kMovesBoxX = 133.0f, kMovesBoxY = 20.0f;  // hangs from the screen's top edge
 constexpr float kClockBoxX = 46.0f, kClockBoxY = 29.0f;  // left of the clock's text
-// The power-up buttons' centres, for power-ups 0 to 3.
-constexpr float kButtonX = 990.0f;
-constexpr float kButtonY[4] = {430.0f, 356.0f, 287.0f, 213.0f};
 
 D3DCOLOR Grey(float alpha, float level) {
     const uint32_t g = Byte(255.0f * level);
@@ -88,7 +86,9 @@ void CPlayground::RenderGoals(float alpha) {
     for (int32_t i = 0; i < 4; ++i) {
         // A chosen power-up leaves its socket while it waits for its cell.
         if (!(ready[i] && i == m_SelectedPowerUp)) DrawSpriteFrame(m_Interface, 0.0f, 0.0f, 0, 10 - i, white);
-        if (i >= g_PowerUpsUnlocked) DrawSpriteFrame(m_Tiles, kButtonX, kButtonY[i], 12, 1, white);
+        if (i >= g_PowerUpsUnlocked)
+            DrawSpriteFrame(m_Tiles, static_cast<float>(board_hud::kButtonX),
+                            static_cast<float>(board_hud::kButtonY[i]), 12, 1, white);
     }
     DrawSpriteFrame(m_Interface, 0.0f, 0.0f, 0, 4, white);
     Text(g_pFontSmall, STR_SLOT_HUD_POWER, 743.0f, 9.0f, TEXT_ALIGN_CENTER, white);

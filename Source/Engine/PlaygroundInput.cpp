@@ -4,6 +4,7 @@
 // timer and the hint's display, the no-move reshuffle, the tutorials.
 #include <cmath>
 
+#include "Engine/BoardHudGeometry.h"
 #include "Engine/Common.h"
 #include "Engine/ControlsManager.h"
 #include "Engine/Maths.h"
@@ -24,7 +25,10 @@ struct PowerUpButton {
     int32_t cx, cy;
     int32_t frame;
 };
-constexpr PowerUpButton kButtons[4] = {{3, 990, 213, 7}, {2, 990, 287, 8}, {1, 990, 356, 9}, {0, 990, 430, 10}};
+constexpr PowerUpButton Button(int32_t powerUp, int32_t frame) {
+    return {powerUp, board_hud::kButtonX, board_hud::kButtonY[powerUp], frame};
+}
+constexpr PowerUpButton kButtons[4] = {Button(3, 7), Button(2, 8), Button(1, 9), Button(0, 10)};
 
 int32_t& Shown(TutorialWord word) { return TutorialShown(g_UserProgress, word); }
 
@@ -96,7 +100,7 @@ void CPlayground::UpdateInput(float) {
                 shown = true;
                 break;
             }
-        if (IsMouseInRect(635, 0, 220, 50)) {
+        if (IsMouseInRect(board_hud::kMeterX, board_hud::kMeterY, board_hud::kMeterW, board_hud::kMeterH)) {
             g_ControlsManager.ShowTooltip(STR_TIP_POWERMETER, false);
             shown = true;
         }
@@ -110,7 +114,7 @@ void CPlayground::UpdateInput(float) {
     if (press) {
         for (const PowerUpButton& b : kButtons) {
             const float dx = static_cast<float>(g_MouseX - b.cx), dy = static_cast<float>(g_MouseY - b.cy);
-            if (std::sqrt(dx * dx + dy * dy) >= 32.0f) continue;
+            if (std::sqrt(dx * dx + dy * dy) >= static_cast<float>(board_hud::kButtonReach)) continue;
             taken = true;
             const int32_t p = b.powerUp;
             if (m_PowerMeter >= static_cast<float>((p + 1) * 100) && p < g_PowerUpsUnlocked) {
@@ -394,7 +398,9 @@ void CPlayground::CheckPowerMeterPopup() {
     if (m_LevelType != LEVEL_MOVES || m_State != BOARD_STATE_PLAYING || m_SubState != 0) return;
     if (m_PowerMeter < 100.0f || Shown(TUTORIAL_POWER_METER) != 0 || m_Result != BOARD_RESULT_NONE || UiBlocks())
         return;
-    const float arrow[4] = {990.0f, 410.0f, 990.0f, 390.0f};
+    // Up at the button of power-up 0, from below its centre.
+    const float x = static_cast<float>(board_hud::kButtonX), y = static_cast<float>(board_hud::kButtonY[0]);
+    const float arrow[4] = {x, y - 20.0f, x, y - 40.0f};
     g_ControlsManager.ShowPopup(STR_TUT_POWERUP, nullptr, arrow, false, 1.0f);
     ClearSelection(false);
     Shown(TUTORIAL_POWER_METER) = 1;

@@ -30,6 +30,7 @@
 
 #include "Art.h"
 #include "BoardArt.h"
+#include "Engine/BoardHudGeometry.h"
 #include "Ornaments.h"
 #include "Scenery.h"
 
@@ -44,12 +45,16 @@ constexpr Box kMenuHole = {870, 6, 146, 38};                // the menu button's
 constexpr Box kMedallion = {418, 26, 188, 82};              // under the level and the score
 constexpr Box kTargetInset = {226, -8, 108, 52};            // "Target" and its score, open at the top
 constexpr Box kClockInset = {78, -8, 82, 52};               // "Time" and the clock, open at the top
-constexpr Box kMeter = {635, 0, 220, 50};                   // the power meter (its tooltip area)
+constexpr Box kMeter = {board_hud::kMeterX, board_hud::kMeterY, board_hud::kMeterW,
+                        board_hud::kMeterH};                // the power meter (its tooltip area)
 constexpr Box kTube = {648, 25, 194, 16};                   // the meter's tube
 constexpr Box kScoreTab = {640, 44, 210, 32};               // the score bar's tab
 constexpr Box kScoreBar = {656, 55, 178, 12};               // the score bar
 constexpr Box kRail = {950, 150, 74, 334};                  // the power-up rail
-constexpr int kButtonX = 990, kButtonY[4] = {213, 287, 356, 430};  // power-ups 3, 2, 1, 0
+// The power-up buttons in the frames' order, power-ups 3, 2, 1, 0.
+constexpr int kButtonX = board_hud::kButtonX;
+constexpr int kButtonY[4] = {board_hud::kButtonY[3], board_hud::kButtonY[2], board_hud::kButtonY[1],
+                             board_hud::kButtonY[0]};
 constexpr int kButtonR = 29;
 constexpr int kGoalW = 92, kGoalH = 42, kGoalIcon = 36;
 
@@ -416,8 +421,10 @@ GEN_STAGE(60, "board interface") {
     for (int i = 0; i < 4; ++i) {
         const int p = 3 - i;
         const Image b = PowerButton(p);
-        hud[static_cast<size_t>(7 + i)] = placed(b, kButtonX - b.w / 2, kButtonY[i] - b.h / 2,
-                                                 Box{kButtonX - 32, kButtonY[i] - 32, 64, 64});
+        hud[static_cast<size_t>(7 + i)] =
+            placed(b, kButtonX - b.w / 2, kButtonY[i] - b.h / 2,
+                   Box{kButtonX - board_hud::kButtonReach, kButtonY[i] - board_hud::kButtonReach,
+                       2 * board_hud::kButtonReach, 2 * board_hud::kButtonReach});
         hud[static_cast<size_t>(11 + i)] = set.FramePicture(glowPic, kButtonX - glow.w / 2, kButtonY[i] - glow.h / 2);
     }
     set.SetAnimation(0, "IGM_HUD", Steps(hud));
