@@ -320,6 +320,48 @@ TEST_F(SoundManagerTest, ParametersReachTheBuffers) {
     EXPECT_EQ(Volume(0, 0), VolumeToAttenuation(0.1f));
 }
 
+// A sounding buffer keeps what it plays with unless every buffer is asked
+// for: the volume alone (SetVolume) and volume, frequency and pan together
+// (ApplyParams) reach the same buffers.
+TEST_F(SoundManagerTest, OnlyIdleBuffersTakeNewParametersUnlessAllAreAsked) {
+    OneSound("buffers=\"2\" pan=\"0.5\"", 44100);
+    m_Sound.Play(test::SoundAt(0), AUDIO_PLAY_LOOPING);
+    ASSERT_TRUE(BufferPlaying(0, 0));
+    ASSERT_FALSE(BufferPlaying(0, 1));
+    auto pan = [&](int slot) {
+        int32_t p = 0;
+        Buffer(0, slot)->GetPan(&p);
+        return p;
+    };
+    auto frequency = [&](int slot) {
+        DWORD f = 0;
+        Buffer(0, slot)->GetFrequency(&f);
+        return f;
+    };
+
+    m_Sound.SetVolume(test::SoundAt(0), 0.5f, false, false);
+    EXPECT_EQ(Volume(0, 0), 0);
+    EXPECT_EQ(Volume(0, 1), -1053);
+    m_Sound.m_Sounds[0]->pan = -1.0f;
+    m_Sound.m_Sounds[0]->frequency = 2.0f;
+    m_Sound.SetVolume(test::SoundAt(0), 0.1f, false, false);
+    m_Sound.ApplyParams(0, false);
+    EXPECT_EQ(Volume(0, 0), 0);
+    EXPECT_EQ(pan(0), 1750);
+    EXPECT_EQ(frequency(0), 44100u);
+    EXPECT_EQ(Volume(0, 1), -3500);
+    EXPECT_EQ(pan(1), -3500);
+    EXPECT_EQ(frequency(1), 88200u);
+
+    m_Sound.SetVolume(test::SoundAt(0), 0.01f, false, true);
+    EXPECT_EQ(Volume(0, 0), -7000);
+    EXPECT_EQ(Volume(0, 1), -7000);
+    EXPECT_EQ(pan(0), 1750);  // the volume alone
+    m_Sound.ApplyParams(0, true);
+    EXPECT_EQ(pan(0), -3500);
+    EXPECT_EQ(frequency(0), 88200u);
+}
+
 TEST_F(SoundManagerTest, PlaysRoundRobinAndRestartsTheOldest) {
     OneSound("buffers=\"4\"", 44100);
     for (int i = 0; i < 4; ++i) {

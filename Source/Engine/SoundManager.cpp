@@ -81,29 +81,26 @@ bool CSoundManager::IsFadingOut(const SoundEntry& s) const { return s.fading == 
 void CSoundManager::ApplyParams(int32_t index, bool allBuffers) {
     if (index < 0 || index >= GetSoundCount()) return;
     SoundEntry& s = *m_Sounds[index];
-    int32_t attenuation = s.volume > 0.0f ? VolumeToAttenuation(s.maxVolume * s.volume) : AUDIO_VOLUME_MIN;
-    float frequency = ClampedFrequency(s, s.frequency);
-    float pan = (s.pan + 1.0f) * 0.5f * 7000.0f - 3500.0f;
-    if (!(pan >= -3500.0f && pan <= 3500.0f)) pan = 0.0f;
-    for (int32_t i = 0; i < s.bufferCount; ++i) {
-        CAudioBuffer* b = s.buffers[i];
-        if (!b) continue;
-        if (!allBuffers && BufferPlaying(b)) continue;
-        if (i > 0) b->SetVolume(attenuation - 1);
-        b->SetVolume(attenuation);
-        b->SetFrequency(static_cast<DWORD>(frequency));
-        b->SetPan(static_cast<int32_t>(pan));
-    }
+    const int32_t attenuation = s.volume > 0.0f ? VolumeToAttenuation(s.maxVolume * s.volume) : AUDIO_VOLUME_MIN;
+    BufferTuning tuning;
+    tuning.frequency = ClampedFrequency(s, s.frequency);
+    tuning.pan = (s.pan + 1.0f) * 0.5f * 7000.0f - 3500.0f;
+    if (!(tuning.pan >= -3500.0f && tuning.pan <= 3500.0f)) tuning.pan = 0.0f;
+    SetBuffers(s, allBuffers, attenuation, &tuning);
 }
 
-void CSoundManager::SetAttenuation(SoundEntry& s, bool allBuffers) {
-    int32_t attenuation = VolumeToAttenuation(s.maxVolume * s.volume);
+void CSoundManager::SetBuffers(SoundEntry& s, bool allBuffers, int32_t attenuation, const BufferTuning* tuning) {
     for (int32_t i = 0; i < s.bufferCount; ++i) {
         CAudioBuffer* b = s.buffers[i];
         if (!b) continue;
         if (!allBuffers && BufferPlaying(b)) continue;
+        // A duplicate is given a different value first, so that it takes
+        // the new one.
         if (i > 0) b->SetVolume(attenuation - 1);
         b->SetVolume(attenuation);
+        if (!tuning) continue;
+        b->SetFrequency(static_cast<DWORD>(tuning->frequency));
+        b->SetPan(static_cast<int32_t>(tuning->pan));
     }
 }
 
@@ -149,7 +146,7 @@ void CSoundManager::SetVolume(Sound index, float volume, bool fade, bool allBuff
     } else {
         s.fading = 1;
     }
-    SetAttenuation(s, allBuffers);
+    SetBuffers(s, allBuffers, VolumeToAttenuation(s.maxVolume * s.volume), nullptr);
 }
 
 void CSoundManager::SetFrequency(Sound index, float multiplier) {

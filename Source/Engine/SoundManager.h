@@ -111,7 +111,14 @@ private:
     bool ValidIndex(int32_t index, const WCHAR* operation);
     bool IsAnyBufferPlaying(const SoundEntry& s) const;
     bool IsFadingOut(const SoundEntry& s) const;
-    void SetAttenuation(SoundEntry& s, bool allBuffers);
+    // What ApplyParams gives each buffer besides the volume.
+    struct BufferTuning {
+        float frequency = 0.0f;  // samples per second
+        float pan = 0.0f;        // hundredths of a decibel, -3500 to 3500
+    };
+    // Sets the attenuation, and the tuning when there is one, on the sound's
+    // buffers (all, or only the idle ones), in slot order.
+    void SetBuffers(SoundEntry& s, bool allBuffers, int32_t attenuation, const BufferTuning* tuning);
     void FreeEntry(SoundEntry* s);
 };
 
