@@ -1,5 +1,6 @@
 // The shown high-score table: the stored table merged with the players'
 // totals, the current player's from memory; and the player strings.
+#include "Main/UserFilesIO.h"
 #include "UserFilesFixture.h"
 
 namespace {
@@ -100,4 +101,82 @@ TEST_F(UserFilesTest, PlayerStrings) {
     EXPECT_EQ(Text(STR_SLOT_GREETING), u"Welcome Player0003 !");
     // The totals are read again from the progress files.
     EXPECT_EQ(g_Users[29]->TotalScore, 290u);
+}
+
+namespace {
+
+// One 28-byte record: the name's units as given (no terminator added), then
+// the score.
+Bytes Record(const std::u16string& units, uint32_t score) {
+    Bytes b(28, 0);
+    for (size_t k = 0; k < units.size() && k < 12; ++k) {
+        b[2 * k] = static_cast<uint8_t>(units[k]);
+        b[2 * k + 1] = static_cast<uint8_t>(units[k] >> 8);
+    }
+    for (int i = 0; i < 4; ++i) b[24 + i] = static_cast<uint8_t>(score >> (8 * i));
+    return b;
+}
+
+}  // namespace
+
+// A row whose name or score no table of the game holds takes the default
+// row's values, with one warning for the file; the other rows stay as read.
+TEST_F(UserFilesTest, ImpossibleHighScoreRowsTakeTheDefaultRows) {
+    LoadTestStrings();
+    struct Case {
+        const char* what;
+        Bytes record;
+        bool possible;
+    } cases[] = {
+        {"a name of ten and the top signed score", Record(u"Abcdefghij", 0x7FFFFFFF), true},
+        {"a name with a space and a dot", Record(u"Mr. X", 5), true},
+        {"a score of 2^31", Record(u"Ann", 0x80000000u), false},
+        {"a score of 0xFFFFFFFF", Record(u"Ann", 0xFFFFFFFFu), false},
+        {"twelve units without a terminator", Record(u"abcdefghijkl", 10), false},
+        {"eleven characters", Record(u"abcdefghijk", 10), false},
+        {"an empty name", Record(u"", 10), false},
+        {"a control character", Record(u"An\x01n", 10), false},
+        {"half of a surrogate pair", Record(u"An\xD800", 10), false},
+        {"all bytes 0xFF", Bytes(28, 0xFF), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(Path("error.log"));
+        // The record under test in rows 0 and 4; good rows around it.
+        Bytes file;
+        for (int i = 0; i < HIGH_SCORE_ROWS; ++i) {
+            const Bytes row = i == 0 || i == 4 ? c.record : Record(u"Row" + FormatW(u"%d", i), 50u - i);
+            file.insert(file.end(), row.begin(), row.end());
+        }
+        Put("hs.dat", file);
+        ASSERT_TRUE(LoadHighScores());
+        for (int i : {0, 4}) {
+            if (c.possible) {
+                EXPECT_EQ(g_HighScores[i].Score, GetLE32(c.record.data() + 24));
+            } else {
+                EXPECT_EQ(std::u16string(g_HighScores[i].Name), std::u16string(DefaultHighScoreRow(i).Name));
+                EXPECT_EQ(g_HighScores[i].Score, 1000000u - 100000u * static_cast<uint32_t>(i));
+            }
+        }
+        EXPECT_EQ(std::u16string(g_HighScores[3].Name), u"Row3");
+        EXPECT_EQ(g_HighScores[3].Score, 47u);
+        const std::string log = Log();
+        EXPECT_EQ(log.find("2 rows hold a name or a score") != std::string::npos, !c.possible) << log;
+        EXPECT_EQ(log.find("rows hold") == log.rfind("rows hold"), true) << "one warning for the file";
+        EXPECT_EQ(Exists("hs.dat.damaged"), !c.possible);
+        if (!c.possible) {
+            EXPECT_EQ(Get("hs.dat.damaged"), file);
+        }
+        std::filesystem::remove(Path("hs.dat.damaged"));
+    }
+}
+
+// Totals and scores are unsigned: a total above 2^31 shows as it is.
+TEST_F(UserFilesTest, ShownScoresAreUnsigned) {
+    LoadTestStrings();
+    BuildDefaultHighScores();
+    AddPlayer(u"Big", 3000000000u);
+    UpdateHighScores();
+    EXPECT_EQ(Text(STR_SLOT_HS_SCORE_1), u"3000000000");
+    EXPECT_EQ(Text(STR_SLOT_HS_NAME_1), u"Big");
 }

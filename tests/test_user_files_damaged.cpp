@@ -126,24 +126,65 @@ TEST_F(UserFilesTest, NameFromTheFileNeverReachesAPath) {
         EXPECT_NE(entry.path().extension(), ".sav") << entry.path();
 }
 
-TEST_F(UserFilesTest, ProgressFileOfTheWrongSizeCountsAsMissing) {
-    const size_t sizes[] = {0, 1, 1599, 1601, 3200};
-    for (size_t size : sizes) {
-        SCOPED_TRACE(size);
-        Bytes b(size, 0x11);
-        Put("Anna.sav", b);
+// A progress file of a player with won levels: total, levels completed and
+// the results of the first levels won with three stars.
+Bytes WonProgress(uint32_t levelsWon) {
+    Bytes b(PROGRESS_FILE_SIZE, 0);
+    b[0] = 0x34;
+    b[1] = 0x12;
+    b[4] = static_cast<uint8_t>(levelsWon);
+    for (uint32_t level = 0; level < levelsWon; ++level) b[4 * (101 + level)] = 7;
+    return b;
+}
+
+// A file longer than 1600 bytes is read for its first 1600; a shorter one is
+// refused and the player starts afresh. Either way the file as it was is
+// kept beside it before the next save replaces it.
+TEST_F(UserFilesTest, ProgressFileOfTheWrongSizeIsKeptBeforeItIsReplaced) {
+    struct Case {
+        const char* what;
+        Bytes file;
+        bool read;
+    } cases[] = {
+        {"empty", {}, false},
+        {"one byte", {0x11}, false},
+        {"one byte short", [] { Bytes b = WonProgress(30); b.pop_back(); return b; }(), false},
+        {"one byte appended", [] { Bytes b = WonProgress(30); b.push_back(0x0A); return b; }(), true},
+        {"twice the size", [] { Bytes b = WonProgress(30); b.insert(b.end(), 1600, 0xEE); return b; }(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(Path("Anna.sav.damaged"));
+        std::filesystem::remove(Path("error.log"));
+        Put("Anna.sav", c.file);
         FreeUsers();
         AddPlayer(u"Anna", 99);
         g_CurrentUser = 0;
         // The previous player's progress must not leak into this one's.
         memset(&g_UserProgress, 0x5A, sizeof g_UserProgress);
         LoadProgress();
-        UserProgress zero{};
-        EXPECT_EQ(memcmp(&g_UserProgress, &zero, sizeof zero), 0);
+        EXPECT_EQ(Get("Anna.sav.damaged"), c.file);
+        EXPECT_NE(Log().find("kept as " + m_Dir + "/Anna.sav.damaged"), std::string::npos) << Log();
         LoadUserTotals();
-        EXPECT_EQ(g_Users[0]->TotalScore, 0u);
+        if (c.read) {
+            EXPECT_EQ(g_UserProgress.TotalScore, 0x1234u);
+            EXPECT_EQ(g_UserProgress.LevelsCompleted, 30);
+            EXPECT_EQ(g_UserProgress.LevelResult[29], 7);
+            EXPECT_EQ(g_Users[0]->TotalScore, 0x1234u);
+        } else {
+            UserProgress zero{};
+            EXPECT_EQ(memcmp(&g_UserProgress, &zero, sizeof zero), 0);
+            EXPECT_EQ(g_Users[0]->TotalScore, 0u);
+        }
+        // Entering the map saves: the progress as read, the copy untouched.
+        SaveProgress();
+        EXPECT_EQ(Get("Anna.sav"), c.read ? WonProgress(30) : Bytes(PROGRESS_FILE_SIZE, 0));
+        EXPECT_EQ(Get("Anna.sav.damaged"), c.file);
     }
-    EXPECT_NE(Log().find("instead of 1600"), std::string::npos);
+    // The newest refused file replaces an older copy.
+    Put("Anna.sav", {1, 2, 3});
+    LoadProgress();
+    EXPECT_EQ(Get("Anna.sav.damaged"), Bytes({1, 2, 3}));
 }
 
 TEST_F(UserFilesTest, ProgressLevelIndexesAreClamped) {
@@ -226,15 +267,6 @@ TEST_F(UserFilesTest, ShortHighScoreFileIsRebuilt) {
     Put("hs.dat", longer);
     EXPECT_TRUE(LoadHighScores());
     EXPECT_EQ(std::u16string(g_HighScores[0].Name), u"Championes");
-}
-
-TEST_F(UserFilesTest, UnterminatedHighScoreNamesAreCutAtTen) {
-    Bytes file(280, 0);
-    for (int i = 0; i < 12; ++i) file[2 * i] = static_cast<uint8_t>('a' + i);  // 12 units, no terminator
-    Put("hs.dat", file);
-    ASSERT_TRUE(LoadHighScores());
-    EXPECT_EQ(std::u16string(g_HighScores[0].Name), u"abcdefghij");
-    EXPECT_EQ(g_HighScores[0].Score, 0x0000u);
 }
 
 // Something other than a regular file in a player file's place (a named
@@ -397,4 +429,108 @@ TEST_F(UserFilesTest, ReloadAfterALevelKeepsTheStartWhenTheFileIsGone) {
     // Plain loading of such a file still starts the player afresh.
     LoadProgress();
     EXPECT_EQ(g_UserProgress.TotalScore, 0u);
+}
+
+// Each per-user file that its reader refuses or reads only in part, loaded
+// and then saved the way the game does: the copy beside it holds the file
+// byte for byte, and the log says where it went. A list of players that
+// loses none keeps no copy.
+TEST_F(UserFilesTest, RefusedFilesAreKeptBeforeTheFirstSave) {
+    LoadTestStrings();
+    const auto createPlayer = [] {
+        AddPlayer(u"Newbie");
+        g_CurrentUser = static_cast<int32_t>(g_Users.size()) - 1;
+        SaveUsers();
+    };
+    struct Case {
+        const char* what;
+        const char* file;
+        Bytes bytes;
+        std::function<void()> loadAndSave;
+        bool kept;
+    } cases[] = {
+        {"a player list whose count is no number", "users.dat", UsersText("two\nAnna\n0\n"),
+         [&] { LoadUsers(); createPlayer(); }, true},
+        {"a player list with a name that is skipped", "users.dat", UsersText("2\nAnna\n../x\n0\n"),
+         [&] { LoadUsers(); createPlayer(); }, true},
+        {"a clean player list", "users.dat", UsersText("1\nAnna\n0\n"), [&] { LoadUsers(); createPlayer(); }, false},
+        {"settings of three bytes", "settings.dat", {1, 2, 3}, [] { LoadSettings(); SaveSettings(); }, true},
+        {"settings of ten good bytes", "settings.dat", {0, 0, 0x80, 0x3F, 0, 0, 0x40, 0x3F, 1, 0},
+         [] {
+             LoadSettings();
+             g_SoundsVolume = 0.5f;
+             SaveSettings();
+         },
+         false},
+        {"a high-score table of 100 bytes", "hs.dat", Bytes(100, 'A'), [] { LoadHighScoreTable(); SaveHighScores(); },
+         true},
+        {"a high-score table of 300 bytes", "hs.dat",
+         [] {
+             BuildDefaultHighScores();
+             Bytes b(HIGH_SCORE_FILE_SIZE);
+             SerializeHighScores(g_HighScores, b.data());
+             b.resize(300, 0xEE);
+             return b;
+         }(),
+         [] { LoadHighScoreTable(); SaveHighScores(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetUserGlobals();
+        const std::string kept = std::string(c.file) + ".damaged";
+        std::filesystem::remove(Path(kept));
+        std::filesystem::remove(Path("error.log"));
+        Put(c.file, c.bytes);
+        c.loadAndSave();
+        EXPECT_NE(Get(c.file), c.bytes) << "the file is saved anew";
+        EXPECT_EQ(Exists(kept), c.kept);
+        if (!c.kept) continue;
+        EXPECT_EQ(Get(kept), c.bytes);
+        EXPECT_NE(Log().find("kept as " + Path(kept)), std::string::npos) << Log();
+    }
+}
+
+// A file that is there but cannot be read (here a link to a file whose first
+// byte gives a read error) is kept rather than taken for a missing one.
+TEST_F(UserFilesTest, AnUnreadableFileIsKeptNotTakenForMissing) {
+    std::filesystem::create_symlink("/proc/self/mem", Path("users.dat"));
+    LoadUsers();
+    EXPECT_TRUE(g_Users.empty());
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("users.dat.damaged")));
+    EXPECT_NE(Log().find("users.dat cannot be read: it is kept as"), std::string::npos) << Log();
+    EXPECT_EQ(Log().find("No player list"), std::string::npos);
+}
+
+// When no copy can be made (something stands where it would go), the refused
+// file is not saved over; once the copy can be made, the save goes ahead.
+TEST_F(UserFilesTest, ARefusedFileWithoutACopyIsNotSavedOver) {
+    const Bytes damaged = {9, 9, 9};
+    Put("settings.dat", damaged);
+    ASSERT_EQ(mkdir(Path("settings.dat.damaged.new").c_str(), 0700), 0);
+    LoadSettings();
+    SaveSettings();
+    EXPECT_EQ(Get("settings.dat"), damaged);
+    EXPECT_NE(Log().find("no copy of it can be kept: nothing will be saved over it"), std::string::npos) << Log();
+
+    rmdir(Path("settings.dat.damaged.new").c_str());
+    SaveSettings();
+    EXPECT_EQ(Get("settings.dat.damaged"), damaged);
+    EXPECT_EQ(Get("settings.dat").size(), SETTINGS_FILE_SIZE);
+}
+
+// A long list with many bad names: the first few are told one by one, the
+// rest in one line with their number.
+TEST_F(UserFilesTest, SkippedNamesAreToldUpToAFewThenCounted) {
+    std::string text = "24\nAnna\n";
+    for (int i = 0; i < 12; ++i) text += "bad.name" + std::to_string(i) + "\n";
+    for (int i = 0; i < 11; ++i) text += (i % 2 ? "ANNA\n" : "anna\n");
+    text += "0\n";
+    Put("users.dat", UsersText(text));
+    LoadUsers();
+    ASSERT_EQ(g_Users.size(), 1u);
+    const std::string log = Log();
+    size_t told = 0;
+    for (size_t at = log.find("is skipped.\n"); at != std::string::npos; at = log.find("is skipped.\n", at + 1)) ++told;
+    EXPECT_EQ(told, 5u) << log;
+    EXPECT_NE(log.find("users.dat: 18 more names are skipped in all"), std::string::npos) << log;
 }

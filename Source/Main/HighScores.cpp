@@ -33,18 +33,53 @@ int32_t MergeIntoShown(const WCHAR* name, uint32_t total) {
 
 }  // namespace
 
-bool ParseHighScores(const uint8_t* data, size_t size, HighScoreRecord out[HIGH_SCORE_ROWS]) {
+namespace {
+
+// A character that a shown name can hold: no control character, no half of
+// a surrogate pair, no non-character.
+bool IsNameUnit(WCHAR c) {
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return false;
+    if (c >= 0xD800 && c <= 0xDFFF) return false;
+    return c != 0xFFFE && c != 0xFFFF;
+}
+
+// Reads one 28-byte record; false when it cannot be a row of a table the game
+// wrote: a name of no character, of more than 10 (no terminator in its first
+// 11 units) or with a character no name holds, or a score that does not fit
+// the signed counters the game's scores are added up in.
+bool ReadRecord(const uint8_t* p, HighScoreRecord& row) {
+    row = HighScoreRecord{};
+    size_t length = PLAYER_NAME_UNITS;
+    for (size_t k = 0; k < static_cast<size_t>(PLAYER_NAME_UNITS); ++k) {
+        const WCHAR c = static_cast<WCHAR>(p[2 * k] | (p[2 * k + 1] << 8));
+        if (c == 0) {
+            length = k;
+            break;
+        }
+        if (!IsNameUnit(c)) return false;
+        if (k < static_cast<size_t>(PLAYER_NAME_CHARS)) row.Name[k] = c;
+    }
+    if (length == 0 || length > static_cast<size_t>(PLAYER_NAME_CHARS)) return false;
+    row.Score = GetLE32(p + 2 * PLAYER_NAME_UNITS);
+    return row.Score <= static_cast<uint32_t>(INT32_MAX);
+}
+
+}  // namespace
+
+HighScoreRecord DefaultHighScoreRow(int32_t i) {
+    HighScoreRecord row;
+    SetName(row, g_StringsManager.GetText(StringAfter(STR_HS_DEFAULT_1, i)));
+    row.Score = static_cast<uint32_t>(1000000 - 100000 * i);
+    return row;
+}
+
+bool ParseHighScores(const uint8_t* data, size_t size, HighScoreRecord out[HIGH_SCORE_ROWS], int32_t* repairedRows) {
+    if (repairedRows) *repairedRows = 0;
     if (size < HIGH_SCORE_FILE_SIZE) return false;
     for (int32_t i = 0; i < HIGH_SCORE_ROWS; ++i) {
-        const uint8_t* p = data + kRecordSize * static_cast<size_t>(i);
-        HighScoreRecord row;
-        for (int32_t k = 0; k < PLAYER_NAME_CHARS; ++k) {
-            WCHAR c = static_cast<WCHAR>(p[2 * k] | (p[2 * k + 1] << 8));
-            if (c == 0) break;
-            row.Name[k] = c;
-        }
-        row.Score = GetLE32(p + 2 * PLAYER_NAME_UNITS);
-        out[i] = row;
+        if (ReadRecord(data + kRecordSize * static_cast<size_t>(i), out[i])) continue;
+        out[i] = DefaultHighScoreRow(i);
+        if (repairedRows) ++*repairedRows;
     }
     return true;
 }
@@ -66,17 +101,26 @@ bool LoadHighScores() {
     WCHAR path[MAX_PATH];
     std::vector<uint8_t> bytes;
     if (!MakeUserFilePath(path, u"hs.dat") || !ReadUserFile(path, HIGH_SCORE_FILE_SIZE, bytes)) {
-        WriteErrorLogW(u"No high-score file %s.\n", path);
+        if (!KeepUnreadableUserFile(path)) WriteErrorLogW(u"No high-score file %s.\n", path);
         return false;
     }
-    if (!ParseHighScores(bytes.data(), bytes.size(), g_HighScores)) {
+    int32_t repaired = 0;
+    if (!ParseHighScores(bytes.data(), bytes.size(), g_HighScores, &repaired)) {
         ReportError(REPORT_WARNING, kUserFilesSource, __LINE__,
                     u"hs.dat holds %d bytes instead of 280: the default table replaces it.\n",
                     static_cast<int32_t>(bytes.size()));
+        KeepRefusedUserFile(path, u"is too short");
         return false;
     }
-    if (bytes.size() > HIGH_SCORE_FILE_SIZE)
-        ReportError(REPORT_WARNING, kUserFilesSource, __LINE__, u"hs.dat is longer than 280 bytes: the rest is ignored.\n");
+    if (repaired > 0) {
+        ReportError(REPORT_WARNING, kUserFilesSource, __LINE__,
+                    u"hs.dat: %d rows hold a name or a score that no table can hold; they take the default rows' "
+                    u"values.\n",
+                    repaired);
+        KeepRefusedUserFile(path, u"holds impossible rows");
+    } else if (bytes.size() > HIGH_SCORE_FILE_SIZE) {
+        KeepRefusedUserFile(path, u"is longer than 280 bytes: its first 280 bytes are read");
+    }
     return true;
 }
 
@@ -87,11 +131,7 @@ void SaveHighScores() {
 }
 
 void BuildDefaultHighScores() {
-    for (int32_t i = 0; i < HIGH_SCORE_ROWS; ++i) {
-        g_HighScores[i] = HighScoreRecord{};
-        SetName(g_HighScores[i], g_StringsManager.GetText(StringAfter(STR_HS_DEFAULT_1, i)));
-        g_HighScores[i].Score = static_cast<uint32_t>(1000000 - 100000 * i);
-    }
+    for (int32_t i = 0; i < HIGH_SCORE_ROWS; ++i) g_HighScores[i] = DefaultHighScoreRow(i);
 }
 
 void LoadHighScoreTable() {
@@ -117,8 +157,8 @@ int32_t UpdateHighScores() {
         row = MergeIntoShown(g_Users[static_cast<size_t>(g_CurrentUser)]->Name, g_UserProgress.TotalScore);
     for (int32_t i = 0; i < HIGH_SCORE_ROWS; ++i) {
         g_StringsManager.FormatString(StringAfter(STR_SLOT_HS_NAME_1, i), u"%s", g_ShownHighScores[i].Name);
-        g_StringsManager.FormatString(StringAfter(STR_SLOT_HS_SCORE_1, i), u"%d",
-                                      static_cast<int32_t>(g_ShownHighScores[i].Score));
+        // Scores are unsigned, in the file and on the screen.
+        g_StringsManager.FormatString(StringAfter(STR_SLOT_HS_SCORE_1, i), u"%u", g_ShownHighScores[i].Score);
     }
     return row;
 }

@@ -3,14 +3,17 @@
 // files (bounded reads, durable writes).
 #include "Main/UserFiles.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "Engine/Common.h"
 #include "Engine/ErrorLog.h"
 #include "Engine/StringsManager.h"
 #include "Main/UserFilesIO.h"
 #include "Platform/Files.h"
+#include "Platform/KeptFiles.h"
 #include "Platform/Text.h"
 
 const char* const kUserFilesSource = "Source\\Main\\UserFiles";
@@ -75,30 +78,74 @@ bool ParseNumber(const std::u16string& token, int32_t& value) {
     return true;
 }
 
-// The whole progress file of a player; false when it is missing or is not
-// exactly 1600 bytes (out is then zeroed).
-bool ReadProgressFile(const UserRecord* user, UserProgress& out, bool logMissing) {
+// How a progress file is read: for the players' totals (quietly; nothing can
+// be saved over another player's file), or for the current player, whose
+// file the next save replaces: a refused or cut file is then kept first.
+enum class ProgressRead { Total, Current };
+
+// A player's progress file; false when it is missing or refused (out is then
+// zeroed). A file shorter than 1600 bytes, or one that cannot be read, is
+// refused; of a longer one the first 1600 bytes are read.
+bool ReadProgressFile(const UserRecord* user, UserProgress& out, ProgressRead how) {
     out = UserProgress{};
     WCHAR path[MAX_PATH];
     if (!GetProgressPath(user, path)) return false;
+    const bool current = how == ProgressRead::Current;
     std::vector<uint8_t> bytes;
     if (!ReadUserFile(path, PROGRESS_FILE_SIZE, bytes)) {
-        if (logMissing) WriteErrorLogW(u"No progress file %s: the player starts afresh.\n", path);
+        if (current && !KeepUnreadableUserFile(path))
+            WriteErrorLogW(u"No progress file %s: the player starts afresh.\n", path);
         return false;
     }
-    if (!ParseProgress(bytes.data(), bytes.size(), out)) {
+    if (bytes.size() < PROGRESS_FILE_SIZE) {
         ReportError(REPORT_WARNING, kUserFilesSource, __LINE__,
                     u"Progress file %s holds %d bytes instead of 1600: it is not used.\n", path,
                     static_cast<int32_t>(bytes.size()));
+        if (current) KeepRefusedUserFile(path, u"is too short");
         return false;
     }
-    return true;
+    // Whatever follows the 1600 bytes is not the game's; the next save drops it.
+    if (bytes.size() > PROGRESS_FILE_SIZE && current)
+        KeepRefusedUserFile(path, u"is longer than 1600 bytes: its first 1600 bytes are read");
+    return ParseProgress(bytes.data(), PROGRESS_FILE_SIZE, out);
+}
+
+// Refused files whose copy could not be made: no save replaces them.
+std::vector<std::u16string> s_UnkeptFiles;
+
+bool IsUnkept(const WCHAR* path) {
+    return std::find(s_UnkeptFiles.begin(), s_UnkeptFiles.end(), path) != s_UnkeptFiles.end();
+}
+
+// Makes the copy; true when it exists (the path then no longer blocks saves).
+// The log names both files as the file system does, for the player to find.
+bool MakeKeptCopy(const WCHAR* path, const WCHAR* why) {
+    const std::u16string shown = Utf8ToUtf16(NativePath(path));
+    WCHAR kept[MAX_PATH];
+    if (StringCchPrintfW(kept, MAX_PATH, u"%s.damaged", path) == S_OK && KeepFileCopyW(path, kept)) {
+        ReportError(REPORT_WARNING, kUserFilesSource, __LINE__, u"%s %s: it is kept as %s.\n", shown.c_str(), why,
+                    Utf8ToUtf16(NativePath(kept)).c_str());
+        s_UnkeptFiles.erase(std::remove(s_UnkeptFiles.begin(), s_UnkeptFiles.end(), path), s_UnkeptFiles.end());
+        return true;
+    }
+    ReportError(REPORT_WARNING, kUserFilesSource, __LINE__,
+                u"%s %s, and no copy of it can be kept: nothing will be saved over it.\n", shown.c_str(), why);
+    if (!IsUnkept(path)) s_UnkeptFiles.emplace_back(path);
+    return false;
 }
 
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Plumbing shared by the user files.
+
+void KeepRefusedUserFile(const WCHAR* path, const WCHAR* why) { MakeKeptCopy(path, why); }
+
+bool KeepUnreadableUserFile(const WCHAR* path) {
+    if (!IsStoredFileW(path)) return false;
+    MakeKeptCopy(path, u"cannot be read");
+    return true;
+}
 
 bool MakeUserFilePath(WCHAR* path, const WCHAR* fileName) {
     return StringCchPrintfW(path, MAX_PATH, u"%s%s", g_UserFolder, fileName) == S_OK;
@@ -117,6 +164,7 @@ bool ReadUserFile(const WCHAR* path, size_t limit, std::vector<uint8_t>& out) {
 }
 
 bool WriteUserFile(const WCHAR* path, const void* data, size_t size) {
+    if (IsUnkept(path) && IsStoredFileW(path) && !MakeKeptCopy(path, u"was refused when it was read")) return false;
     if (WriteFileAtomicW(path, data, size)) return true;
     ReportError(REPORT_WARNING, kUserFilesSource, __LINE__, u"Could not save %s: the previous file is kept.\n", path);
     return false;
@@ -160,19 +208,39 @@ bool GetProgressPath(const UserRecord* user, WCHAR* path) {
 // ---------------------------------------------------------------------------
 // users.dat
 
-void ParseUserList(const uint8_t* data, size_t size, std::vector<UserRecord*>& users, int32_t& current) {
+namespace {
+
+// Skipped names are told one by one up to this many, then counted.
+constexpr int32_t kToldSkips = 5;
+
+// The key under which two names would share one progress file: the name with
+// its ASCII letters in lower case (the comparison the new-player box makes).
+std::u16string NameKey(const WCHAR* name) {
+    std::u16string key(name, WStrNLen(name, PLAYER_NAME_CHARS));
+    for (char16_t& c : key) c = WToLowerAscii(c);
+    return key;
+}
+
+}  // namespace
+
+bool ParseUserList(const uint8_t* data, size_t size, std::vector<UserRecord*>& users, int32_t& current) {
     const std::vector<std::u16string> tokens = ReadTokens(data, size);
     int32_t count = 0;
     int32_t fileIndex = -1;
     // Where each name of the file landed in the list (-1: skipped).
     std::vector<int32_t> landed;
     bool complete = false;
+    bool whole = true;
+    int32_t skipped = 0;
     if (tokens.empty() || !ParseNumber(tokens[0], count)) {
         ReportError(REPORT_WARNING, kUserFilesSource, __LINE__, u"users.dat: the number of players cannot be read.\n");
+        whole = false;
     } else {
-        if (count < 0)
+        if (count < 0) {
             ReportError(REPORT_WARNING, kUserFilesSource, __LINE__, u"users.dat: a negative number of players (%d).\n",
                         count);
+            whole = false;
+        }
         const size_t held = tokens.size() - 1;
         size_t names = count > 0 ? static_cast<size_t>(count) : 0;
         size_t indexToken = names + 1;
@@ -187,23 +255,28 @@ void ParseUserList(const uint8_t* data, size_t size, std::vector<UserRecord*>& u
                 ReportError(REPORT_WARNING, kUserFilesSource, __LINE__,
                             u"users.dat promises %d players but holds %d names.\n", count, static_cast<int32_t>(names));
         }
+        // Names that differ only in case would share one progress file: each
+        // key maps to the player that has it.
+        std::unordered_map<std::u16string, int32_t> keys;
+        keys.reserve(names);
         for (size_t i = 1; i <= names; ++i) {
             const std::u16string& token = tokens[i];
             if (token.size() > static_cast<size_t>(PLAYER_NAME_CHARS) || !IsValidPlayerName(token.c_str())) {
-                std::u16string shown = token.substr(0, 40);
-                ReportError(REPORT_WARNING, kUserFilesSource, __LINE__,
-                            u"users.dat: the name \"%s\" is not a player name and is skipped.\n", shown.c_str());
+                if (++skipped <= kToldSkips) {
+                    std::u16string shown = token.substr(0, 40);
+                    ReportError(REPORT_WARNING, kUserFilesSource, __LINE__,
+                                u"users.dat: the name \"%s\" is not a player name and is skipped.\n", shown.c_str());
+                }
                 landed.push_back(-1);
                 continue;
             }
-            // Names that differ only in case would share one progress file.
-            int32_t earlier = -1;
-            for (size_t k = 0; k < users.size() && earlier < 0; ++k)
-                if (WStrNICmp(users[k]->Name, token.c_str(), PLAYER_NAME_CHARS) == 0) earlier = static_cast<int32_t>(k);
-            if (earlier >= 0) {
-                ReportError(REPORT_WARNING, kUserFilesSource, __LINE__,
-                            u"users.dat: the name \"%s\" repeats an earlier player's and is skipped.\n", token.c_str());
-                landed.push_back(earlier);
+            const auto [at, added] = keys.emplace(NameKey(token.c_str()), static_cast<int32_t>(users.size()));
+            if (!added) {
+                if (++skipped <= kToldSkips)
+                    ReportError(REPORT_WARNING, kUserFilesSource, __LINE__,
+                                u"users.dat: the name \"%s\" repeats an earlier player's and is skipped.\n",
+                                token.c_str());
+                landed.push_back(at->second);
                 continue;
             }
             UserRecord* user = new UserRecord();
@@ -211,6 +284,11 @@ void ParseUserList(const uint8_t* data, size_t size, std::vector<UserRecord*>& u
             landed.push_back(static_cast<int32_t>(users.size()));
             users.push_back(user);
         }
+        if (skipped > kToldSkips)
+            ReportError(REPORT_WARNING, kUserFilesSource, __LINE__,
+                        u"users.dat: %d more names are skipped in all (not players' names, or repeats).\n",
+                        skipped - kToldSkips);
+        if (skipped > 0) whole = false;
         if (indexToken > 0 && indexToken < tokens.size() && ParseNumber(tokens[indexToken], fileIndex)) complete = true;
         else
             ReportError(REPORT_WARNING, kUserFilesSource, __LINE__, u"users.dat: the current player cannot be read.\n");
@@ -228,6 +306,7 @@ void ParseUserList(const uint8_t* data, size_t size, std::vector<UserRecord*>& u
                         u"users.dat: the current player %d is not in the list; using %d.\n", fileIndex, index);
     }
     current = index;
+    return whole;
 }
 
 std::vector<uint8_t> SerializeUserList(const std::vector<UserRecord*>& users, int32_t current) {
@@ -262,9 +341,13 @@ void LoadUsers() {
     FreeUsers();
     WCHAR path[MAX_PATH];
     std::vector<uint8_t> bytes;
-    if (MakeUserFilePath(path, u"users.dat") && ReadWholeFileW(path, bytes)) {
-        ParseUserList(bytes.data(), bytes.size(), g_Users, g_CurrentUser);
-    } else {
+    if (!MakeUserFilePath(path, u"users.dat")) {
+        ReportError(REPORT_WARNING, kUserFilesSource, __LINE__, u"The path of users.dat is too long.\n");
+    } else if (ReadWholeFileW(path, bytes)) {
+        // Players the list written back would lose: the file is kept first.
+        if (!ParseUserList(bytes.data(), bytes.size(), g_Users, g_CurrentUser))
+            KeepRefusedUserFile(path, u"is not read whole");
+    } else if (!KeepUnreadableUserFile(path)) {
         WriteErrorLogW(u"No player list %s: starting without players.\n", path);
     }
     LoadUserTotals();
@@ -278,7 +361,7 @@ void SaveUsers() {
 void LoadUserTotals() {
     for (UserRecord* user : g_Users) {
         UserProgress block;
-        user->TotalScore = ReadProgressFile(user, block, false) ? block.TotalScore : 0;
+        user->TotalScore = ReadProgressFile(user, block, ProgressRead::Total) ? block.TotalScore : 0;
     }
 }
 
@@ -314,7 +397,7 @@ void ResetPlayerProgress() { g_UserProgress = UserProgress{}; }
 void LoadProgress() {
     UserRecord* user = CurrentUserRecord();
     if (!user) return;
-    if (!ReadProgressFile(user, g_UserProgress, true)) ResetPlayerProgress();
+    if (!ReadProgressFile(user, g_UserProgress, ProgressRead::Current)) ResetPlayerProgress();
     s_StoredProgress = g_UserProgress;
 }
 
@@ -322,7 +405,7 @@ bool ReloadProgress() {
     UserRecord* user = CurrentUserRecord();
     if (!user) return false;
     UserProgress block;
-    if (ReadProgressFile(user, block, true)) {
+    if (ReadProgressFile(user, block, ProgressRead::Current)) {
         g_UserProgress = block;
         s_StoredProgress = block;
         return true;

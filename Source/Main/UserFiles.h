@@ -6,7 +6,9 @@
 // Every save goes through a new file that is synced and renamed over the old
 // one, so an interrupted or failed save leaves the previous file as it was.
 // Every load accepts any bytes: a missing, short, long or hand-edited file
-// gives a defined state and a line in the error log.
+// gives a defined state and a line in the error log. A file that its reader
+// refuses or reads only in part is first kept as "<file>.damaged", so that
+// no save replaces the only copy of what it held.
 //
 // Files by concern:
 //   UserFiles.cpp     the player list, each player's progress, the players'
@@ -89,17 +91,26 @@ bool GetProgressPath(const UserRecord* user, WCHAR* path);
 
 // The file formats on bytes, used by the loaders and savers above (and by the
 // fuzz targets). The parsers take any bytes and give the defined state.
-// users.dat: fills users (new records, owned by the caller) and current.
-void ParseUserList(const uint8_t* data, size_t size, std::vector<UserRecord*>& users, int32_t& current);
+// users.dat: fills users (new records, owned by the caller) and current; false
+// when the file is not taken whole (its count cannot be read, or names are
+// skipped), so that a list written back would lose something of it.
+bool ParseUserList(const uint8_t* data, size_t size, std::vector<UserRecord*>& users, int32_t& current);
 std::vector<uint8_t> SerializeUserList(const std::vector<UserRecord*>& users, int32_t current);
-// A progress file: false (and a zeroed block) unless it holds exactly 1600
-// bytes; the level indexes in it are clamped to their ranges.
+// A progress file's 1600 bytes: false (and a zeroed block) unless size is
+// exactly 1600; the level indexes in it are clamped to their ranges. (The
+// loader passes the first 1600 bytes of a longer file.)
 bool ParseProgress(const uint8_t* data, size_t size, UserProgress& out);
 void SerializeProgress(const UserProgress& progress, uint8_t out[PROGRESS_FILE_SIZE]);
-// settings.dat into the options globals, field by field.
-void ParseSettings(const uint8_t* data, size_t size);
+// settings.dat into the options globals, field by field; false when a field
+// is missing or unusable (it then takes its default) or the size is not 10.
+bool ParseSettings(const uint8_t* data, size_t size);
 void SerializeSettings(uint8_t out[SETTINGS_FILE_SIZE]);
 // hs.dat: false when it holds fewer than 280 bytes (the table is then left
-// unchanged); names are cut at 10 characters.
-bool ParseHighScores(const uint8_t* data, size_t size, HighScoreRecord out[HIGH_SCORE_ROWS]);
+// unchanged). A row whose name or score no table of the game can hold takes
+// the default row's values; their number goes to repairedRows when given.
+bool ParseHighScores(const uint8_t* data, size_t size, HighScoreRecord out[HIGH_SCORE_ROWS],
+                     int32_t* repairedRows = nullptr);
+// Row i of the default table: the strings entry 126 + i cut to 10
+// characters, and 1,000,000 - 100,000 x i.
+HighScoreRecord DefaultHighScoreRow(int32_t i);
 void SerializeHighScores(const HighScoreRecord table[HIGH_SCORE_ROWS], uint8_t out[HIGH_SCORE_FILE_SIZE]);

@@ -1,5 +1,5 @@
-// Shared plumbing of the user files: paths in the user folder, bounded reads
-// and the durable write with its warning.
+// Shared plumbing of the user files: paths in the user folder, bounded reads,
+// the durable write with its warning, and the copies of refused files.
 #pragma once
 
 #include <vector>
@@ -12,11 +12,21 @@ bool MakeUserFilePath(WCHAR* path, const WCHAR* fileName);
 // the file cannot be opened or read.
 bool ReadUserFile(const WCHAR* path, size_t limit, std::vector<uint8_t>& out);
 // Writes the bytes through a new file renamed over the old one; on failure a
-// warning names the file and the old file stays as it was.
+// warning names the file and the old file stays as it was. A refused file
+// whose copy could not be kept is not written over (see KeepRefusedUserFile).
 bool WriteUserFile(const WCHAR* path, const void* data, size_t size);
 // WriteUserFile for the user folder's file fileName; a path that does not
 // fit is a warning, and nothing is written.
 bool SaveUserFile(const WCHAR* fileName, const void* data, size_t size);
+
+// A user file that its reader refuses or reads only in part (why says how, as
+// the end of a sentence that begins with the path) is kept as
+// "<path>.damaged", the newest such copy replacing an older one, and the log
+// says where. Until that copy exists, no save may replace the file.
+void KeepRefusedUserFile(const WCHAR* path, const WCHAR* why);
+// ReadUserFile failed: true (and the file is kept) when a regular file stands
+// there that cannot be read, false when there is simply no file.
+bool KeepUnreadableUserFile(const WCHAR* path);
 
 // Little-endian words.
 inline uint32_t GetLE32(const uint8_t* p) {

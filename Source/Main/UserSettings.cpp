@@ -37,7 +37,7 @@ float VolumeField(const uint8_t* p, float fallback, bool& repaired) {
 
 }  // namespace
 
-void ParseSettings(const uint8_t* data, size_t size) {
+bool ParseSettings(const uint8_t* data, size_t size) {
     bool repaired = size != SETTINGS_FILE_SIZE;
     g_SoundsVolume = size >= 4 ? VolumeField(data, kDefaultSoundsVolume, repaired) : kDefaultSoundsVolume;
     g_MusicVolume = size >= 8 ? VolumeField(data + 4, kDefaultMusicVolume, repaired) : kDefaultMusicVolume;
@@ -47,6 +47,7 @@ void ParseSettings(const uint8_t* data, size_t size) {
         ReportError(REPORT_WARNING, kUserFilesSource, __LINE__,
                     u"settings.dat is damaged (%d bytes): missing or unusable options take their defaults.\n",
                     static_cast<int32_t>(size));
+    return !repaired;
 }
 
 void SerializeSettings(uint8_t out[SETTINGS_FILE_SIZE]) {
@@ -62,11 +63,17 @@ void SerializeSettings(uint8_t out[SETTINGS_FILE_SIZE]) {
 void LoadSettings() {
     WCHAR path[MAX_PATH];
     std::vector<uint8_t> bytes;
-    if (MakeUserFilePath(path, u"settings.dat") && ReadUserFile(path, SETTINGS_FILE_SIZE, bytes)) {
-        ParseSettings(bytes.data(), bytes.size());
+    const bool named = MakeUserFilePath(path, u"settings.dat");
+    if (named && ReadUserFile(path, SETTINGS_FILE_SIZE, bytes)) {
+        // A start in full screen saves the options at once: a damaged file
+        // is kept before that.
+        if (!ParseSettings(bytes.data(), bytes.size())) KeepRefusedUserFile(path, u"is damaged");
         return;
     }
-    WriteErrorLogW(u"No settings file %s: the default options are written.\n", path);
+    if (named && KeepUnreadableUserFile(path))
+        ReportError(REPORT_WARNING, kUserFilesSource, __LINE__, u"The default options are used.\n");
+    else
+        WriteErrorLogW(u"No settings file %s: the default options are written.\n", path);
     g_SoundsVolume = kDefaultSoundsVolume;
     g_MusicVolume = kDefaultMusicVolume;
     g_CustomCursorOption = kDefaultCustomCursor;
