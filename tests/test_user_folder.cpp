@@ -5,6 +5,10 @@
 
 #include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
 
 #include "Platform/Files.h"
 #include "Platform/UserFolder.h"
@@ -101,4 +105,47 @@ TEST_F(UserFolderTest, FailsWhenEvenTheFallbackDoesNotFit) {
     WCHAR out[MAX_PATH];
     EXPECT_FALSE(ChooseUserFolder(longExe.c_str(), out, MAX_PATH));
     EXPECT_EQ(out[0], 0);
+}
+
+// When the usual folder cannot be had, the note names it, says why and names
+// the folder used instead; the usual folder gives no note.
+TEST_F(UserFolderTest, TheFallbackSaysWhichFolderFailedAndWhy) {
+    const std::string fallback = exe.Path("UserData/");
+    struct Case {
+        const char* what;
+        std::function<void()> setUp;
+        const char* xdg;  // relative to home; nullptr: neither variable is set
+        std::string why;
+    } cases[] = {
+        {"the folder is a dangling symbolic link",
+         [&] {
+             ASSERT_EQ(mkdir(home.Path("a").c_str(), 0700), 0);
+             ASSERT_EQ(mkdir(home.Path("a/Quillfen").c_str(), 0700), 0);
+             ASSERT_EQ(symlink(home.Path("gone").c_str(), home.Path("a/Quillfen/Velmora").c_str()), 0);
+         },
+         "a", home.Path("a/Quillfen/Velmora") + " is a symbolic link to nothing"},
+        {"a level is a plain file", [&] { home.Write("b", "x"); }, "b", home.Path("b") + " is a plain file, not a folder"},
+        {"no folder is named", [] {}, nullptr, "neither XDG_DATA_HOME nor HOME names an absolute folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.setUp();
+        const std::string xdgPath = c.xdg ? home.Path(c.xdg) : std::string();
+        EnvVar xdg("XDG_DATA_HOME", c.xdg ? xdgPath.c_str() : nullptr);
+        EnvVar h("HOME", nullptr);
+        WCHAR out[MAX_PATH];
+        std::string note;
+        ASSERT_TRUE(ChooseUserFolder(exe.Game().c_str(), out, MAX_PATH, &note));
+        EXPECT_EQ(NativePath(out), fallback);
+        EXPECT_NE(note.find("(" + c.why + "); using " + fallback + " instead.\n"), std::string::npos) << note;
+        if (c.xdg) {
+            EXPECT_EQ(note.find("The user folder " + xdgPath + "/Quillfen/Velmora cannot be used"), 0u) << note;
+        }
+    }
+    EnvVar xdg("XDG_DATA_HOME", home.Path("good").c_str());
+    WCHAR out[MAX_PATH];
+    std::string note = "stale";
+    ASSERT_TRUE(ChooseUserFolder(exe.Game().c_str(), out, MAX_PATH, &note));
+    EXPECT_EQ(NativePath(out), home.Path("good/Quillfen/Velmora/"));
+    EXPECT_EQ(note, "");
 }

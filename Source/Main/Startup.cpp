@@ -3,6 +3,9 @@
 // (lost and destroyed device events) before the global objects go.
 #include "Main/Startup.h"
 
+#include <cstdio>
+#include <string>
+
 #include "Engine/Back.h"
 #include "Engine/Box.h"
 #include "Engine/Common.h"
@@ -33,6 +36,10 @@ HINSTANCE g_hInstance = nullptr;
 
 namespace {
 constexpr const char* kSource = "Source\\Main";
+
+// Why the user folder is not the usual one, for the log of this run (empty
+// when it is the usual one).
+std::string s_UserFolderNote;
 
 // False when the player declines to go on with a too old version.
 bool CheckDirectXVersion() {
@@ -97,6 +104,8 @@ bool CheckSingleInstance(const WCHAR* name) {
 
 HRESULT InitApp() {
     ResetErrorLog();
+    if (!s_UserFolderNote.empty())
+        ReportError(REPORT_WARNING, kSource, __LINE__, u"%s", Utf8ToUtf16(s_UserFolderNote).c_str());
     g_CreditsEnding = false;
     g_AutoPause = false;
     g_TransitionActive = false;
@@ -160,7 +169,10 @@ bool StartGame(HINSTANCE instance, int* exitCode) {
     if (!CheckSingleInstance(u"VelmoraWindowClass")) return false;
 
     GetModuleFolder(g_ExeFolder, MAX_PATH);
-    if (!ChooseUserFolder(g_ExeFolder, g_UserFolder, MAX_PATH)) g_UserFolder[0] = 0;
+    if (!ChooseUserFolder(g_ExeFolder, g_UserFolder, MAX_PATH, &s_UserFolderNote)) g_UserFolder[0] = 0;
+    // The log is not there yet: the error stream hears it now, the log once
+    // it has been emptied for this run.
+    if (!s_UserFolderNote.empty()) fprintf(stderr, "%s", s_UserFolderNote.c_str());
     // One game per user folder as well, whatever runtime folder this start
     // has: a start that finds the folder in use ends as a second one does.
     if (AcquireUserFolderLock(g_UserFolder) == InstanceLock::HeldElsewhere) return false;
