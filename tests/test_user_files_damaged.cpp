@@ -165,6 +165,10 @@ TEST_F(UserFilesTest, ProgressFileOfTheWrongSizeIsKeptBeforeItIsReplaced) {
         LoadProgress();
         EXPECT_EQ(Get("Anna.sav.damaged"), c.file);
         EXPECT_NE(Log().find("kept as " + m_Dir + "/Anna.sav.damaged"), std::string::npos) << Log();
+        // Kept again (the next start): one copy, nothing else left behind.
+        LoadProgress();
+        EXPECT_EQ(Get("Anna.sav.damaged"), c.file);
+        EXPECT_FALSE(Exists("Anna.sav.damaged.new"));
         LoadUserTotals();
         if (c.read) {
             EXPECT_EQ(g_UserProgress.TotalScore, 0x1234u);

@@ -119,7 +119,7 @@ bool LoadHighScores() {
                     repaired);
         KeepRefusedUserFile(path, u"holds impossible rows");
     } else if (bytes.size() > HIGH_SCORE_FILE_SIZE) {
-        KeepRefusedUserFile(path, u"is longer than 280 bytes: its first 280 bytes are read");
+        KeepRefusedUserFile(path, u"is longer than 280 bytes (its first 280 bytes are read)");
     }
     return true;
 }

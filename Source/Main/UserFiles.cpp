@@ -106,7 +106,7 @@ bool ReadProgressFile(const UserRecord* user, UserProgress& out, ProgressRead ho
     }
     // Whatever follows the 1600 bytes is not the game's; the next save drops it.
     if (bytes.size() > PROGRESS_FILE_SIZE && current)
-        KeepRefusedUserFile(path, u"is longer than 1600 bytes: its first 1600 bytes are read");
+        KeepRefusedUserFile(path, u"is longer than 1600 bytes (its first 1600 bytes are read)");
     return ParseProgress(bytes.data(), PROGRESS_FILE_SIZE, out);
 }
 

@@ -53,9 +53,11 @@ bool KeepFileCopyW(const WCHAR* path, const WCHAR* keptPath) {
     const std::string fresh = to + ".new";
     unlink(fresh.c_str());
     if (link(from.c_str(), fresh.c_str()) == 0) {
-        if (rename(fresh.c_str(), to.c_str()) == 0) return true;
+        const bool renamed = rename(fresh.c_str(), to.c_str()) == 0;
+        // When the copy is already a link to this very file, the rename does
+        // nothing and leaves the passing name behind.
         unlink(fresh.c_str());
-        return false;
+        return renamed;
     }
     std::vector<uint8_t> bytes;
     return ReadAll(from, bytes) && WriteFileAtomicW(keptPath, bytes.data(), bytes.size());
