@@ -171,6 +171,35 @@ TEST_F(BoardContent, DisplayKeepsTheBoardsClickAreasAndDrawPoints) {
     EXPECT_LE(panel.y + panel.height, 768);
 }
 
+// The game writes the lesson in the caption band of every frame of the
+// tutorial: the band stays in one place and nothing drawn over the panel (the
+// hand, the pieces, the glows) reaches into it.
+TEST_F(BoardContent, TheTutorialsCaptionBandIsClearInEveryFrame) {
+    const int frames = tiles.GetAnimFrameCount(19);
+    ASSERT_GE(frames, 2);
+    const IntRect band = tiles.GetFrameRect(19, 0);
+    ASSERT_GT(band.width, 0);
+    for (int f = 0; f < frames; ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        const IntRect box = tiles.GetFrameRect(19, f);
+        EXPECT_TRUE(box.x == band.x && box.y == band.y && box.width == band.width && box.height == band.height);
+        const AnimationFrame* fr = tiles.FindFrame(19, f);
+        ASSERT_NE(fr, nullptr);
+        ASSERT_GE(fr->moduleCount, 2);
+        // The first picture is the panel, which holds the band.
+        const FrameModule* panel = tiles.m_FrameModules[fr->modules[0]];
+        EXPECT_LE(panel->OX, band.x);
+        EXPECT_GE(panel->OX + panel->W, band.x + band.width);
+        EXPECT_GE(panel->OY + panel->H, band.y + band.height);
+        for (int m = 1; m < fr->moduleCount; ++m) {
+            const FrameModule* p = tiles.m_FrameModules[fr->modules[m]];
+            EXPECT_TRUE(p->OY + p->H <= band.y || p->OY >= band.y + band.height || p->OX + p->W <= band.x ||
+                        p->OX >= band.x + band.width)
+                << "picture " << m << " at (" << p->OX << ", " << p->OY << ") " << p->W << " x " << p->H;
+        }
+    }
+}
+
 // A little board drawn from the sets as the board draws them: tiles and the
 // frame around them by the border rule, pieces, a few specials, the display.
 // The results panels write their title about the strip's top edge and

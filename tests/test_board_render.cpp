@@ -19,6 +19,8 @@
 #include "Engine/Maths.h"
 #include "Engine/Playground.h"
 #include "Engine/SpriteCollection.h"
+#include "Engine/StringsManager.h"
+#include "Engine/TexturedFont.h"
 #include "Platform/D3D.h"
 #include "Platform/Files.h"
 
@@ -318,6 +320,68 @@ TEST_F(BoardRender, TheTutorialShowsOverTheBoardAndGoesWithItsAlpha) {
     const Rgb faded = PixelAt(Frame(), x, y);
     EXPECT_EQ(faded.r, without.r);
     EXPECT_EQ(faded.b, without.b);
+}
+
+// The lesson of the second level's animation reads in its caption band at
+// every frame: two rows of white words, then the gold "Click to continue",
+// each whole inside the band.
+TEST_F(BoardRender, TheTutorialsLessonReadsInItsBandAtEveryFrame) {
+    struct SmallFont {
+        CTexturedFontsManager fonts;
+        ~SmallFont() {
+            g_pFontSmall = nullptr;
+            fonts.ReleaseAll();
+            g_StringsManager.ReleaseAll();
+        }
+    } small;
+    ASSERT_EQ(g_StringsManager.LoadStringsXML(GamePath(DataFile("strings.xml")).c_str()), S_OK);
+    small.fonts.SetManagersPtr(&g_StringsManager);
+    ASSERT_EQ(small.fonts.OnCreateDevice(device, nullptr), S_OK);
+    ASSERT_EQ(small.fonts.AddFontXML(GamePath(DataFile("fonts/fontsmall.bsx")).c_str(), nullptr), S_OK);
+    g_pFontSmall = small.fonts.GetFontByIndex(0);
+
+    Grid(kBoard);
+    b.m_TutorialState = 1;
+    b.m_TutorialAlpha = 1.0f;
+    const int frames = b.m_Tiles.GetAnimFrameCount(19);
+    ASSERT_GE(frames, 2);
+    auto white = [](const Rgb& c) { return c.r > 200 && c.g > 200 && c.b > 200; };
+    auto gold = [](const Rgb& c) { return c.r > 200 && c.g > 160 && c.b < 170 && c.r > c.b + 60; };
+    for (int f = 0; f < frames; ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        b.m_TutorialSprite = CSprite(19, 0.0f, 0.0f, f, 0xFFFFFFFFu);
+        const IntRect band = b.m_Tiles.GetFrameRect(19, f);
+        ASSERT_GT(band.width, 0);
+        const std::vector<uint32_t> px = Frame();
+        if (f == 0) Save(px, "board_tutorial_lesson.png");
+        // The rows inside the band's rim that hold lit glyphs, in runs of rows.
+        const int x0 = band.x + 10, x1 = band.x + band.width - 10, y0 = band.y + 3, y1 = band.y + band.height - 3;
+        std::vector<std::pair<int, int>> runs;
+        std::vector<bool> goldRun;
+        for (int y = y0; y < y1; ++y) {
+            bool anyWhite = false, anyGold = false;
+            for (int x = x0; x < x1; ++x) {
+                const Rgb c = PixelAt(px, x, y);
+                anyWhite = anyWhite || white(c);
+                anyGold = anyGold || gold(c);
+            }
+            if (!anyWhite && !anyGold) continue;
+            if (!runs.empty() && runs.back().second == y - 1) {
+                runs.back().second = y;
+                goldRun.back() = goldRun.back() || (anyGold && !anyWhite);
+            } else {
+                runs.push_back({y, y});
+                goldRun.push_back(anyGold && !anyWhite);
+            }
+        }
+        ASSERT_EQ(runs.size(), 3u) << "two rows of the lesson and the line that says how to go on";
+        EXPECT_FALSE(goldRun[0]);
+        EXPECT_FALSE(goldRun[1]);
+        EXPECT_TRUE(goldRun[2]);
+        // No row is cut by the band's rim.
+        EXPECT_GT(runs.front().first, y0);
+        EXPECT_LT(runs.back().second, y1 - 1);
+    }
 }
 
 TEST_F(BoardRender, TheLevelOverBandSlidesAcrossTheMiddle) {

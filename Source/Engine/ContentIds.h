@@ -252,7 +252,8 @@ enum StringSlot : int32_t {
     STR_INTRO_MOVES = 202,
     STR_INTRO_TIME = 203,
     STR_LOST_NOMOVES = 204,
-    STRING_COUNT = 205,
+    STR_TUT_SWAPLESSON = 205,  // the words in the band of the second level's animation
+    STRING_COUNT = 206,
 };
 
 // The entry n places after first, for the runs of numbered entries (the

@@ -31,6 +31,19 @@ void Text(TexturedFont* font, StringSlot entry, float x, float y, uint32_t flags
     if (font) font->DrawText(entry, static_cast<int32_t>(x), static_cast<int32_t>(y), flags, colour);
 }
 
+D3DCOLOR Gold(float alpha) { return D3DCOLOR_ARGB(Byte(255.0f * alpha), 255, 222, 140); }
+
+// The tutorial's caption in its box: the lesson's lines, wrapped to the box,
+// and "Click to continue" on the row under them, all centred; the block sits
+// in the middle of the box.
+void DrawTutorialCaption(TexturedFont& font, const IntRect& box, float alpha) {
+    const int32_t lesson = font.MeasureWrapped(STR_TUT_SWAPLESSON, box.width).height;  // whole rows
+    const int32_t top = box.y + (box.height - (lesson + font.m_RowHeight)) / 2;
+    font.DrawTextBox(STR_TUT_SWAPLESSON, box.x, top, box.width, lesson, TEXT_WRAP | TEXT_ALIGN_CENTER, White(alpha));
+    font.DrawText(STR_CLICK_CONTINUE, box.x + box.width / 2, top + lesson + font.m_RowHeight,
+                  TEXT_ALIGN_CENTER | TEXT_VALIGN_BOTTOM, Gold(alpha));
+}
+
 }  // namespace
 
 void CPlayground::RenderGoals(float alpha) {
@@ -149,9 +162,7 @@ void CPlayground::RenderGoals(float alpha) {
         m_TutorialSprite.colour = shade;
         m_TutorialSprite.Render(m_Tiles);
         const IntRect box = m_Tiles.GetFrameRect(m_TutorialSprite.animation, m_TutorialSprite.frame);
-        if (box.width > 0 && g_pFontSmall)
-            g_pFontSmall->DrawText(STR_CLICK_CONTINUE, box.x + box.width / 2, box.y + box.height / 2,
-                                   TEXT_ALIGN_CENTER | TEXT_VALIGN_CENTER, shade);
+        if (box.width > 0 && g_pFontSmall) DrawTutorialCaption(*g_pFontSmall, box, m_TutorialAlpha);
     }
 }
 

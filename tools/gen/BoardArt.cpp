@@ -462,11 +462,15 @@ Image CrystalRock() {
 // ---------------------------------------------------------------------------
 // The tutorial: a little board of 4 x 2 cells in a framed panel.
 
-constexpr int kTutW = 300, kTutH = 196;
-constexpr int kTutX = 512 - kTutW / 2, kTutY = 548;
 constexpr int kTutCell = 42, kTutCols = 4, kTutRows = 2;
-constexpr int kTutBoardX = kTutX + (kTutW - kTutCols * kTutCell) / 2, kTutBoardY = kTutY + 22;
-constexpr int kTutCaption = 34;  // the caption band at the panel's foot
+constexpr int kTutBoardTop = 22;  // the little board's top in the panel
+// The caption band at the panel's foot, in the panel: three rows of the small
+// font (two of the lesson and "Click to continue"), as wide as the lesson's
+// longer line and some air; it starts below the lowest point of the hand.
+constexpr int kTutBandX = 18, kTutBandY = 142, kTutBandH = 54;
+constexpr int kTutW = 380, kTutH = kTutBandY + kTutBandH + 16;
+constexpr int kTutX = 512 - kTutW / 2, kTutY = 744 - kTutH;  // its foot 24 px above the screen's
+constexpr int kTutBoardX = kTutX + (kTutW - kTutCols * kTutCell) / 2, kTutBoardY = kTutY + kTutBoardTop;
 constexpr int kTutPiece = 38;
 
 Image TutorialPanel() {
@@ -483,8 +487,7 @@ Image TutorialPanel() {
             c.Rect(bx + col * kTutCell, by + r * kTutCell, kTutCell, kTutCell).Fill(base | 0xFF000000);
         }
     // The caption band.
-    const double cy = kTutH - 10 - kTutCaption;
-    c.RoundRect(18, cy + 2, kTutW - 36, kTutCaption - 6, 8).Fill(0xC0140C2C).Stroke(0x90E9B949, 1.2);
+    c.RoundRect(kTutBandX, kTutBandY, kTutW - 2 * kTutBandX, kTutBandH, 8).Fill(0xC0140C2C).Stroke(0x90E9B949, 1.2);
     return c.ToImage();
 }
 
@@ -526,7 +529,7 @@ public:
         SpriteSet::FrameDef f;
         f.parts.push_back({m_Art.panel, kTutX, kTutY});
         // The box is the caption band, where the game writes the text.
-        f.bbox = Box{kTutX + 18, kTutY + kTutH - 10 - kTutCaption + 2, kTutW - 36, kTutCaption - 6};
+        f.bbox = Box{kTutX + kTutBandX, kTutY + kTutBandY, kTutW - 2 * kTutBandX, kTutBandH};
         return f;
     }
     static double CellX(double col) { return kTutBoardX + col * kTutCell + kTutCell / 2.0; }
@@ -565,11 +568,12 @@ std::vector<SpriteSet::Step> TutorialSteps(SpriteSet& set, const TutorialArt& ar
     const double rx = TutorialBuilder::CellX(2), ry = TutorialBuilder::CellY(1);
     auto add = [&](SpriteSet::FrameDef f, int duration) { steps.push_back({set.AddFrame(std::move(f)), duration}); };
 
-    // The hand comes in and presses the red piece.
+    // The hand comes in from the upper right and presses the red piece; it
+    // reaches no lower than there, clear of the caption band.
     for (double t : {0.0, 0.5}) {
         SpriteSet::FrameDef f = b.Begin();
         board(f, false);
-        b.Hand(f, rx + 4 + 70 * (1 - t), ry + 6 + 36 * (1 - t));
+        b.Hand(f, rx + 4 + 70 * (1 - t), ry + 6 - 30 * (1 - t));
         add(std::move(f), t == 0 ? 60 : 20);
     }
     {

@@ -276,6 +276,10 @@ constexpr PlacedString kTable[] = {
     {ENTRY(STR_TUT_MINIGAME),
      "Slingshot time! Knock down every target you see here to win. Then the view turns to your sling: "
      "grab the stone, pull back and let go. Click while a special stone flies to use its power."},
+    // The band under the second level's animation: what the hand shows, in
+    // two lines that fit the band (the game writes "Click to continue" under
+    // them).
+    {ENTRY(STR_TUT_SWAPLESSON), "Drag a piece onto a neighbour to swap them.\nLine up three of a kind and they vanish!"},
 
     // The board's level-over banner when no move could ever be made.
     {ENTRY(STR_LOST_NOMOVES), "No move can be made!"},
