@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "Engine/Back.h"
 #include "Engine/ControlsManager.h"
@@ -52,6 +54,28 @@ TEST(Menus, NewPlayerIsTypedInAndCreatedWithTheButton) {
     EXPECT_TRUE(fs::exists(h.UserFolder() + "users.dat"));
     EXPECT_TRUE(fs::exists(h.UserFolder() + "Alice.sav"));
     EXPECT_EQ(g_ControlsManager.GetShownCount(), 0) << "every layer closes";
+    h.Finish();
+}
+
+// A progress file already stands under the new name (its player was lost with
+// a refused list): it is kept as "<name>.sav.replaced" before the new
+// player's reset progress is saved over it.
+TEST(Menus, ANewPlayerKeepsTheProgressFileFoundUnderItsName) {
+    GameHarness h;
+    fs::create_directories(h.UserFolder());
+    std::string old(PROGRESS_FILE_SIZE, '\0');
+    old[0] = 0x34, old[1] = 0x12, old[4] = 30;  // a total of 0x1234, 30 levels won
+    {
+        std::ofstream f(h.UserFolder() + "Robin.sav", std::ios::binary);
+        f << old;
+    }
+    ASSERT_TRUE(ReachMainMenu(h));
+    CreatePlayerByTyping(h, "Robin");
+    ASSERT_EQ(g_Users.size(), 1u);
+    std::ifstream kept(h.UserFolder() + "Robin.sav.replaced", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), old);
+    EXPECT_EQ(SavedProgress(h, "Robin").LevelsCompleted, 0) << "the new player starts afresh";
+    EXPECT_NE(h.ErrorLog().find("Robin.sav.replaced"), std::string::npos) << h.ErrorLog();
     h.Finish();
 }
 

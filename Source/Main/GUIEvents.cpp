@@ -67,6 +67,7 @@ void CreatePlayer(uint32_t layer) {
     g_Users.push_back(user);
     g_CurrentUser = static_cast<int32_t>(g_Users.size()) - 1;
     ResetPlayerProgress();
+    KeepProgressFoundForNewPlayer();
     SaveUsers();
     SaveProgress();
     UpdateUserStrings();

@@ -119,10 +119,10 @@ bool IsUnkept(const WCHAR* path) {
 
 // Makes the copy; true when it exists (the path then no longer blocks saves).
 // The log names both files as the file system does, for the player to find.
-bool MakeKeptCopy(const WCHAR* path, const WCHAR* why) {
+bool MakeKeptCopy(const WCHAR* path, const WCHAR* why, const WCHAR* suffix = u".damaged") {
     const std::u16string shown = Utf8ToUtf16(NativePath(path));
     WCHAR kept[MAX_PATH];
-    if (StringCchPrintfW(kept, MAX_PATH, u"%s.damaged", path) == S_OK && KeepFileCopyW(path, kept)) {
+    if (StringCchPrintfW(kept, MAX_PATH, u"%s%s", path, suffix) == S_OK && KeepFileCopyW(path, kept)) {
         ReportError(REPORT_WARNING, kUserFilesSource, __LINE__, u"%s %s: it is kept as %s.\n", shown.c_str(), why,
                     Utf8ToUtf16(NativePath(kept)).c_str());
         s_UnkeptFiles.erase(std::remove(s_UnkeptFiles.begin(), s_UnkeptFiles.end(), path), s_UnkeptFiles.end());
@@ -425,6 +425,14 @@ void SaveProgress() {
     uint8_t bytes[PROGRESS_FILE_SIZE];
     SerializeProgress(g_UserProgress, bytes);
     WriteUserFile(path, bytes, sizeof bytes);
+}
+
+void KeepProgressFoundForNewPlayer() {
+    UserRecord* user = CurrentUserRecord();
+    WCHAR path[MAX_PATH];
+    if (!user || !GetProgressPath(user, path) || !IsStoredFileW(path)) return;
+    MakeKeptCopy(path, u"was there before this player was created (a player of that name left the list)",
+                 u".replaced");
 }
 
 void DeleteUserSave() {

@@ -59,6 +59,11 @@ void FreeUsers();
 
 // The current player's progress file.
 void DeleteUserSave();
+// A new player whose name already has a progress file (its player was lost
+// with a refused list, or the list was edited by hand): that file is kept as
+// "<name>.sav.replaced" before the new player's reset progress is saved, and
+// nothing is saved over it when no copy can be made.
+void KeepProgressFoundForNewPlayer();
 void LoadProgress();
 // SaveProgress: Engine/Shell.h.
 void ResetPlayerProgress();
