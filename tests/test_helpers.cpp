@@ -1,6 +1,6 @@
 // The small shared helpers: id hash, the board's Mersenne Twister, the
 // runtime-style rand, easing, clamping, binary readers, hit tests, periodic
-// ticks and the module folder.
+// ticks, the module folder and the paths beside a content file.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -9,10 +9,12 @@
 #include <unistd.h>
 
 #include "Engine/Common.h"
+#include "Engine/ErrorLog.h"
 #include "Engine/Random.h"
 #include "Main/Input.h"
 #include "Platform/CrtRand.h"
 #include "Platform/Files.h"
+#include "TestSupport.h"
 
 TEST(IdHash, KnownValues) {
     EXPECT_EQ(HashStringW(u"abc"), 193485963u);
@@ -236,4 +238,46 @@ TEST(PathBeside, ReplacesTheNameAfterTheLastBackslash) {
         PathBeside(buffer, c.cch, c.path, c.name);
         EXPECT_EQ(std::u16string(buffer), std::u16string(c.beside)) << NativePath(c.path);
     }
+}
+
+// Names read from content files stay inside the game folder that holds the
+// file: the data folder, the splash folder, or the file's own folder.
+TEST(ContentPathBeside, KeepsNamesInsideTheGameFolders) {
+    test::GameFolders folders;
+    ResetErrorLog();
+    const std::u16string data = std::u16string(g_DataFolder) + u"\\";
+    const std::u16string splashes = std::u16string(g_ExeFolder) + u"Splashes\\";
+    const std::u16string elsewhere = folders.user.Game() + u"sets\\";
+    struct Case {
+        std::u16string file;
+        const char16_t* name;
+        bool kept;
+    };
+    const Case cases[] = {
+        {data + u"interlevel\\interlevel.bsx", u"interlevel_0.png", true},
+        {data + u"interlevel\\interlevel.bsx", u"art/a.png", true},
+        {data + u"interlevel\\interlevel.bsx", u"../interfaces/ui.png", true},     // still in the data folder
+        {data + u"interlevel\\interlevel.bsx", u"a/../../levels/./b.png", true},
+        {data + u"interlevel\\interlevel.bsx", u"../../x.png", false},           // beside the data folder
+        {data + u"interlevel\\interlevel.bsx", u"../../../../../../proc/self/pagemap", false},
+        {data + u"interlevel\\interlevel.bsx", u"..\\..\\x.png", false},
+        {data + u"interlevel\\interlevel.bsx", u"a/../../../x.png", false},
+        {data + u"interlevel\\interlevel.bsx", u"/proc/self/pagemap", false},    // absolute
+        {data + u"interlevel\\interlevel.bsx", u"\\etc\\passwd", false},
+        {data + u"levels\\", u"minigame.bsx", true},
+        {data + u"levels\\", u"../../Data/levels/minigame.bsx", false},
+        {splashes + u"splashes.xml", u"title.png", true},
+        {splashes + u"splashes.xml", u"../Data/loading.png", false},             // the splash folder's own
+        {elsewhere + u"a.bsx", u"a.png", true},
+        {elsewhere + u"a.bsx", u"../a.png", false},
+    };
+    for (const Case& c : cases) {
+        WCHAR buffer[MAX_PATH] = u"left over";
+        EXPECT_EQ(ContentPathBeside(buffer, MAX_PATH, c.file.c_str(), c.name), c.kept) << NativePath(c.name);
+        WCHAR beside[MAX_PATH];
+        PathBeside(beside, MAX_PATH, c.file.c_str(), c.name);
+        EXPECT_EQ(std::u16string(buffer), c.kept ? std::u16string(beside) : std::u16string()) << NativePath(c.name);
+    }
+    const std::string log = folders.user.Read("error.log");
+    EXPECT_NE(log.find("\"../../../../../../proc/self/pagemap\" leads outside"), std::string::npos) << log;
 }

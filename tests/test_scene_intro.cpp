@@ -100,6 +100,8 @@ TEST(Intro, MissingPicturesMoveOnWithWarnings) {
     const Case cases[] = {
         {"no splash list", false, "", true, "no splashes.\n\nWARNING"},
         {"first splash missing", true, "missing.png", true, "Failed loading first splash texture\n"},
+        {"first splash outside the splash folder", true, "../../../../../../proc/self/pagemap", true,
+         "\"../../../../../../proc/self/pagemap\" leads outside"},
         {"no logo and no loading picture", true, "one.png", false, "Could not load the logo picture"},
     };
     for (const Case& c : cases) {

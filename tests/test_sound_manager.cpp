@@ -168,6 +168,52 @@ TEST_F(SoundManagerTest, ListIndexesOnlyTheSoundsThatLoad) {
     EXPECT_NE(Log().find("Could not find file in library: three.ogg"), std::string::npos);
 }
 
+// A file named again decodes once and shares its samples; all the decoded
+// sound draws on one budget, past which the rest are refused with one report.
+TEST_F(SoundManagerTest, ANameAgainSharesItsSamplesAndAllKeepToOneBudget) {
+    constexpr size_t kFrames = 4410, kBytes = kFrames * 2;  // mono
+    WriteFile("Data/Sounds/sounds.sfp", Pack({{"music.ogg", ToneOgg(kFrames)},
+                                              {"b.ogg", ToneOgg(kFrames, 1, 660.0)},
+                                              {"c.ogg", ToneOgg(kFrames, 1, 880.0)},
+                                              {"d.ogg", ToneOgg(kFrames / 4, 1, 990.0)}}));
+    ASSERT_EQ(m_Sound.Init(nullptr, 2, 44100, 16), S_OK);
+    m_Sound.m_SoundBudget = 2 * kBytes + kBytes / 2;  // room for the music, b and half of c
+    std::string list = "<Sounds Version=\"1.0\">";
+    for (int i = 0; i < 400; ++i) list += "<S path=\"music.ogg\" ID=\"M\" group=\"music\" pan=\"0.5\"/>";
+    list += "<S path=\"b.ogg\" ID=\"B\" group=\"sounds\"/><S path=\"c.ogg\" ID=\"C\" group=\"sounds\"/>"
+            "<S path=\"d.ogg\" ID=\"D\" group=\"sounds\"/></Sounds>";
+    ASSERT_EQ(LoadList(list), S_OK);
+    // c would pass the budget; d, smaller, still fits.
+    ASSERT_EQ(m_Sound.GetSoundCount(), 402);
+    const int16_t* music = Buffer(0, 0)->SampleData();
+    for (int i = 0; i < 400; ++i) {
+        ASSERT_EQ(Buffer(i, 0)->SampleData(), music) << i;
+        ASSERT_EQ(Buffer(i, 3)->SampleData(), music) << i;
+        ASSERT_EQ(m_Sound.m_Sounds[i]->pan, 0.5f) << i;
+        ASSERT_EQ(Buffer(i, 0)->Frames(), kFrames) << i;
+    }
+    EXPECT_NE(Buffer(400, 0)->SampleData(), music);
+    EXPECT_EQ(m_Sound.m_Sounds[400]->id, HashCharsA("B", 1));
+    EXPECT_EQ(m_Sound.m_Sounds[401]->id, HashCharsA("D", 1));
+    const std::string log = Log();
+    EXPECT_NE(log.find("would pass 21 kB: 1 sounds not loaded, the first c.ogg"), std::string::npos) << log;
+    EXPECT_EQ(log.find("would pass"), log.rfind("would pass")) << log;
+    EXPECT_EQ(log.find("Could not load sound"), std::string::npos) << log;
+}
+
+// A pack larger than any the game reads (here a sparse file) gives one
+// report and no sounds, without reading it.
+TEST_F(SoundManagerTest, APackPastItsLimitIsNotRead) {
+    WriteFile("Data/Sounds/sounds.sfp", Pack({{"a.ogg", ToneOgg(1000)}}));
+    fs::resize_file(m_Dir / "Data/Sounds/sounds.sfp", kMaxSoundPackBytes + 1);
+    ASSERT_EQ(m_Sound.Init(nullptr, 2, 44100, 16), S_OK);
+    ASSERT_EQ(LoadList("<Sounds Version=\"1.0\"><S path=\"a.ogg\" ID=\"A\" group=\"sounds\"/></Sounds>"), S_OK);
+    EXPECT_EQ(m_Sound.GetSoundCount(), 0);
+    const std::string log = Log();
+    EXPECT_NE(log.find("is larger than 32 MB: no sounds."), std::string::npos) << log;
+    EXPECT_EQ(log.find("Could not"), std::string::npos) << log;
+}
+
 TEST_F(SoundManagerTest, BufferCountsBelowOneBecomeOne) {
     for (const char* value : {"0", "-3", ""}) {
         m_Sound.ReleaseAll();

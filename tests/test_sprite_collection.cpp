@@ -186,6 +186,11 @@ TEST(SpriteCollection, RefusesFilesThatBreakTheirTables) {
         {"animation frame index", "<A Flags=\"0\"><I Idx=\"3\"/></A>", "<A Flags=\"0\"><I Idx=\"5\"/></A>"},
         {"animation without frames", "<A Flags=\"0\"><I Idx=\"3\"/></A>", "<A ID=\"Empty\"/>"},
         {"more than 255 frame modules", "<FModules><I Idx=\"2\"/></FModules>", tooMany + "</FModules>"},
+        // Images named outside the file's folder: one that climbs out with
+        // "..", and an absolute one (both would read for ever).
+        {"image above its folder", "<Image>fixture_b.png</Image>",
+         "<Image>../../../../../../proc/self/pagemap</Image>"},
+        {"image by an absolute name", "<Image>fixture_b.png</Image>", "<Image>/proc/self/pagemap</Image>"},
         {"version 2.01", "Version=\"2\"", "Version=\"2.01\""},
         {"no root", "<SpriteCollection Version=\"2\">", "<Other Version=\"2\"><SpriteCollection>"},
         {"not XML", "</SpriteCollection>", "<"},

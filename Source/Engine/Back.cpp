@@ -121,7 +121,7 @@ HRESULT CBack::EnterSplashes() {
         if (n.type() != pugi::node_element) continue;
         SplashEntry& e = m_Splashes[m_SplashCount];
         std::u16string name = Utf8ToUtf16(Field(n, "fileName"));
-        if (FAILED(StringCchPrintfW(e.path, MAX_PATH, u"%sSplashes\\%s", g_ExeFolder, name.c_str()))) e.path[0] = 0;
+        ContentPathBeside(e.path, MAX_PATH, listPath, name.c_str());
         e.duration = static_cast<float>(atof(Field(n, "durationSeconds").c_str()));
         ++m_SplashCount;
     }

@@ -87,10 +87,12 @@ HRESULT CBox::LoadLevel(int32_t level) {
     std::vector<uint8_t> bytes;
     BoxLevelDesc desc;
     std::string why;
-    const bool read = ReadWholeFileW(path, bytes);
+    ReadFailure failure = ReadFailure::None;
+    const bool read = ReadWholeFileW(path, bytes, kMaxLevelFileBytes, &failure);
     if (!read || !ParseBoxLevel(bytes.data(), bytes.size(), &desc, &why)) {
         ReportError(REPORT_WARNING, kSource, 211, u"Could not open level file!\n %s", path);
         if (read) WriteErrorLogA("The mini-game level file is damaged: %s.\n", why.c_str());
+        else WriteErrorLogA("The mini-game level file is %s.\n", DescribeReadFailure(failure, kMaxLevelFileBytes).c_str());
         return E_FAIL;
     }
 
@@ -99,9 +101,9 @@ HRESULT CBox::LoadLevel(int32_t level) {
     WCHAR name[BOX_NAME_MAX + 1] = {};
     for (size_t i = 0; i < desc.spriteFile.size() && desc.spriteFile[i] != 0; ++i)
         name[i] = static_cast<uint8_t>(desc.spriteFile[i]);
-    WCHAR spritePath[MAX_PATH];
-    StringCchPrintfW(spritePath, MAX_PATH, u"%s\\levels\\%s", g_DataFolder, name);
-    HRESULT hr = levelSprites.loadSpriteXML(spritePath);
+    WCHAR levels[MAX_PATH], spritePath[MAX_PATH];
+    StringCchPrintfW(levels, MAX_PATH, u"%s\\levels\\", g_DataFolder);
+    HRESULT hr = ContentPathBeside(spritePath, MAX_PATH, levels, name) ? levelSprites.loadSpriteXML(spritePath) : E_FAIL;
     if (FAILED(hr)) {
         ReportError(REPORT_CRITICAL, kSource, 228, u"CRITICAL - FAILED(hr) HR=%x", hr);
         levelSprites.Clear();

@@ -38,6 +38,14 @@ void GetModuleFolder(WCHAR* buffer, size_t cch);
 // including its last backslash (none of it when it has none), then name; cut
 // to fit cch characters.
 void PathBeside(WCHAR* buffer, size_t cch, const WCHAR* path, const WCHAR* name);
+// PathBeside for a name read from the content file at `path`, kept inside
+// the game folder that holds that file: the data folder, the splash folder
+// beside the executable, or (a file in neither) the file's own folder. A
+// name that is absolute, or whose ".." parts climb out of that folder (read
+// as text: the game's folders are its own, so links in them are trusted),
+// or one too long for cch, is refused with a warning naming it: false, and
+// buffer empty.
+bool ContentPathBeside(WCHAR* buffer, size_t cch, const WCHAR* path, const WCHAR* name);
 
 void ClampFloat(float& v, float lo, float hi);
 // Holds v to [-limit, limit]; true when it lay outside.

@@ -243,8 +243,9 @@ HRESULT CControlsManager::LoadInterfacesXML(const WCHAR* path) {
 
     // The UI sprite set lives beside the interfaces file.
     WCHAR spritePath[MAX_PATH];
-    PathBeside(spritePath, MAX_PATH, path, Attr(root, "SpriteCollection").c_str());
-    HRESULT hr = m_Sprites.loadSpriteXML(spritePath);
+    HRESULT hr = ContentPathBeside(spritePath, MAX_PATH, path, Attr(root, "SpriteCollection").c_str())
+                     ? m_Sprites.loadSpriteXML(spritePath)
+                     : E_FAIL;
     if (FAILED(hr)) {
         ReportError(REPORT_CRITICAL, kSource, 1317, u"FAILED(hr) HRESULT=%x", static_cast<uint32_t>(hr));
         return hr;

@@ -1,6 +1,9 @@
 // Small helpers shared by every component.
 #include "Engine/Common.h"
 
+#include <string>
+
+#include "Engine/ErrorLog.h"
 #include "Engine/MouseState.h"
 #include "Platform/Files.h"
 
@@ -30,6 +33,60 @@ void PathBeside(WCHAR* buffer, size_t cch, const WCHAR* path, const WCHAR* name)
         if (path[i] == u'\\') folder = i + 1;
     StringCchCopyNW(buffer, cch, path, folder);
     StringCchCatW(buffer, cch, name);
+}
+
+namespace {
+
+bool IsSeparator(WCHAR c) { return c == u'\\' || c == u'/'; }
+
+// Walks the parts of text between separators, keeping a depth below its
+// start: "." and empty parts stay, ".." climbs one. False once it climbs
+// above where it started.
+bool Descend(const std::u16string& text, int32_t& depth) {
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = start;
+        while (end < text.size() && !IsSeparator(text[end])) ++end;
+        const std::u16string part = text.substr(start, end - start);
+        if (part == u"..") {
+            if (--depth < 0) return false;
+        } else if (!part.empty() && part != u".") {
+            ++depth;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+// Length of root when the folder `dir` lies in it, else 0.
+size_t RootWithin(const std::u16string& dir, const std::u16string& root) {
+    if (root.empty() || dir.size() <= root.size() || dir.compare(0, root.size(), root) != 0) return 0;
+    return IsSeparator(root.back()) || IsSeparator(dir[root.size()]) ? root.size() : 0;
+}
+
+}  // namespace
+
+bool ContentPathBeside(WCHAR* buffer, size_t cch, const WCHAR* path, const WCHAR* name) {
+    if (!buffer || cch == 0) return false;
+    buffer[0] = 0;
+    const std::u16string file = path ? path : u"";
+    const std::u16string wanted = name ? name : u"";
+    const std::u16string dir = file.substr(0, file.find_last_of(u'\\') + 1);
+    size_t root = RootWithin(dir, g_DataFolder);
+    if (!root) root = RootWithin(dir, std::u16string(g_ExeFolder) + u"Splashes");
+    if (!root) root = dir.size();
+    int32_t depth = 0;
+    // A path cut to fit would name another file.
+    const bool inside = dir.size() + wanted.size() < cch && Descend(dir.substr(root), depth) &&
+                        (wanted.empty() || !IsSeparator(wanted[0])) && Descend(wanted, depth);
+    if (!inside) {
+        ReportError(REPORT_WARNING, "Source\\Engine\\Helpers", __LINE__,
+                    u"The name \"%s\" leads outside the game's folder: refused.\n(%s)\n", wanted.c_str(),
+                    file.c_str());
+        return false;
+    }
+    PathBeside(buffer, cch, path, name);
+    return true;
 }
 
 void ClampFloat(float& v, float lo, float hi) {

@@ -217,8 +217,10 @@ HRESULT CMeshManager::CreateMeshBuffers(int32_t i) {
     if (!entry || !m_pDevice || !entry->path[0]) return E_FAIL;
 
     std::vector<uint8_t> file;
-    if (!ReadWholeFileW(entry->path, file)) {
-        ReportError(REPORT_WARNING, kSource, 118, u"Failed to open mesh:\n%s", entry->path);
+    ReadFailure why = ReadFailure::None;
+    if (!ReadWholeFileW(entry->path, file, kMaxMeshFileBytes, &why)) {
+        ReportError(REPORT_WARNING, kSource, 118, u"Failed to open mesh:\n%s\n(%hs)", entry->path,
+                    DescribeReadFailure(why, kMaxMeshFileBytes).c_str());
         return E_FAIL;
     }
     // The entry keeps its old name unless the file gets as far as its own.

@@ -19,8 +19,11 @@ bool ReadU32Exact(FILE* f, uint32_t& v) {
     return true;
 }
 
-// One directory record; false when the directory ends early.
+// One directory record; false when the directory ends early, or runs past
+// the largest pack read (a file that claims no size and never ends).
 bool ReadRecord(FILE* f, char* name, uint8_t& len, uint32_t& size) {
+    const long pos = ftell(f);
+    if (pos < 0 || static_cast<uint64_t>(pos) > kMaxSoundPackBytes) return false;
     if (!ReadExact(f, &len, 1)) return false;
     if (len && !ReadExact(f, name, len)) return false;
     name[len] = 0;
@@ -33,6 +36,13 @@ int64_t FileSize(FILE* f) {
     long end = ftell(f);
     fseek(f, pos, SEEK_SET);
     return end;
+}
+
+// The pack's file under the data folder, open for reading, or null.
+FILE* OpenPack(const WCHAR* packPath) {
+    WCHAR path[MAX_PATH];
+    if (FAILED(StringCchPrintfW(path, MAX_PATH, u"%sData\\%s", g_ExeFolder, packPath))) return nullptr;
+    return OpenFileW(path, "rb");
 }
 
 }  // namespace
@@ -50,10 +60,18 @@ void CFileLibrary::Close() {
 
 bool CFileLibrary::Open(const WCHAR* packPath) {
     Close();
-    WCHAR path[MAX_PATH];
-    if (FAILED(StringCchPrintfW(path, MAX_PATH, u"%sData\\%s", g_ExeFolder, packPath))) return false;
-    m_File = OpenFileW(path, "rb");
+    m_File = OpenPack(packPath);
+    if (m_File && FileSize(m_File) > static_cast<int64_t>(kMaxSoundPackBytes)) Close();
     return m_File != nullptr;
+}
+
+int64_t CFileLibrary::PackSize(const WCHAR* packPath) {
+    Close();
+    FILE* f = OpenPack(packPath);
+    if (!f) return -1;
+    const int64_t size = FileSize(f);
+    fclose(f);
+    return size;
 }
 
 int32_t CFileLibrary::FindEntry(const WCHAR* packPath, const char* name) {

@@ -27,6 +27,9 @@ public:
     // Writes entry index to the temporary file: 0, or E_FAIL.
     HRESULT ExtractEntry(const WCHAR* packPath, uint32_t index);
     void Close();
+    // The size the pack's file claims, or -1 when it cannot be opened. A
+    // pack above kMaxSoundPackBytes finds and reads nothing.
+    int64_t PackSize(const WCHAR* packPath);
 
     FILE* m_File;
 

@@ -23,9 +23,6 @@ int32_t g_PowerUpsUnlocked = 0;
 
 namespace {
 const char* const kSource = "Source\\Engine\\Playground";
-
-// The largest level file read: far more than any valid one needs.
-constexpr size_t kMaxLevelFileSize = 1 << 16;
 }  // namespace
 
 BoardCell::~BoardCell() { delete piece; }
@@ -70,15 +67,10 @@ HRESULT CPlayground::LoadLevel(int32_t level) {
                      NarrowToWide(BoardLevelFileName(level).c_str()).c_str());
 
     std::vector<uint8_t> bytes;
-    FILE* f = OpenFileW(path, "rb");
-    if (f) {
-        uint8_t chunk[4096];
-        size_t n;
-        while (bytes.size() < kMaxLevelFileSize && (n = fread(chunk, 1, sizeof chunk, f)) > 0)
-            bytes.insert(bytes.end(), chunk, chunk + n);
-        fclose(f);
-    } else {
-        ReportError(REPORT_WARNING, kSource, 801, u"Could not open level file!\n %s", path);
+    ReadFailure why = ReadFailure::None;
+    if (!ReadWholeFileW(path, bytes, kMaxLevelFileBytes, &why)) {
+        ReportError(REPORT_WARNING, kSource, 801, u"Could not open level file!\n %s\n (%hs)", path,
+                    DescribeReadFailure(why, kMaxLevelFileBytes).c_str());
         return E_FAIL;
     }
     HRESULT hr = LoadLevelFromBytes(level, bytes.data(), bytes.size(), path);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <new>
 
 #include "Engine/Common.h"
@@ -20,21 +21,11 @@ namespace {
 
 const char kSource[] = "Source\\Engine\\SoundManager";
 const WCHAR kPackPath[] = u"Sounds\\sounds.sfp";
-// No sound of the game comes near this; a declared length beyond it is not
-// believed, and a stream that decodes beyond it is refused.
-constexpr size_t kMaxSampleBytes = size_t(256) << 20;
+// The sound pack's entries and a sound file are read whole, up to the
+// pack's limit.
 constexpr int kReadRequest = 512;
 // The voices one sound may have at once; the list's own use a handful.
 constexpr int32_t kMaxVoices = 64;
-
-size_t ReadSource(void* ptr, size_t size, size_t count, void* source) {
-    return fread(ptr, size, count, static_cast<FILE*>(source));
-}
-int SeekSource(void* source, ogg_int64_t offset, int whence) {
-    return fseeko(static_cast<FILE*>(source), static_cast<off_t>(offset), whence);
-}
-int CloseSource(void* source) { return fclose(static_cast<FILE*>(source)); }
-long TellSource(void* source) { return static_cast<long>(ftello(static_cast<FILE*>(source))); }
 
 // The text of a name attribute, cut at 259 characters as the list's fields are.
 std::u16string AttrText(const pugi::xml_node& node, const char* name) {
@@ -72,38 +63,33 @@ int SeekMemory(void* source, ogg_int64_t offset, int whence) {
 int CloseMemory(void*) { return 0; }
 long TellMemory(void* source) { return static_cast<long>(static_cast<MemorySource*>(source)->pos); }
 
-int32_t DecodeOpened(OggVorbis_File& vf, std::vector<int16_t>& samples, SoundFormat* format);
+int32_t DecodeOpened(OggVorbis_File& vf, std::vector<int16_t>& samples, SoundFormat* format, size_t maxBytes);
 
 }  // namespace
 
-int32_t LoadOggFile(const WCHAR* path, std::vector<int16_t>& samples, SoundFormat* format) {
+int32_t LoadOggFile(const WCHAR* path, std::vector<int16_t>& samples, SoundFormat* format, size_t maxBytes) {
     samples.clear();
-    FILE* file = OpenFileW(path, "rb");
-    if (!file) return OGG_CANNOT_OPEN;
-    OggVorbis_File vf;
-    ov_callbacks callbacks{ReadSource, SeekSource, CloseSource, TellSource};
-    if (ov_open_callbacks(file, &vf, nullptr, 0, callbacks) != 0) {
-        fclose(file);  // a failed open leaves the file to us
-        return OGG_NOT_VORBIS;
-    }
-    // From here the decoder owns the file; ov_clear closes it.
-    return DecodeOpened(vf, samples, format);
+    // Read whole first, so that a file that never ends is held to a size.
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFileW(path, bytes, kMaxSoundPackBytes) || bytes.empty()) return OGG_CANNOT_OPEN;
+    return DecodeOggBytes(bytes.data(), bytes.size(), samples, format, maxBytes);
 }
 
-int32_t DecodeOggBytes(const uint8_t* data, size_t size, std::vector<int16_t>& samples, SoundFormat* format) {
+int32_t DecodeOggBytes(const uint8_t* data, size_t size, std::vector<int16_t>& samples, SoundFormat* format,
+                       size_t maxBytes) {
     samples.clear();
     if (!data || size == 0) return OGG_CANNOT_OPEN;
     MemorySource source{data, size, 0};
     OggVorbis_File vf;
     ov_callbacks callbacks{ReadMemory, SeekMemory, CloseMemory, TellMemory};
     if (ov_open_callbacks(&source, &vf, nullptr, 0, callbacks) != 0) return OGG_NOT_VORBIS;
-    return DecodeOpened(vf, samples, format);
+    return DecodeOpened(vf, samples, format, maxBytes);
 }
 
 namespace {
 
 // The decoding of an opened stream, which it clears in every case.
-int32_t DecodeOpened(OggVorbis_File& vf, std::vector<int16_t>& samples, SoundFormat* format) {
+int32_t DecodeOpened(OggVorbis_File& vf, std::vector<int16_t>& samples, SoundFormat* format, size_t maxBytes) {
     vorbis_info* info = ov_info(&vf, -1);
     if (!ov_seekable(&vf) || !info || (info->channels != 1 && info->channels != 2) || info->rate <= 0) {
         ov_clear(&vf);
@@ -125,8 +111,8 @@ int32_t DecodeOpened(OggVorbis_File& vf, std::vector<int16_t>& samples, SoundFor
     // The declared length sizes the first allocation only when it is sane;
     // the buffer grows if the stream holds more than it declared.
     ogg_int64_t declared = ov_pcm_total(&vf, 0);
-    size_t capacity = 65536;
-    if (declared > 0 && static_cast<uint64_t>(declared) <= kMaxSampleBytes / (2 * static_cast<uint64_t>(channels)))
+    size_t capacity = std::min<size_t>(65536, maxBytes);
+    if (declared > 0 && static_cast<uint64_t>(declared) <= maxBytes / (2 * static_cast<uint64_t>(channels)))
         capacity = static_cast<size_t>(declared) * static_cast<size_t>(channels) * 2;
     std::vector<char> bytes;
     try {
@@ -139,12 +125,12 @@ int32_t DecodeOpened(OggVorbis_File& vf, std::vector<int16_t>& samples, SoundFor
     int bitstream = 0;
     for (;;) {
         if (used + kReadRequest > bytes.size()) {
-            if (bytes.size() >= kMaxSampleBytes) {
+            if (bytes.size() >= maxBytes) {
                 ov_clear(&vf);
-                return OGG_NO_MEMORY;
+                return OGG_TOO_LONG;
             }
             try {
-                bytes.resize(std::min(kMaxSampleBytes, bytes.size() * 2));
+                bytes.resize(std::min(maxBytes, bytes.size() * 2));
             } catch (const std::bad_alloc&) {
                 ov_clear(&vf);
                 return OGG_NO_MEMORY;
@@ -201,6 +187,27 @@ HRESULT CSoundManager::AddSound(const SoundFormat& format, const std::vector<int
         ReportError(REPORT_WARNING, kSource, __LINE__, u"AddSound->Failed creating SoundBuffer!\nHR=%x\n", hr);
         return hr;
     }
+    return AddEntry(first, format, id, group, bufferCount, maxVolume, pan, frequency, outIndex);
+}
+
+HRESULT CSoundManager::AddSoundSharing(int32_t original, uint32_t id, uint32_t group, int32_t bufferCount,
+                                       float maxVolume, float pan, float frequency, int32_t* outIndex) {
+    if (outIndex) *outIndex = -1;
+    if (!m_Initialized || !m_pDevice || original < 0 || original >= GetSoundCount()) return E_FAIL;
+    if (bufferCount < 1) bufferCount = 1;
+    const SoundEntry* source = m_Sounds[original];
+    CAudioBuffer* first = nullptr;
+    HRESULT hr = m_pDevice->Mixer().DuplicateBuffer(source->buffers[0], &first);
+    if (FAILED(hr)) {
+        ReportError(REPORT_WARNING, kSource, __LINE__, u"addSound->failed duplicateSoundBuffer\n");
+        return hr;
+    }
+    return AddEntry(first, source->format, id, group, bufferCount, maxVolume, pan, frequency, outIndex);
+}
+
+HRESULT CSoundManager::AddEntry(CAudioBuffer* first, const SoundFormat& format, uint32_t id, uint32_t group,
+                                int32_t bufferCount, float maxVolume, float pan, float frequency, int32_t* outIndex) {
+    CAudioMixer& mixer = m_pDevice->Mixer();
     RestoreBuffer(first, nullptr);
 
     auto* entry = new SoundEntry();
@@ -213,7 +220,7 @@ HRESULT CSoundManager::AddSound(const SoundFormat& format, const std::vector<int
     entry->buffers = new CAudioBuffer*[bufferCount]();
     entry->buffers[0] = first;
     for (int32_t i = 1; i < bufferCount; ++i) {
-        hr = mixer.DuplicateBuffer(first, &entry->buffers[i]);
+        HRESULT hr = mixer.DuplicateBuffer(first, &entry->buffers[i]);
         if (FAILED(hr)) {
             ReportError(REPORT_WARNING, kSource, __LINE__, u"addSound->failed duplicateSoundBuffer\n");
             FreeEntry(entry);
@@ -242,10 +249,22 @@ HRESULT CSoundManager::LoadSoundsXML(const WCHAR* path) {
     pugi::xml_node root = doc.child("Sounds");
     if (root.attribute("Version").as_float() != 1.0f)
         ReportError(REPORT_WARNING, kSource, __LINE__, u"Sounds XML wrong version:%s\n", path);
+    if (g_FileLibrary.PackSize(kPackPath) > static_cast<int64_t>(kMaxSoundPackBytes)) {
+        ReportError(REPORT_WARNING, kSource, __LINE__, u"The sound pack %s is larger than %d MB: no sounds.\n",
+                    kPackPath, static_cast<int32_t>(kMaxSoundPackBytes >> 20));
+        return S_OK;
+    }
 
     // An empty ID or group keeps the previous entry's hash.
     uint32_t id = 0, group = 0;
     int32_t number = 0;
+    // A file named again shares the samples of the sound first made from it;
+    // every file decoded draws on one budget, and once it is spent the rest
+    // are refused with one report at the end.
+    std::map<int32_t, int32_t> madeFrom;  // pack entry -> sound index
+    size_t budgetLeft = m_SoundBudget;
+    int32_t refused = 0;
+    std::u16string firstRefused;
     for (pugi::xml_node node = root.first_child(); node; node = node.next_sibling()) {
         if (node.type() != pugi::node_element) continue;
         const int32_t child = number++;
@@ -279,16 +298,37 @@ HRESULT CSoundManager::LoadSoundsXML(const WCHAR* path) {
             ReportError(REPORT_WARNING, kSource, __LINE__, u"Could not find file in library: %s\n", wpath.c_str());
             continue;
         }
+        const auto shared = madeFrom.find(entry);
+        if (shared != madeFrom.end()) {
+            if (FAILED(AddSoundSharing(shared->second, id, group, buffers, maxVolume, pan, frequency)))
+                ReportError(REPORT_WARNING, kSource, __LINE__, u"Could not load sound: %s\n", wpath.c_str());
+            continue;
+        }
         // Decoded straight from the pack: the sounds load whatever the state
         // of the user folder (full, read-only, or something planted where the
         // temporary file would go).
         std::vector<uint8_t> bytes;
         std::vector<int16_t> samples;
         SoundFormat format;
-        if (FAILED(g_FileLibrary.ReadEntry(kPackPath, static_cast<uint32_t>(entry), bytes)) ||
-            DecodeOggBytes(bytes.data(), bytes.size(), samples, &format) != OGG_OK ||
-            FAILED(AddSound(format, samples, id, group, buffers, maxVolume, pan, frequency)))
+        int32_t decoded = OGG_CANNOT_OPEN;
+        int32_t index = -1;
+        if (SUCCEEDED(g_FileLibrary.ReadEntry(kPackPath, static_cast<uint32_t>(entry), bytes)))
+            decoded = DecodeOggBytes(bytes.data(), bytes.size(), samples, &format, budgetLeft);
+        if (decoded == OGG_TOO_LONG) {
+            if (refused++ == 0) firstRefused = wpath;
+            continue;
+        }
+        if (decoded != OGG_OK ||
+            FAILED(AddSound(format, samples, id, group, buffers, maxVolume, pan, frequency, &index))) {
             ReportError(REPORT_WARNING, kSource, __LINE__, u"Could not load sound: %s\n", wpath.c_str());
+            continue;
+        }
+        madeFrom[entry] = index;
+        budgetLeft -= samples.size() * sizeof(int16_t);
     }
+    if (refused > 0)
+        ReportError(REPORT_WARNING, kSource, __LINE__,
+                    u"Sounds XML - the decoded sounds would pass %d kB: %d sounds not loaded, the first %s.\n",
+                    static_cast<int32_t>(m_SoundBudget >> 10), refused, firstRefused.c_str());
     return S_OK;
 }

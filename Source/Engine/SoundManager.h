@@ -50,13 +50,22 @@ constexpr int32_t OGG_OK = 0;
 constexpr int32_t OGG_CANNOT_OPEN = -1;
 constexpr int32_t OGG_NOT_VORBIS = 1;
 constexpr int32_t OGG_NO_MEMORY = 2;
+constexpr int32_t OGG_TOO_LONG = 3;  // more samples than the decode may hold
+
+// All the sound that one sound list decodes, together. The game's own list
+// decodes 17.2 MiB (its two music loops 14.3 MiB of it): this leaves room
+// for nearly three times that.
+constexpr size_t kSoundBudgetBytes = size_t(48) << 20;
 
 // Decodes a whole Ogg Vorbis file into 16-bit PCM (interleaved samples):
 // OGG_OK, OGG_CANNOT_OPEN, OGG_NOT_VORBIS (also: not seekable, or a channel
-// count other than 1 or 2), OGG_NO_MEMORY, or the decoder's negative error.
-int32_t LoadOggFile(const WCHAR* path, std::vector<int16_t>& samples, SoundFormat* format);
+// count other than 1 or 2), OGG_NO_MEMORY, OGG_TOO_LONG (more than maxBytes
+// of samples), or the decoder's negative error.
+int32_t LoadOggFile(const WCHAR* path, std::vector<int16_t>& samples, SoundFormat* format,
+                    size_t maxBytes = kSoundBudgetBytes);
 // The same for a stream held in memory (OGG_CANNOT_OPEN when there are no bytes).
-int32_t DecodeOggBytes(const uint8_t* data, size_t size, std::vector<int16_t>& samples, SoundFormat* format);
+int32_t DecodeOggBytes(const uint8_t* data, size_t size, std::vector<int16_t>& samples, SoundFormat* format,
+                       size_t maxBytes = kSoundBudgetBytes);
 
 // Volume 0..1 to an attenuation in hundredths of a decibel: 3500 x log10(v),
 // truncated toward zero, -10000 at or below 0 (and never below), 0 at or above 1.
@@ -78,6 +87,9 @@ public:
     // The same for samples already decoded (interleaved, in format's layout).
     HRESULT AddSound(const SoundFormat& format, const std::vector<int16_t>& samples, uint32_t id, uint32_t group,
                      int32_t bufferCount, float maxVolume, float pan, float frequency, int32_t* outIndex = nullptr);
+    // A new sound over the samples of sound `original` (no copy of them).
+    HRESULT AddSoundSharing(int32_t original, uint32_t id, uint32_t group, int32_t bufferCount, float maxVolume,
+                            float pan, float frequency, int32_t* outIndex = nullptr);
 
     // flags: AUDIO_PLAY_LOOPING (1) loops.
     void Play(Sound index, DWORD flags);
@@ -106,6 +118,8 @@ public:
     bool m_Initialized;
     std::vector<SoundEntry*> m_Sounds;
     float m_FadeTimer;
+    // The budget of decoded samples for one sound list, in bytes.
+    size_t m_SoundBudget = kSoundBudgetBytes;
 
 private:
     bool ValidIndex(int32_t index, const WCHAR* operation);
@@ -120,6 +134,9 @@ private:
     // buffers (all, or only the idle ones), in slot order.
     void SetBuffers(SoundEntry& s, bool allBuffers, int32_t attenuation, const BufferTuning* tuning);
     void FreeEntry(SoundEntry* s);
+    // The sound entry over a first voice, made by AddSound and AddSoundSharing.
+    HRESULT AddEntry(CAudioBuffer* first, const SoundFormat& format, uint32_t id, uint32_t group, int32_t bufferCount,
+                     float maxVolume, float pan, float frequency, int32_t* outIndex);
 };
 
 extern CSoundManager* g_pSoundManager;

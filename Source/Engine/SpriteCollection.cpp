@@ -235,8 +235,11 @@ HRESULT SpriteCollection::loadSpriteXML(const WCHAR* path) {
     for (pugi::xml_node n = root.child("Image"); n; n = n.next_sibling("Image")) {
         SpriteImage* img = new SpriteImage();
         std::u16string file = Utf8ToUtf16(n.text().get());
-        PathBeside(img->path, MAX_PATH, m_Path, file.c_str());
         m_Images.push_back(img);
+        if (!ContentPathBeside(img->path, MAX_PATH, m_Path, file.c_str())) {
+            Clear();
+            return E_FAIL;
+        }
         if (m_Device) {
             HRESULT hr = CreateTexture(img);
             if (FAILED(hr)) {

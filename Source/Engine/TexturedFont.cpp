@@ -141,7 +141,10 @@ HRESULT TexturedFont::loadFontXML(const WCHAR* path) {
     }
 
     std::u16string image = Utf8ToUtf16(root.child("Image").text().get());
-    PathBeside(m_ImagePath, MAX_PATH, m_FilePath, image.c_str());
+    if (!ContentPathBeside(m_ImagePath, MAX_PATH, m_FilePath, image.c_str())) {
+        Release();
+        return E_FAIL;
+    }
 
     if (s_Device) {
         HRESULT hr = D3DXCreateTextureFromFileEx(s_Device, m_ImagePath, nullptr, &m_Texture);

@@ -9,7 +9,16 @@
 
 bool LoadXmlFile(const WCHAR* path, pugi::xml_document& doc) {
     std::vector<uint8_t> bytes;
-    if (!path || !ReadWholeFileW(path, bytes) || bytes.empty()) return false;
+    ReadFailure why = ReadFailure::None;
+    if (!path) return false;
+    if (!ReadWholeFileW(path, bytes, kMaxXmlFileBytes, &why)) {
+        // A missing file is the caller's to report, in its own words.
+        if (why != ReadFailure::CannotOpen)
+            ReportError(REPORT_WARNING, "Source\\Engine\\XmlFile", __LINE__, u"XML file not read (%hs):%s\n",
+                        DescribeReadFailure(why, kMaxXmlFileBytes).c_str(), path);
+        return false;
+    }
+    if (bytes.empty()) return false;
     return static_cast<bool>(doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto));
 }
 

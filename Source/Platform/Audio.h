@@ -68,6 +68,8 @@ public:
     HRESULT GetFrequency(DWORD* hz) const;
     const AudioFormat& Format() const { return m_Format; }
     DWORD Frames() const;
+    // The voice's sample memory, the same for a voice and its duplicates.
+    const int16_t* SampleData() const { return m_Samples->data(); }
 
 private:
     friend class CAudioMixer;

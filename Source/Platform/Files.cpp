@@ -92,16 +92,42 @@ bool CreateFolderW(const WCHAR* path) {
     return errno == EEXIST && stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool ReadWholeFileW(const WCHAR* path, std::vector<uint8_t>& out) {
+std::string DescribeReadFailure(ReadFailure why, size_t maxBytes) {
+    switch (why) {
+    case ReadFailure::None: return "read";
+    case ReadFailure::CannotOpen: return "missing, or not a regular file";
+    case ReadFailure::TooLarge: return "larger than " + std::to_string(maxBytes) + " bytes";
+    case ReadFailure::ReadError: return "a read error";
+    }
+    return "unknown";
+}
+
+bool ReadWholeFileW(const WCHAR* path, std::vector<uint8_t>& out, size_t maxBytes, ReadFailure* why) {
     out.clear();
-    FILE* f = OpenFileW(path, "rb");
-    if (!f) return false;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-    bool ok = !ferror(f);
-    fclose(f);
-    return ok;
+    ReadFailure failure = ReadFailure::None;
+    FILE* f = path ? OpenFileW(path, "rb") : nullptr;
+    if (!f) {
+        failure = ReadFailure::CannotOpen;
+    } else {
+        uint8_t buf[65536];
+        for (;;) {
+            // Near the limit one byte past it is asked for, so that a file of
+            // exactly maxBytes passes and one byte more is seen.
+            const size_t left = maxBytes - out.size();
+            const size_t n = fread(buf, 1, left < sizeof buf ? left + 1 : sizeof buf, f);
+            if (n == 0) break;
+            if (n > left) {
+                failure = ReadFailure::TooLarge;
+                break;
+            }
+            out.insert(out.end(), buf, buf + n);
+        }
+        if (failure == ReadFailure::None && ferror(f)) failure = ReadFailure::ReadError;
+        fclose(f);
+    }
+    if (failure != ReadFailure::None) std::vector<uint8_t>().swap(out);
+    if (why) *why = failure;
+    return failure == ReadFailure::None;
 }
 
 bool WriteFileAtomicW(const WCHAR* path, const void* data, size_t size) {

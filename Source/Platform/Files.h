@@ -29,7 +29,28 @@ FILE* OpenPrivateFileW(const WCHAR* path);
 bool DeleteFileW(const WCHAR* path);
 // Creates one folder level (mode 0700). True when it exists afterwards.
 bool CreateFolderW(const WCHAR* path);
-bool ReadWholeFileW(const WCHAR* path, std::vector<uint8_t>& out);
+// The largest file of each kind the game reads whole. The game's own files
+// are far smaller (pictures under 0.4 MB, XML files under 60 kB, levels
+// under 1 kB, the sound pack 1.3 MB); the limits are there so that a file
+// that never ends, or a huge one, is refused instead of read.
+constexpr size_t kMaxPictureFileBytes = size_t(16) << 20;
+constexpr size_t kMaxXmlFileBytes = size_t(8) << 20;
+constexpr size_t kMaxLevelFileBytes = size_t(64) << 10;
+constexpr size_t kMaxMeshFileBytes = size_t(16) << 20;
+constexpr size_t kMaxSoundPackBytes = size_t(32) << 20;
+// What a file that names no kind of its own is held to.
+constexpr size_t kMaxOtherFileBytes = size_t(16) << 20;
+
+enum class ReadFailure { None, CannotOpen, TooLarge, ReadError };
+// "cannot be opened as a regular file", "larger than <n> bytes", ...
+std::string DescribeReadFailure(ReadFailure why, size_t maxBytes);
+
+// Reads a whole regular file into out. At most maxBytes bytes are taken,
+// counted as they are read, whatever size the file claims (a /proc file
+// claims none and may never end): a file holding more is refused as
+// TooLarge. On failure out is empty and why (when given) says what happened.
+bool ReadWholeFileW(const WCHAR* path, std::vector<uint8_t>& out, size_t maxBytes = kMaxOtherFileBytes,
+                    ReadFailure* why = nullptr);
 
 // Durable save: writes the bytes to a new file beside path (created without
 // following links, mode 0600), checks every write and the close, syncs it, and

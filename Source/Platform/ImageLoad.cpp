@@ -162,8 +162,9 @@ HRESULT LoadImageFile(const WCHAR* path, Decoded& d, std::vector<uint32_t>* pixe
         return D3DERR_INVALIDCALL;
     }
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFileW(path, bytes)) {
-        g_LastError = "cannot read " + NativePath(path);
+    ReadFailure why = ReadFailure::None;
+    if (!ReadWholeFileW(path, bytes, kMaxPictureFileBytes, &why)) {
+        g_LastError = "cannot read " + NativePath(path) + ": " + DescribeReadFailure(why, kMaxPictureFileBytes);
         return D3DERR_NOTFOUND;
     }
     static const uint8_t kPngSig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};

@@ -1,7 +1,7 @@
 // Fuzzes the Ogg Vorbis decoder the sound manager loads with: any bytes give
 // a clean failure or whole 16-bit frames within the size bound, the same from
-// a file as from memory, and a sound that decodes can be given buffers and
-// mixed.
+// a file as from memory, a limit on the decoded size is kept, and a sound
+// that decodes can be given buffers and mixed.
 #include <unistd.h>
 
 #include <cstdio>
@@ -41,6 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (format.channels != 1 && format.channels != 2) abort();
     if (samples.size() % format.channels != 0) abort();
     if (samples.empty()) return 0;
+    // A limit on the decoded bytes holds: one below what the stream decodes
+    // to is refused, and room for it (plus one read's worth) decodes it all.
+    const size_t bytes = samples.size() * sizeof(int16_t);
+    std::vector<int16_t> limited;
+    if (DecodeOggBytes(data, size, limited, nullptr, bytes - 1) != OGG_TOO_LONG || !limited.empty()) abort();
+    if (DecodeOggBytes(data, size, limited, nullptr, bytes + 1024) != OGG_OK || limited != samples) abort();
     CAudioMixer mixer;
     AudioFormat af;
     af.channels = format.channels;
