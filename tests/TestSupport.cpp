@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "Engine/Common.h"
+#include "Engine/ErrorLog.h"
 #include "Platform/Files.h"
 #include "Platform/Text.h"
 
@@ -61,7 +62,9 @@ GameFolders::~GameFolders() {
 }
 
 ScriptedMessageBoxes::ScriptedMessageBoxes(int answer) : m_Answer(answer) {
+    // A new run as far as reports go: its first critical report shows a box.
     ClearQuitMessage();
+    ClearCriticalErrorFlag();
     SetMessageBoxHandler([this](const WCHAR* text, const WCHAR* caption, UINT type) {
         shown.push_back({text ? text : u"", caption ? caption : u"", type});
         return m_Answer;

@@ -119,6 +119,27 @@ TEST_F(ErrorLogTest, CriticalShowsTheExitLineButDoesNotLogIt) {
     EXPECT_EQ(PostedQuitCode(), -3);
 }
 
+// One failure reported twice (a loader, then the screen switcher that called
+// it): both reports are logged, but only the first of the run shows a box,
+// so the player's OK ends the game. A new run shows its own first box.
+TEST_F(ErrorLogTest, OnlyTheFirstCriticalReportOfARunShowsABox) {
+    ReportError(REPORT_CRITICAL, "Source\\Engine\\Back", 1160, u"FAILED(hr) HRESULT=%x", 0x80004005u);
+    ReportError(REPORT_CRITICAL, "Source\\Main", 27, u"CRITICAL - FAILED(hr) HR=%x", 0x80004005u);
+    ReportError(REPORT_WARNING, "F", 1, u"after\n");
+    auto entries = Entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(Body(entries[1]), "CRITICAL - FAILED(hr) HR=80004005\nCRITICAL ERROR in Source\\Main line 27\n");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(test::Utf8(boxes.shown[0].text).find("Source\\Engine\\Back line 1160"), std::string::npos);
+    EXPECT_TRUE(IsQuitPosted());
+    EXPECT_EQ(PostedQuitCode(), -3);
+    EXPECT_EQ(ExitCodeAfterReports(0), EXIT_CODE_CRITICAL_ERROR);
+
+    ClearCriticalErrorFlag();
+    ReportError(REPORT_CRITICAL, "F", 2, u"next run");
+    EXPECT_EQ(boxes.shown.size(), 2u);
+}
+
 TEST_F(ErrorLogTest, LongMessageIsCutAt2047) {
     std::u16string longText(3000, u'x');
     ReportError(REPORT_CRITICAL, "F", 9, u"%s", longText.c_str());

@@ -90,6 +90,7 @@ protected:
         StringCchCopyW(g_UserFolder, MAX_PATH, (GamePath(m_Dir) + u"\\").c_str());
         ResetErrorLog();
         ClearQuitMessage();
+        ClearCriticalErrorFlag();
         SetMessageBoxHandler([this](const WCHAR*, const WCHAR*, UINT) {
             ++m_Boxes;
             return IDOK;
@@ -287,7 +288,8 @@ TEST_F(MeshManagerTest, CreateDeviceReportsEachFailingMeshAndBuildsTheRest) {
         ++critical;
     EXPECT_EQ(critical, 4u);
     EXPECT_NE(log.find("FAILED(hr) HRESULT=80004005"), std::string::npos);
-    EXPECT_EQ(m_Boxes, 4);
+    // The first shows its box; the game is then on its way out.
+    EXPECT_EQ(m_Boxes, 1);
     EXPECT_TRUE(IsQuitPosted());
 }
 

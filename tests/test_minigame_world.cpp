@@ -390,9 +390,9 @@ TEST(MinigameWorld, AMissingOrDamagedFileIsAWarningAndChangesNothing) {
 }
 
 TEST(MinigameWorld, ASpriteSetThatFailsIsCriticalAndLoadsNoLevel) {
-    test::ScriptedMessageBoxes boxes;
     MinigameFixture fx;
     for (const char* name : {"missing.bsx", ""}) {
+        test::ScriptedMessageBoxes boxes;  // each failure in a run of its own
         BoxLevelDesc level = MinigameFixture::Level();
         level.spriteFile = name;
         EXPECT_EQ(fx.Load(level), E_FAIL) << name;
@@ -401,8 +401,8 @@ TEST(MinigameWorld, ASpriteSetThatFailsIsCriticalAndLoadsNoLevel) {
         g_Box.Update(0.1f);
         g_Box.Render(0.0f);
         g_Box.RenderHUD();
+        EXPECT_EQ(boxes.shown.size(), 1u) << name;
     }
-    EXPECT_EQ(boxes.shown.size(), 2u);
     EXPECT_NE(fx.Log().find("CRITICAL - FAILED(hr) HR=80004005"), std::string::npos) << fx.Log();
 }
 

@@ -180,25 +180,44 @@ TEST(Startup, AMissingStringsFileEndsBeforeTheWindowAsAFailure) {
     std::string game = h.MakeGameFolder(false);  // an empty Data folder
     EXPECT_FALSE(h.Start());
     EXPECT_EQ(h.ExitCode(), EXIT_CODE_CRITICAL_ERROR);
-    ASSERT_EQ(h.Boxes().size(), 2u);
-    for (const auto& box : h.Boxes()) EXPECT_EQ(box.caption, "Critical Error!");
+    // Both critical reports are logged; the failure shows one box, the first's.
+    ASSERT_EQ(h.Boxes().size(), 1u);
+    EXPECT_EQ(h.Boxes()[0].caption, "Critical Error!");
     EXPECT_NE(h.Boxes()[0].text.find("Failed loading strings XML"), std::string::npos);
-    EXPECT_NE(h.Boxes()[1].text.find("CRITICAL - FAILED(hr)"), std::string::npos);
+    EXPECT_NE(h.ErrorLog().find("CRITICAL - FAILED(hr)"), std::string::npos) << h.ErrorLog();
     EXPECT_EQ(DXUTGetHWND(), nullptr);
     EXPECT_EQ(g_Screen, 0);
 }
 
-// A critical report in the loop (the main menu's sprite set is damaged): its
-// boxes, the end of the loop, and a failing exit code once the clean-up ran.
-// (An ordinary end's 0 is checked where the menus quit the game.)
+// A critical report in the loop (the main menu's sprite set is damaged, or
+// names an image that is missing): one box, the end of the loop right after
+// its OK, and a failing exit code once the clean-up ran. (An ordinary end's 0
+// is checked where the menus quit the game.)
 TEST(Startup, ACriticalReportInTheLoopEndsTheRunAsAFailure) {
-    GameHarness h;
-    std::string game = h.MakeGameFolder(false);
-    test::MirrorGameData(game + "/Data", {{"interfaces/main_menu.bsx", {'n', 'o', 't', ' ', 'x', 'm', 'l'}}});
-    ASSERT_TRUE(h.Start());
-    EXPECT_LT(h.Run(3000), 3000) << "the loop ended";
-    // The sprite set's report, and the screen switcher's after it.
-    ASSERT_EQ(h.Boxes().size(), 2u);
-    for (const auto& box : h.Boxes()) EXPECT_EQ(box.caption, "Critical Error!");
-    EXPECT_EQ(h.Finish(), EXIT_CODE_CRITICAL_ERROR);
+    const std::string menu = std::string(VELMORA_GAME_DIR) + "/Data/interfaces/main_menu.bsx";
+    std::string missingImage = ReadTextFile(menu);
+    const size_t image = missingImage.find("<Image>");
+    ASSERT_NE(image, std::string::npos);
+    missingImage.insert(image + 7, "missing_");
+    const struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {{"not xml", "not xml"}, {"missing image", missingImage}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameHarness h;
+        std::string game = h.MakeGameFolder(false);
+        test::MirrorGameData(game + "/Data",
+                             {{"interfaces/main_menu.bsx", std::vector<uint8_t>(c.bytes.begin(), c.bytes.end())}});
+        ASSERT_TRUE(h.Start());
+        EXPECT_LT(h.Run(3000), 3000) << "the loop ended";
+        // The scene's report and the screen switcher's after it are both
+        // logged; the player sees one box.
+        ASSERT_EQ(h.Boxes().size(), 1u);
+        EXPECT_EQ(h.Boxes()[0].caption, "Critical Error!");
+        const std::string log = h.ErrorLog();
+        EXPECT_NE(log.find("CRITICAL ERROR in Source\\Engine\\Back"), std::string::npos) << log;
+        EXPECT_NE(log.find("CRITICAL ERROR in Source\\Main"), std::string::npos) << log;
+        EXPECT_EQ(h.Finish(), EXIT_CODE_CRITICAL_ERROR);
+    }
 }

@@ -115,8 +115,13 @@ void ReportError(int32_t level, const char* sourceFile, int32_t line, const WCHA
         StringCchPrintfW(addition, MAX_PATH, u"\nCRITICAL ERROR in %s line %d\n", file, line);
         StringCchCatW(message, kMessage, addition);
         WriteErrorLogW(u"%s", message);
-        StringCchCatW(message, kMessage, u"\nThe Application will now exit!\n");
-        ShowMessageBox(message, u"Critical Error!", MB_OK | MB_ICONERROR);
+        // One failure, one box: the game is already on its way out after the
+        // first critical report of a run (a loader's, say), so a caller that
+        // reports the same failure again (the screen switcher) is logged only.
+        if (!g_CriticalReported) {
+            StringCchCatW(message, kMessage, u"\nThe Application will now exit!\n");
+            ShowMessageBox(message, u"Critical Error!", MB_OK | MB_ICONERROR);
+        }
         g_CriticalReported = true;
         PostQuitMessage(-3);
     } else {

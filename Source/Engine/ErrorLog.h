@@ -1,6 +1,7 @@
 // The error log ("error.log" in the user folder, emptied at each start) and
 // ReportError, the one failure report: a warning is only logged; a critical
-// report (level -3) is logged, shown in a message box and posts the quit.
+// report (level -3) is logged, shown in a message box and posts the quit;
+// only the first critical report of a run shows its box.
 // A run that a critical report ended does not end as a success: its exit
 // code is EXIT_CODE_CRITICAL_ERROR.
 #pragma once
