@@ -2,6 +2,9 @@
 // alphabet indexing, lookups by id and position, and the text slots.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "Engine/Common.h"
 #include "Engine/ErrorLog.h"
 #include "Engine/StringsManager.h"
@@ -37,6 +40,36 @@ protected:
     test::GameFolders folders;
     test::ScriptedMessageBoxes boxes;
     CStringsManager sm;
+};
+
+// The game's generated strings file cut into its entries, one "<T ...>...</T>"
+// each, so that a test can remove, move or change them.
+struct StringsFileParts {
+    std::string head, tail;
+    std::vector<std::string> entries;
+
+    static StringsFileParts Generated() {
+        StringsFileParts f;
+        std::ifstream in(std::string(VELMORA_GAME_DIR) + "/Data/strings.xml", std::ios::binary);
+        const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        size_t at = xml.find("<T ");
+        const size_t end = xml.find("</Texts>");
+        EXPECT_TRUE(at != std::string::npos && end != std::string::npos);
+        f.head = xml.substr(0, at);
+        f.tail = xml.substr(end);
+        while (at < end) {
+            const size_t close = xml.find("</T>", at) + 4;
+            f.entries.push_back(xml.substr(at, close - at));
+            at = xml.find("<T ", close);
+            if (at == std::string::npos) at = end;
+        }
+        return f;
+    }
+    std::string Xml() const {
+        std::string xml = head;
+        for (const std::string& e : entries) xml += e + "\n";
+        return xml + tail;
+    }
 };
 
 }  // namespace
@@ -115,6 +148,12 @@ TEST_F(StringsTest, EntryTextLengthLimits) {
     EXPECT_EQ(sm.GetEntry(test::StringAt(0))->glyphs, nullptr);
     EXPECT_EQ(sm.GetEntry(test::StringAt(2))->text, nullptr);
     EXPECT_EQ(sm.getStrIdx(u"after"), 3);  // positions behind them are kept
+    // Only the text over the limit is told, with its entry and its length.
+    const std::string log = Log();
+    EXPECT_NE(log.find("the text of entry 2 (OVER) has 5000 characters, more than 4999: it is left empty\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("more than"), log.rfind("more than")) << log;
 }
 
 TEST_F(StringsTest, LookupsById) {
@@ -203,4 +242,63 @@ TEST_F(StringsTest, ReleaseAndReload) {
     ASSERT_EQ(Load(Doc(std::string(5000, 'a'), "")), E_FAIL);  // a failed load leaves nothing behind
     EXPECT_EQ(sm.GetCount(), 0);
     EXPECT_EQ(sm.GetEntry(test::StringAt(0)), nullptr);
+}
+
+// The positions the game draws or writes by index must hold the entries it
+// expects there: after the game's file is loaded, one warning counts those
+// that do not and names the first three. Interface captions are found by ID
+// and may stand anywhere.
+TEST_F(StringsTest, PositionsReadByIndexThatHoldAnotherEntryAreToldOnce) {
+    const StringsFileParts generated = StringsFileParts::Generated();
+    ASSERT_EQ(generated.entries.size(), static_cast<size_t>(STRING_COUNT));
+    int32_t byPosition = 0, byPositionFromScores = 0;
+    for (const StringEntryInfo& e : kStringEntries) {
+        byPosition += e.use == StringUse::ByPosition;
+        byPositionFromScores += e.use == StringUse::ByPosition && e.position >= STR_HS_DEFAULT_1;
+    }
+
+    StringsFileParts everyOther = generated;  // the odd positions removed
+    for (size_t i = 1; i < everyOther.entries.size(); ++i) everyOther.entries.erase(everyOther.entries.begin() + i);
+    StringsFileParts captionsSwapped = generated;  // OK and Cancel, both found by ID
+    std::swap(captionsSwapped.entries[STR_BTN_OK], captionsSwapped.entries[STR_BTN_CANCEL]);
+    StringsFileParts cut = generated;  // ends before the high-score names
+    cut.entries.resize(STR_HS_DEFAULT_1);
+    StringsFileParts noTitleId = generated;
+    noTitleId.entries[STR_TITLE] = "<T>Velmora</T>";
+
+    const struct Case {
+        const char* name;
+        const StringsFileParts& file;
+        int32_t told;        // positions told, 0 for no warning at all
+        const char* listed;  // the start of the list the warning gives
+    } cases[] = {
+        {"the generated file", generated, 0, nullptr},
+        {"captions moved", captionsSwapped, 0, nullptr},
+        {"every other entry removed", everyOther, -1,
+         "(2 STR_MM_HIGHSCORES: \"Options\"; 3 STR_MM_PLAYERS: \"OK\"; 4 STR_MM_OPTIONS: \"Back\"; ...)"},
+        {"a file that ends early", cut, byPositionFromScores, "(126 STR_HS_DEFAULT_1: no entry; "},
+        {"the title without its ID", noTitleId, 1, "(0 STR_TITLE: \"Velmora\")\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetErrorLog();
+        ASSERT_EQ(Load(c.file.Xml()), S_OK);
+        WCHAR path[MAX_PATH];
+        StringCchPrintfW(path, MAX_PATH, u"%s\\strings.xml", g_DataFolder);
+        const int32_t told = sm.ReportMisplacedEntries(path);
+        const std::string log = Log();
+        if (c.told == 0) {
+            EXPECT_EQ(told, 0);
+            EXPECT_EQ(log, "");
+            continue;
+        }
+        if (c.told > 0) {
+            EXPECT_EQ(told, c.told);
+        }
+        EXPECT_GT(told, 0);
+        const std::string counted = std::to_string(told) + " of the " + std::to_string(byPosition) +
+                                    " positions the game reads by index hold another entry than it expects ";
+        EXPECT_NE(log.find(counted + c.listed), std::string::npos) << log;
+        EXPECT_EQ(log.find("positions the game"), log.rfind("positions the game")) << "told once";
+    }
 }

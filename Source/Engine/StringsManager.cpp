@@ -1,5 +1,7 @@
 #include "Engine/StringsManager.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdarg>
 #include <cstring>
 #include <pugixml.hpp>
@@ -95,7 +97,12 @@ HRESULT CStringsManager::LoadStringsXML(const WCHAR* path) {
             ReportError(REPORT_WARNING, kSource, 138, u"Strings XML - 0 length string %s\n", idText.c_str());
         }
         std::u16string text = Utf8ToUtf16(node.text().get());
-        if (!text.empty() && text.size() <= static_cast<size_t>(MAX_TEXT_LENGTH)) {
+        if (text.size() > static_cast<size_t>(MAX_TEXT_LENGTH)) {
+            ReportError(REPORT_WARNING, kSource, __LINE__,
+                        u"Strings XML - the text of entry %d (%s) has %d characters, more than %d: it is left empty\n",
+                        GetCount(), idText.c_str(), static_cast<int32_t>(std::min<size_t>(text.size(), INT32_MAX)),
+                        MAX_TEXT_LENGTH);
+        } else if (!text.empty()) {
             entry->text = CopyText(text.c_str(), text.size());
             entry->length = static_cast<int32_t>(text.size());
             WCHAR missing[260];
@@ -115,6 +122,40 @@ HRESULT CStringsManager::LoadStringsXML(const WCHAR* path) {
     m_Entries.push_back(fallback);
     m_FallbackIdx = GetCount() - 1;
     return S_OK;
+}
+
+int32_t CStringsManager::ReportMisplacedEntries(const WCHAR* path) const {
+    constexpr int32_t kNamed = 3;
+    const int32_t inFile = m_Loaded ? GetCount() - 1 : 0;  // the fallback is not the file's
+    int32_t positions = 0, wrong = 0;
+    std::u16string first;
+    for (const StringEntryInfo& e : kStringEntries) {
+        if (e.use != StringUse::ByPosition) continue;
+        ++positions;
+        const std::u16string expected = NarrowToWide(e.id);
+        const CTextString* entry = e.position < inFile ? m_Entries[e.position] : nullptr;
+        if (entry && entry->id == HashCharsW(expected.c_str(), static_cast<int32_t>(expected.size()))) continue;
+        if (++wrong > kNamed) continue;
+        // What stands there instead, as the player would see it.
+        std::u16string found = u"no entry";
+        if (entry && entry->length > 0) {
+            found = u"\"" + std::u16string(entry->text, std::min<int32_t>(entry->length, 24)) +
+                    (entry->length > 24 ? u"...\"" : u"\"");
+            std::replace(found.begin(), found.end(), u'\n', u' ');
+        } else if (entry) {
+            found = u"an empty entry";
+        }
+        WCHAR one[160];
+        StringCchPrintfW(one, 160, u"%s%d %s: %s", first.empty() ? u"" : u"; ", static_cast<int32_t>(e.position),
+                         expected.c_str(), found.c_str());
+        first += one;
+    }
+    if (wrong > 0)
+        ReportError(REPORT_WARNING, kSource, __LINE__,
+                    u"Strings XML %s: %d of the %d positions the game reads by index hold another entry than it "
+                    u"expects (%s%s)\n",
+                    path, wrong, positions, first.c_str(), wrong > kNamed ? u"; ..." : u"");
+    return wrong;
 }
 
 int32_t CStringsManager::getStrIdx(const WCHAR* name) {

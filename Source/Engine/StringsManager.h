@@ -35,6 +35,10 @@ public:
     CStringsManager& operator=(const CStringsManager&) = delete;
 
     HRESULT LoadStringsXML(const WCHAR* path);
+    // Once the game's strings file is loaded: one warning for the positions
+    // the game reads by index whose entry does not carry the ID it expects
+    // there (their count and the first few); returns that count.
+    int32_t ReportMisplacedEntries(const WCHAR* path) const;
     void ReleaseAll();
 
     // Position of the first entry with this id, else a warning and the fallback.

@@ -129,6 +129,7 @@ HRESULT InitApp() {
         ReportError(REPORT_CRITICAL, kSource, __LINE__, u"Critical Error! Failed loading strings XML.");
         return hr;
     }
+    g_StringsManager.ReportMisplacedEntries(path);
     g_StringsManager.FormatString(STR_SLOT_VERSION, u"v%s", u"2.0.99");
     return S_OK;
 }

@@ -1,7 +1,7 @@
 // Fuzzes the strings loader: any bytes as "Data\strings.xml". A load either
 // fails with nothing kept or gives a table whose glyphs agree with its texts
 // and alphabet, ending in the fallback entry; lookups and text slots then
-// work on it.
+// work on it, and the check of the positions the game reads by index.
 #include <cstdlib>
 
 #include "Engine/Common.h"
@@ -42,6 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!sm.m_Loaded || sm.GetCount() < 1 || sm.m_FallbackIdx != sm.GetCount() - 1) abort();
     if (sm.m_AlphabetLength < 0 || sm.m_AlphabetLength >= 5000) abort();
     for (int32_t i = 0; i < sm.GetCount(); ++i) CheckEntry(sm, sm.GetEntry(static_cast<StringSlot>(i)));
+    // The game's check of its positions counts at most the positions it reads.
+    const int32_t misplaced = sm.ReportMisplacedEntries(path.c_str());
+    if (misplaced < 0 || misplaced > STRING_COUNT) abort();
 
     int32_t idx = sm.getStrIdx(u"STR_TITLE");
     if (idx < 0 || idx >= sm.GetCount()) abort();

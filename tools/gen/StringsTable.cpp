@@ -13,8 +13,9 @@ namespace gen {
 
 namespace {
 
-#define ENTRY(slot) slot, #slot
-// Positions and IDs are the game's (Engine/ContentIds.h).
+#define ENTRY(slot) slot, ::ExpectedStringId(slot)
+// Positions and IDs are the game's (Engine/ContentIds.h), whose loader warns
+// about a position that holds another ID.
 constexpr PlacedString kTable[] = {
     // The window title and the main menu.
     {ENTRY(STR_TITLE), "Velmora"},
