@@ -333,6 +333,42 @@ TEST_F(SoundManagerTest, DecodingChecksTheStream) {
     EXPECT_EQ(DecodeOggBytes(nullptr, 0, samples, &format), OGG_CANNOT_OPEN);
 }
 
+// One page of a music damaged on its way (its checksum no longer holds) is a
+// hole in the stream: the decoder skips it and the sound keeps the rest,
+// from a file as from memory.
+TEST_F(SoundManagerTest, ADamagedPageIsSkippedAndTheRestDecodes) {
+    constexpr size_t kFrames = 8 * 44100;
+    std::vector<uint8_t> ogg = ToneOgg(kFrames);
+    std::vector<size_t> pages;
+    for (size_t i = 0; i + 4 <= ogg.size(); ++i)
+        if (ogg[i] == 'O' && ogg[i + 1] == 'g' && ogg[i + 2] == 'g' && ogg[i + 3] == 'S') pages.push_back(i);
+    ASSERT_GE(pages.size(), 6u) << "headers and several pages of sound";
+    // A byte in the body of a page in the middle: past its 27-byte header
+    // and its segment table.
+    const size_t middle = pages.size() / 2;
+    const size_t page = pages[middle];
+    // The samples that page ends on and the page before it ends on: the
+    // damaged page holds the ones between.
+    auto granule = [&](size_t at) {
+        uint64_t g = 0;
+        for (int i = 7; i >= 0; --i) g = (g << 8) | ogg[at + 6 + i];
+        return g;
+    };
+    const uint64_t lost = granule(page) - granule(pages[middle - 1]);
+    ogg[page + 27 + ogg[page + 26] + 10] ^= 0x5A;
+    WriteFile("t.ogg", ogg);
+
+    std::vector<int16_t> fromFile, inMemory;
+    SoundFormat format;
+    EXPECT_EQ(LoadOggFile(GamePath((m_Dir / "t.ogg").string()).c_str(), fromFile, &format), OGG_OK);
+    EXPECT_EQ(DecodeOggBytes(ogg.data(), ogg.size(), inMemory, &format), OGG_OK);
+    EXPECT_EQ(inMemory, fromFile);
+    // Only that page's samples are missing, and at most a packet about it.
+    constexpr size_t kPacket = 2048;
+    EXPECT_LT(fromFile.size(), kFrames);
+    EXPECT_GE(fromFile.size() + lost + kPacket, kFrames) << lost << " in the damaged page";
+}
+
 TEST_F(SoundManagerTest, ParametersReachTheBuffers) {
     OneSound("buffers=\"2\" maxVolume=\"0.5\" pan=\"0.5\"");
     int32_t pan = 0;
@@ -493,15 +529,26 @@ TEST_F(SoundManagerTest, MusicFadingOutRestartsCleanly) {
     EXPECT_EQ(Volume(0, 0), 0);
 }
 
+// A sound that failed to load is asked for at every play: each operation
+// tells each index once, so the log does not grow all session.
 TEST_F(SoundManagerTest, OutOfRangeIndexesAreReported) {
     OneSound("");
-    m_Sound.Play(test::SoundAt(5), 0);
-    EXPECT_FALSE(m_Sound.IsPlaying(test::SoundAt(-1)));
-    m_Sound.Stop(test::SoundAt(1), false, false);
-    std::string log = Log();
-    EXPECT_NE(log.find("CSoundManager::Play - sound index out of bounds!"), std::string::npos);
-    EXPECT_NE(log.find("CSoundManager::IsPlaying - sound index out of bounds!"), std::string::npos);
-    EXPECT_NE(log.find("CSoundManager::Stop - sound index out of bounds!"), std::string::npos);
+    for (int i = 0; i < 3; ++i) {
+        m_Sound.Play(test::SoundAt(5), 0);
+        EXPECT_FALSE(m_Sound.IsPlaying(test::SoundAt(-1)));
+        m_Sound.Stop(test::SoundAt(1), false, false);
+    }
+    m_Sound.Play(test::SoundAt(6), 0);
+    const std::string log = Log();
+    auto count = [&](const std::string& what) {
+        size_t n = 0;
+        for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("CSoundManager::Play - sound index out of bounds! (sound 5 of 1; told once)\n"), 1u) << log;
+    EXPECT_EQ(count("CSoundManager::Play - sound index out of bounds! (sound 6 of 1; told once)\n"), 1u) << log;
+    EXPECT_EQ(count("CSoundManager::IsPlaying - sound index out of bounds!"), 1u) << log;
+    EXPECT_EQ(count("CSoundManager::Stop - sound index out of bounds!"), 1u) << log;
 }
 
 TEST_F(SoundManagerTest, WithoutADeviceEverythingIsSilent) {

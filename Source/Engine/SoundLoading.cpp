@@ -138,6 +138,9 @@ int32_t DecodeOpened(OggVorbis_File& vf, std::vector<int16_t>& samples, SoundFor
         }
         long got = ov_read(&vf, bytes.data() + used, kReadRequest, 0 /* little-endian */, 2, 1, &bitstream);
         if (got == 0) break;
+        // A damaged or missing page (a bad checksum, say) is a hole: the
+        // decoder has skipped it and goes on with the pages after it.
+        if (got == OV_HOLE) continue;
         if (got < 0) {
             ov_clear(&vf);
             return static_cast<int32_t>(got);

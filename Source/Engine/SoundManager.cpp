@@ -66,7 +66,10 @@ HRESULT CSoundManager::Init(void* window, WORD channels, DWORD samplesPerSec, WO
 
 bool CSoundManager::ValidIndex(int32_t index, const WCHAR* operation) {
     if (index >= 0 && index < GetSoundCount()) return true;
-    ReportError(REPORT_WARNING, kSource, __LINE__, u"CSoundManager::%s - sound index out of bounds!", operation);
+    if (m_BadIndexesTold.emplace(operation, index).second)
+        ReportError(REPORT_WARNING, kSource, __LINE__,
+                    u"CSoundManager::%s - sound index out of bounds! (sound %d of %d; told once)\n", operation, index,
+                    GetSoundCount());
     return false;
 }
 
@@ -249,6 +252,7 @@ void CSoundManager::FreeEntry(SoundEntry* s) {
 void CSoundManager::ReleaseAll() {
     for (SoundEntry* s : m_Sounds) FreeEntry(s);
     m_Sounds.clear();
+    m_BadIndexesTold.clear();
     if (m_pDevice) {
         m_pDevice->Release();
         m_pDevice = nullptr;

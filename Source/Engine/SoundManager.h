@@ -12,6 +12,9 @@
 //                     Vorbis decoding, the buffers of a new sound
 #pragma once
 
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Engine/ContentIds.h"
@@ -122,7 +125,10 @@ public:
     size_t m_SoundBudget = kSoundBudgetBytes;
 
 private:
+    // False for an index outside the sounds, told once per operation and
+    // index: a sound that failed to load is asked for at every play.
     bool ValidIndex(int32_t index, const WCHAR* operation);
+    std::set<std::pair<std::u16string, int32_t>> m_BadIndexesTold;
     bool IsAnyBufferPlaying(const SoundEntry& s) const;
     bool IsFadingOut(const SoundEntry& s) const;
     // What ApplyParams gives each buffer besides the volume.
