@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "DrawingDevice.h"
@@ -43,6 +45,14 @@ struct DrawFixture : ::testing::Test {
         g_UserFolder[0] = 0;
         std::error_code ec;
         fs::remove_all(dir, ec);
+    }
+    std::string Log() const {
+        std::vector<uint8_t> bytes;
+        ReadWholeFileW(Game(dir + "/error.log").c_str(), bytes);
+        return std::string(bytes.begin(), bytes.end());
+    }
+    void Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
     }
     void Begin() {
         device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
@@ -211,6 +221,7 @@ TEST_F(DrawFixture, EveryGeneratedSpriteSetLoads) {
         for (const SpriteImage* img : sc.m_Images) EXPECT_NE(img->texture, nullptr);
         ++count;
     }
+    EXPECT_EQ(Log().find("cut pixels from outside"), std::string::npos) << Log();
     RecordProperty("sprite_sets", count);
     EXPECT_GT(count, 0);  // the UI set at least
 }
@@ -242,6 +253,81 @@ TEST_F(DrawFixture, TextureFailuresAtLoadAndAtDeviceCreation) {
     later.OnDestroyDevice();
     EXPECT_EQ(later.m_Images[1]->texture, nullptr);
     EXPECT_EQ(later.m_Device, nullptr);
+}
+
+// An image that is refused: the log line names the image and the decoder's
+// reason, and ends its line so that the next entry starts on its own.
+TEST_F(DrawFixture, ARefusedImageIsLoggedWithItsReason) {
+    std::ifstream in(std::string(VELMORA_TEST_DIR) + "/data/sprites/fixture_a.png", std::ios::binary);
+    const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const struct Case {
+        const char* name;
+        const char* bytes;  // null: no file
+        size_t size;
+        const char* reason;
+    } cases[] = {
+        {"missing", nullptr, 0, "cannot read "},
+        {"cut", png.data(), 40, "PNG: "},
+        {"no image", "plain text", 10, "neither PNG nor JPEG: "},
+    };
+    fs::copy_file(std::string(VELMORA_TEST_DIR) + "/data/sprites/fixture.bsx", dir + "/f.bsx");
+    fs::copy_file(std::string(VELMORA_TEST_DIR) + "/data/sprites/fixture_a.png", dir + "/fixture_a.png");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(dir + "/fixture_b.png");
+        if (c.bytes) Write("fixture_b.png", std::string(c.bytes, c.size));
+        fs::remove(dir + "/error.log");
+        SpriteCollection sc;
+        sc.OnCreateDevice(device, nullptr);
+        EXPECT_TRUE(FAILED(sc.loadSpriteXML(Game(dir + "/f.bsx").c_str())));
+        const std::string log = Log();
+        const size_t entry = log.find("SpriteCollection::loadSpriteXML->createTextures\n");
+        ASSERT_NE(entry, std::string::npos) << log;
+        const std::string line = log.substr(log.find('\n', entry) + 1);
+        EXPECT_NE(line.find("fixture_b.png: " + std::string(c.reason)), std::string::npos) << line;
+        EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
+    }
+}
+
+// A set whose modules cut pixels from outside their image (an atlas of 1x1
+// where 8x8 is cut) draws nothing there: told once per set, with the count of
+// such frames and the first three.
+TEST_F(DrawFixture, FramesOutsideTheirImageAreToldOncePerSet) {
+    fs::copy_file(std::string(VELMORA_TEST_DIR) + "/data/sprites/fixture.bsx", dir + "/f.bsx");
+    fs::copy_file(std::string(VELMORA_TEST_DIR) + "/data/sprites/fixture_a.png", dir + "/fixture_a.png");
+    const uint32_t pixel = 0xFFFFFFFFu;
+    ASSERT_TRUE(SavePixelsPNG((dir + "/fixture_b.png").c_str(), &pixel, 1, 1));
+    const std::string told =
+        "f.bsx: 6 frames cut pixels from outside their image, which draw nothing there (animation 0 frame 1: 0,0 "
+        "8x8 in image 1 of 1x1; animation 1 frame 0: 0,0 8x8 in image 1 of 1x1; animation 2 frame 0: 0,0 8x8 in "
+        "image 1 of 1x1; ...)\n";
+    auto timesTold = [&] {
+        const std::string log = Log();
+        size_t n = 0;
+        for (size_t at = log.find(told); at != std::string::npos; at = log.find(told, at + 1)) ++n;
+        return n;
+    };
+
+    // Loaded with a device, then the device made again: told once.
+    SpriteCollection sc;
+    sc.OnCreateDevice(device, nullptr);
+    ASSERT_EQ(sc.loadSpriteXML(Game(dir + "/f.bsx").c_str()), S_OK);
+    EXPECT_EQ(sc.OnCreateDevice(device, nullptr), S_OK);
+    EXPECT_EQ(timesTold(), 1u) << Log();
+    // Loaded before the device: told once its images are made.
+    SpriteCollection later;
+    ASSERT_EQ(later.loadSpriteXML(Game(dir + "/f.bsx").c_str()), S_OK);
+    EXPECT_EQ(timesTold(), 1u);
+    EXPECT_EQ(later.OnCreateDevice(device, nullptr), S_OK);
+    EXPECT_EQ(timesTold(), 2u);
+
+    // Images large enough: nothing is told.
+    fs::remove(dir + "/error.log");
+    fs::copy_file(dir + "/fixture_a.png", dir + "/fixture_b.png", fs::copy_options::overwrite_existing);
+    SpriteCollection fits;
+    fits.OnCreateDevice(device, nullptr);
+    ASSERT_EQ(fits.loadSpriteXML(Game(dir + "/f.bsx").c_str()), S_OK);
+    EXPECT_EQ(Log().find("cut pixels from outside"), std::string::npos) << Log();
 }
 
 TEST_F(DrawFixture, FitAndGlint) {

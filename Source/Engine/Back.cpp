@@ -60,7 +60,9 @@ HRESULT CBack::LoadPicture(const WCHAR* path) {
         m_pPicture = nullptr;
     }
     if (!m_pDevice) return E_FAIL;
-    return D3DXCreateTextureFromFileEx(m_pDevice, path, nullptr, &m_pPicture);
+    HRESULT hr = D3DXCreateTextureFromFileEx(m_pDevice, path, nullptr, &m_pPicture);
+    if (FAILED(hr)) WriteErrorLogW(u"CBack::LoadPicture %s: %s\n", path, GetImageLoadFailure().c_str());
+    return hr;
 }
 
 HRESULT CBack::SetState(int32_t state, int32_t level) {

@@ -50,7 +50,7 @@ AnimationFrame::~AnimationFrame() {
 
 Animation::~Animation() { delete[] frames; }
 
-SpriteCollection::SpriteCollection() : m_Loaded(false), m_Path{}, m_Device(nullptr) {}
+SpriteCollection::SpriteCollection() : m_Loaded(false), m_Path{}, m_Device(nullptr), m_RegionsTold(false) {}
 
 SpriteCollection::~SpriteCollection() { Clear(); }
 
@@ -67,6 +67,7 @@ void SpriteCollection::Clear() {
     for (Animation* a : m_Animations) delete a;
     m_Animations.clear();
     m_Loaded = false;
+    m_RegionsTold = false;
     m_Path[0] = 0;
 }
 
@@ -243,15 +244,50 @@ HRESULT SpriteCollection::loadSpriteXML(const WCHAR* path) {
         if (m_Device) {
             HRESULT hr = CreateTexture(img);
             if (FAILED(hr)) {
-                WriteErrorLogW(u"SpriteCollection::loadSpriteXML->createTextures\n%s", img->path);
+                WriteErrorLogW(u"SpriteCollection::loadSpriteXML->createTextures\n%s: %s\n", img->path,
+                               GetImageLoadFailure().c_str());
                 Clear();
                 return hr;
             }
         }
     }
 
+    if (m_Device) ReportFramesOutsideImages();
     m_Loaded = true;
     return S_OK;
+}
+
+void SpriteCollection::ReportFramesOutsideImages() {
+    if (m_RegionsTold) return;
+    m_RegionsTold = true;
+    int32_t count = 0;
+    std::u16string first;
+    for (size_t a = 0; a < m_Animations.size(); ++a) {
+        const Animation& anim = *m_Animations[a];
+        for (int32_t f = 0; f < anim.frameCount; ++f) {
+            const AnimationFrame& af = *m_AnimFrames[anim.frames[f]];
+            for (int32_t i = 0; i < af.moduleCount; ++i) {
+                const FrameModule& fm = *m_FrameModules[af.modules[i]];
+                const D3DXIMAGE_INFO& info = m_Images[fm.image]->info;
+                const RECT& r = fm.src;
+                if (r.left >= 0 && r.top >= 0 && r.left <= r.right && r.top <= r.bottom &&
+                    r.right <= static_cast<int64_t>(info.Width) && r.bottom <= static_cast<int64_t>(info.Height))
+                    continue;
+                if (++count <= 3) {
+                    WCHAR one[128];
+                    StringCchPrintfW(one, 128, u"%sanimation %d frame %d: %d,%d %dx%d in image %d of %ux%u",
+                                     first.empty() ? u"" : u"; ", static_cast<int32_t>(a), f, fm.X, fm.Y, fm.W, fm.H,
+                                     static_cast<int32_t>(fm.image), info.Width, info.Height);
+                    first += one;
+                }
+                break;  // one count per frame
+            }
+        }
+    }
+    if (count > 0)
+        ReportError(REPORT_WARNING, kSource, __LINE__,
+                    u"Sprite set %s: %d frames cut pixels from outside their image, which draw nothing there (%s%s)\n",
+                    m_Path, count, first.c_str(), count > 3 ? u"; ..." : u"");
 }
 
 HRESULT SpriteCollection::OnCreateDevice(IDirect3DDevice9* device, const D3DSURFACE_DESC*) {
@@ -260,11 +296,13 @@ HRESULT SpriteCollection::OnCreateDevice(IDirect3DDevice9* device, const D3DSURF
         HRESULT hr = CreateTexture(img);
         if (FAILED(hr)) {
             WCHAR text[512];
-            StringCchPrintfW(text, 512, u"SpriteCollection::OnCreateDevice->createTextures\n%s", img->path);
+            StringCchPrintfW(text, 512, u"SpriteCollection::OnCreateDevice->createTextures\n%s: %s\n", img->path,
+                             GetImageLoadFailure().c_str());
             ReportError(REPORT_CRITICAL, kSource, 486, u"%s", text);
             return hr;
         }
     }
+    if (m_Loaded) ReportFramesOutsideImages();
     return S_OK;
 }
 

@@ -112,6 +112,10 @@ public:
 
 private:
     HRESULT CreateTexture(SpriteImage* image);
+    // Once per loaded set, with every image made: a warning naming the
+    // frames whose modules reach outside their image (count and the first).
+    void ReportFramesOutsideImages();
+    bool m_RegionsTold;
 };
 
 class CSprite {

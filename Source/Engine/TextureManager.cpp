@@ -46,8 +46,12 @@ HRESULT CTextureManager::LoadTexture(int32_t i) {
         hr = D3DXCreateTextureFromFileEx(m_pDevice, entry->path, &entry->info, &entry->texture);
     if (FAILED(hr)) {
         entry->texture = nullptr;
-        WriteErrorLogW(u"[CTextureManager::LoadTexture] D3DXCreateTextureFromFileEx\n -Could not load texture %s!\n",
-                       entry->path);
+        const std::u16string reason = !m_pDevice                         ? u"no device"
+                                      : entry->format != D3DFMT_A8R8G8B8 ? u"only A8R8G8B8 textures are made"
+                                                                         : GetImageLoadFailure();
+        WriteErrorLogW(
+            u"[CTextureManager::LoadTexture] D3DXCreateTextureFromFileEx\n -Could not load texture %s!\n -%s\n",
+            entry->path, reason.c_str());
     }
     return hr;
 }

@@ -149,7 +149,8 @@ HRESULT TexturedFont::loadFontXML(const WCHAR* path) {
     if (s_Device) {
         HRESULT hr = D3DXCreateTextureFromFileEx(s_Device, m_ImagePath, nullptr, &m_Texture);
         if (FAILED(hr)) {
-            WriteErrorLogW(u"TexturedFont::loadFontXML->createTexture\n%s", m_ImagePath);
+            WriteErrorLogW(u"TexturedFont::loadFontXML->createTexture\n%s: %s\n", m_ImagePath,
+                           GetImageLoadFailure().c_str());
             Release();
             return hr;
         }

@@ -10,6 +10,7 @@
 // coordinates = texel / texture size, colours 0xAARRGGBB.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "Platform/Types.h"
@@ -302,6 +303,10 @@ struct D3DXIMAGE_INFO {
 HRESULT D3DXCreateTextureFromFileEx(IDirect3DDevice9* device, const WCHAR* path, D3DXIMAGE_INFO* info,
                                     IDirect3DTexture9** out);
 HRESULT D3DXGetImageInfoFromFile(const WCHAR* path, D3DXIMAGE_INFO* info);
+// Why the last image file was refused (the decoder's reason, the size, the
+// file that could not be read), for the caller's report; empty after a
+// success.
+std::u16string GetImageLoadFailure();
 
 constexpr DWORD D3DXSPRITE_DONOTSAVESTATE = 0x01;
 constexpr DWORD D3DXSPRITE_DONOTMODIFY_RENDERSTATE = 0x02;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "Platform/D3DInternal.h"
+#include "Platform/Text.h"
 
 IDirect3DTexture9::IDirect3DTexture9(IDirect3DDevice9* device, uint32_t w, uint32_t h)
     : m_Device(device), m_Width(w), m_Height(h), m_Pixels(static_cast<size_t>(w) * h, 0u),
@@ -90,3 +91,5 @@ SDL_Texture* NativeTexture(IDirect3DTexture9* texture) {
 }
 
 }  // namespace d3d
+
+std::u16string GetImageLoadFailure() { return Utf8ToUtf16(GetLastImageLoadError()); }
