@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "Engine/Back.h"
 #include "Harness.h"
@@ -50,6 +51,34 @@ TEST(Splashes, TimingsWithAndWithoutAClick) {
         EXPECT_EQ(g_Screen, SCREEN_SPLASH) << c.name;
         int frames = FramesUntilScreen(h, SCREEN_LOGO, c.clickFrame);
         EXPECT_NEAR(frames / 60.0, c.expected, kSlack) << c.name;
+        h.Finish();
+    }
+}
+
+// A duration that is infinite (held for good), not a number or negative
+// (skipped at once) takes the default of 3 s, with a warning naming it.
+TEST(Splashes, DurationsThatAreNoNumberOfSecondsTakeTheDefault) {
+    const float kInfinite = std::numeric_limits<float>::infinity();
+    const struct Case {
+        const char* name;
+        float duration;
+        const char* written;  // as the list gives it
+    } cases[] = {
+        {"infinite", kInfinite, "inf"},
+        {"not a number", std::numeric_limits<float>::quiet_NaN(), "nan"},
+        {"negative", -2.0f, "-2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameHarness h;
+        std::string game = h.MakeGameFolder();
+        WriteSplashList(game, {{"one.png", c.duration}, {"two.png", 1.5f}});
+        ASSERT_TRUE(h.Start());
+        const int frames = FramesUntilScreen(h, SCREEN_LOGO, -1, 600);
+        EXPECT_NEAR(frames / 60.0, 3.0 + 1.5, kSlack);
+        const std::string warning = std::string("The splash \"one.png\" has the duration \"") + c.written +
+                                    "\", which is no number of seconds; it is shown for 3.0 s.\n";
+        EXPECT_NE(h.ErrorLog().find(warning), std::string::npos) << h.ErrorLog();
         h.Finish();
     }
 }

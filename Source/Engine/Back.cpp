@@ -6,7 +6,9 @@
 
 #include <pugixml.hpp>
 
+#include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "Engine/Common.h"
@@ -34,6 +36,21 @@ std::string Field(const pugi::xml_node& node, const char* name) {
     pugi::xml_attribute a = node.attribute(name);
     if (a) return a.value();
     return node.child(name).text().get();
+}
+
+// A splash's duration in seconds. An infinite one (also one that becomes
+// infinite as a float) would hold its splash for good, a click too, whose
+// jump to the last half second is infinite as well; one that is not a number
+// or negative would end it before it is seen. Such a value takes the
+// default, with a warning.
+float SplashDuration(const std::string& text, const std::u16string& splash) {
+    constexpr float kDefaultSeconds = 3.0f;
+    const float seconds = static_cast<float>(atof(text.c_str()));
+    if (std::isfinite(seconds) && seconds >= 0.0f) return seconds;
+    ReportError(REPORT_WARNING, kSource, 0,
+                u"The splash \"%s\" has the duration \"%s\", which is no number of seconds; it is shown for %.1f s.\n",
+                splash.c_str(), Utf8ToUtf16(text).c_str(), static_cast<double>(kDefaultSeconds));
+    return kDefaultSeconds;
 }
 }  // namespace
 
@@ -124,7 +141,7 @@ HRESULT CBack::EnterSplashes() {
         SplashEntry& e = m_Splashes[m_SplashCount];
         std::u16string name = Utf8ToUtf16(Field(n, "fileName"));
         ContentPathBeside(e.path, MAX_PATH, listPath, name.c_str());
-        e.duration = static_cast<float>(atof(Field(n, "durationSeconds").c_str()));
+        e.duration = SplashDuration(Field(n, "durationSeconds"), name);
         ++m_SplashCount;
     }
     if (m_SplashCount == 0) {
