@@ -95,12 +95,6 @@ bool BoardDesign::HasSpecialTiles() const {
 
 bool BoardDesign::ScoreOnly() const { return goals.empty() && !HasSpecialTiles(); }
 
-const BoardDesign* FindBoardDesign(int index) {
-    for (const BoardDesign& d : BoardDesigns())
-        if (d.index == index) return &d;
-    return nullptr;
-}
-
 const BoardCalibration* FindBoardCalibration(int index) {
     for (const BoardCalibration& c : kCalibration)
         if (c.number == index + 1) return &c;

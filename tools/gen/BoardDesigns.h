@@ -57,7 +57,6 @@ struct BoardCalibration {
 
 // The hundred designs in index order (every index but the mini-game's).
 const std::vector<BoardDesign>& BoardDesigns();
-const BoardDesign* FindBoardDesign(int index);
 
 // The committed calibration of a level, or null.
 const BoardCalibration* FindBoardCalibration(int index);

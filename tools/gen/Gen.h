@@ -23,7 +23,6 @@ public:
     void Write(const std::string& relPath, const std::vector<uint8_t>& bytes) {
         Write(relPath, bytes.data(), bytes.size());
     }
-    const std::string& GameDir() const { return m_GameDir; }
     const std::vector<std::string>& Written() const { return m_Written; }
 
 private:

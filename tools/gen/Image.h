@@ -37,9 +37,6 @@ struct Image {
     Image Crop(int x, int y, int cw, int ch) const;
     // Copies src over this image at (x, y), replacing pixels (no blending).
     void Blit(const Image& src, int x, int y);
-    // The smallest rectangle holding every pixel with alpha > 0 (x, y, w, h);
-    // all zero for a fully transparent image.
-    void OpaqueBounds(int& x, int& y, int& bw, int& bh) const;
 };
 
 // PNG encoding of an image: 8-bit RGBA, straight alpha, no time or text

@@ -54,26 +54,6 @@ void Image::Blit(const Image& src, int x, int y) {
         }
 }
 
-void Image::OpaqueBounds(int& x, int& y, int& bw, int& bh) const {
-    int x0 = w, y0 = h, x1 = -1, y1 = -1;
-    for (int j = 0; j < h; ++j)
-        for (int i = 0; i < w; ++i)
-            if (At(i, j) >> 24) {
-                x0 = std::min(x0, i);
-                y0 = std::min(y0, j);
-                x1 = std::max(x1, i);
-                y1 = std::max(y1, j);
-            }
-    if (x1 < 0) {
-        x = y = bw = bh = 0;
-        return;
-    }
-    x = x0;
-    y = y0;
-    bw = x1 - x0 + 1;
-    bh = y1 - y0 + 1;
-}
-
 std::vector<uint8_t> EncodePng(const Image& image) {
     if (image.Empty()) Fail("EncodePng: empty image");
     std::vector<uint8_t> out;

@@ -86,7 +86,6 @@ public:
 
     int AddAnimation(const std::string& id, std::vector<Step> steps, uint32_t flags = 0);
     void SetAnimation(int index, const std::string& id, std::vector<Step> steps, uint32_t flags = 0);
-    int AnimationCount() const { return static_cast<int>(m_Animations.size()); }
 
     void Require(std::vector<Requirement> table);
     // Checks, packs and writes the XML and its images.

@@ -147,8 +147,6 @@ const std::string& StringId(int position) {
     return t[static_cast<size_t>(position)].id;
 }
 
-const std::string& StringText(const std::string& id) { return StringTable()[StringIndex(id)].text; }
-
 }  // namespace gen
 
 GEN_STAGE(10, "strings") {

@@ -35,8 +35,6 @@ const std::u32string& Alphabet();
 int StringIndex(const std::string& id);
 // ID of the entry at a position; fails the generator when out of range.
 const std::string& StringId(int position);
-// Text of an entry by its ID.
-const std::string& StringText(const std::string& id);
 
 std::u32string DecodeUtf8(const std::string& s);
 std::string EncodeUtf8(const std::u32string& s);
