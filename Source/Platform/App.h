@@ -1,6 +1,7 @@
 // The application framework the game runs on: the callbacks, the window (fixed
-// 1024x768 client area, not resizable), the device (an SDL renderer at a
-// logical 1024x768 with vsync), the message loop with its timer, the time and
+// 1024x768 client area, not resizable), the device (a 1024x768 back buffer
+// on an SDL renderer with vsync, letterboxed into the size the window really
+// has), the message loop with its timer, the time and
 // rendering pause counters, activation and minimising, the full-screen toggle
 // (desktop full screen, letterboxed) with lost and reset around it, the cursor,
 // the work area and the exit code.
