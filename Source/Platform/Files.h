@@ -42,7 +42,7 @@ constexpr size_t kMaxSoundPackBytes = size_t(32) << 20;
 constexpr size_t kMaxOtherFileBytes = size_t(16) << 20;
 
 enum class ReadFailure { None, CannotOpen, TooLarge, ReadError };
-// "cannot be opened as a regular file", "larger than <n> bytes", ...
+// "missing, or not a regular file", "larger than <n> bytes", ...
 std::string DescribeReadFailure(ReadFailure why, size_t maxBytes);
 
 // Reads a whole regular file into out. At most maxBytes bytes are taken,

@@ -1,10 +1,8 @@
 #include "Platform/KeptFiles.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -14,28 +12,7 @@ namespace {
 
 // The files kept this way are the player's own small files; anything larger
 // than this is not copied by bytes.
-constexpr off_t kMaxCopiedBytes = 64 << 20;
-
-bool ReadAll(const std::string& native, std::vector<uint8_t>& out) {
-    int fd = OpenRegularFile(native, O_RDONLY);
-    if (fd < 0) return false;
-    struct stat st{};
-    bool ok = fstat(fd, &st) == 0 && st.st_size <= kMaxCopiedBytes;
-    out.clear();
-    uint8_t buf[65536];
-    while (ok) {
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        out.insert(out.end(), buf, buf + n);
-        if (out.size() > static_cast<size_t>(kMaxCopiedBytes)) ok = false;
-    }
-    close(fd);
-    return ok;
-}
+constexpr size_t kMaxCopiedBytes = size_t(64) << 20;
 
 }  // namespace
 
@@ -60,5 +37,5 @@ bool KeepFileCopyW(const WCHAR* path, const WCHAR* keptPath) {
         return renamed;
     }
     std::vector<uint8_t> bytes;
-    return ReadAll(from, bytes) && WriteFileAtomicW(keptPath, bytes.data(), bytes.size());
+    return ReadWholeFileW(path, bytes, kMaxCopiedBytes) && WriteFileAtomicW(keptPath, bytes.data(), bytes.size());
 }
