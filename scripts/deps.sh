@@ -8,7 +8,7 @@ VELMORA_PACKAGES=(
   libsdl2-dev libpugixml-dev libvorbis-dev libogg-dev libbox2d-dev
   libpng-dev libjpeg62-turbo-dev zlib1g-dev
   libcairo2-dev libfreetype-dev fonts-dejavu-core
-  libgtest-dev
+  libgtest-dev libx11-dev
 )
 
 velmora_install_deps() {
