@@ -214,6 +214,27 @@ TEST_F(SoundManagerTest, APackPastItsLimitIsNotRead) {
     EXPECT_EQ(log.find("Could not"), std::string::npos) << log;
 }
 
+// A pack that is not there, or is something other than a file, is told in
+// one line instead of once for every sound of the list.
+TEST_F(SoundManagerTest, APackThatCannotBeOpenedIsToldOnce) {
+    const std::string list =
+        "<Sounds Version=\"1.0\"><S path=\"a.ogg\" ID=\"A\" group=\"sounds\"/>"
+        "<S path=\"b.ogg\" ID=\"B\" group=\"sounds\"/></Sounds>";
+    ASSERT_EQ(m_Sound.Init(nullptr, 2, 44100, 16), S_OK);
+    const fs::path pack = m_Dir / "Data/Sounds/sounds.sfp";
+    for (const char* what : {"missing", "a named pipe"}) {
+        if (std::string(what) == "a named pipe") {
+            ASSERT_EQ(mkfifo(pack.c_str(), 0600), 0);
+        }
+        ResetErrorLog();
+        ASSERT_EQ(LoadList(list), S_OK) << what;
+        EXPECT_EQ(m_Sound.GetSoundCount(), 0) << what;
+        const std::string log = Log();
+        EXPECT_NE(log.find("is missing or not a regular file: no sounds."), std::string::npos) << what << log;
+        EXPECT_EQ(log.find("Could not"), std::string::npos) << what << log;
+    }
+}
+
 TEST_F(SoundManagerTest, BufferCountsBelowOneBecomeOne) {
     for (const char* value : {"0", "-3", ""}) {
         m_Sound.ReleaseAll();

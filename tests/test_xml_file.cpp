@@ -63,7 +63,10 @@ TEST(FileReads, StopAtTheLimitCountedAsRead) {
         {"a short /proc file", "/proc/self/status", 1 << 20, ReadFailure::None},
         {"a named pipe", folder.Path("pipe"), 1 << 20, ReadFailure::CannotOpen},
         {"a device", "/dev/zero", 1 << 20, ReadFailure::CannotOpen},
-        {"nothing there", folder.Path("none"), 1 << 20, ReadFailure::CannotOpen},
+        {"a folder", folder.Path(""), 1 << 20, ReadFailure::CannotOpen},
+        {"nothing there", folder.Path("none"), 1 << 20, ReadFailure::Missing},
+        {"under a folder that is not there", folder.Path("none/a.xml"), 1 << 20, ReadFailure::Missing},
+        {"under a plain file", folder.Path("ten/a.xml"), 1 << 20, ReadFailure::Missing},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes{1, 2, 3};
@@ -79,6 +82,21 @@ TEST(FileReads, StopAtTheLimitCountedAsRead) {
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(ReadWholeFileW(GamePath(folder.Path("ten")).c_str(), bytes, 10));
     EXPECT_EQ(bytes, std::vector<uint8_t>(10, 'x'));
+}
+
+// Something other than a file under an XML name is told with what it is; a
+// missing file is left to the caller, which says so in its own words.
+TEST(XmlFile, AnUnreadableNameIsToldAndAMissingOneLeftToTheCaller) {
+    test::GameFolders folders;
+    ResetErrorLog();
+    ASSERT_EQ(mkfifo(folders.exe.Path("pipe.xml").c_str(), 0600), 0);
+    pugi::xml_document doc;
+    EXPECT_FALSE(LoadXmlFile((folders.exe.Game() + u"pipe.xml").c_str(), doc));
+    EXPECT_FALSE(LoadXmlFile((folders.exe.Game() + u"none.xml").c_str(), doc));
+    const std::string log = folders.user.Read("error.log");
+    EXPECT_NE(log.find("(not a regular file, or not readable)"), std::string::npos) << log;
+    EXPECT_NE(log.find("pipe.xml"), std::string::npos) << log;
+    EXPECT_EQ(log.find("none.xml"), std::string::npos) << log;
 }
 
 // An XML file that reads without end is refused at the XML limit, with the

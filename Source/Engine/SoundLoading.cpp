@@ -252,7 +252,14 @@ HRESULT CSoundManager::LoadSoundsXML(const WCHAR* path) {
     pugi::xml_node root = doc.child("Sounds");
     if (root.attribute("Version").as_float() != 1.0f)
         ReportError(REPORT_WARNING, kSource, __LINE__, u"Sounds XML wrong version:%s\n", path);
-    if (g_FileLibrary.PackSize(kPackPath) > static_cast<int64_t>(kMaxSoundPackBytes)) {
+    const int64_t packSize = g_FileLibrary.PackSize(kPackPath);
+    if (packSize < 0) {
+        // Every entry would be told missing; one line says why.
+        ReportError(REPORT_WARNING, kSource, __LINE__,
+                    u"The sound pack %s is missing or not a regular file: no sounds.\n", kPackPath);
+        return S_OK;
+    }
+    if (packSize > static_cast<int64_t>(kMaxSoundPackBytes)) {
         ReportError(REPORT_WARNING, kSource, __LINE__, u"The sound pack %s is larger than %d MB: no sounds.\n",
                     kPackPath, static_cast<int32_t>(kMaxSoundPackBytes >> 20));
         return S_OK;

@@ -13,7 +13,7 @@ bool LoadXmlFile(const WCHAR* path, pugi::xml_document& doc) {
     if (!path) return false;
     if (!ReadWholeFileW(path, bytes, kMaxXmlFileBytes, &why)) {
         // A missing file is the caller's to report, in its own words.
-        if (why != ReadFailure::CannotOpen)
+        if (why != ReadFailure::Missing)
             ReportError(REPORT_WARNING, "Source\\Engine\\XmlFile", __LINE__, u"XML file not read (%hs):%s\n",
                         DescribeReadFailure(why, kMaxXmlFileBytes).c_str(), path);
         return false;

@@ -95,7 +95,8 @@ bool CreateFolderW(const WCHAR* path) {
 std::string DescribeReadFailure(ReadFailure why, size_t maxBytes) {
     switch (why) {
     case ReadFailure::None: return "read";
-    case ReadFailure::CannotOpen: return "missing, or not a regular file";
+    case ReadFailure::Missing: return "missing";
+    case ReadFailure::CannotOpen: return "not a regular file, or not readable";
     case ReadFailure::TooLarge: return "larger than " + std::to_string(maxBytes) + " bytes";
     case ReadFailure::ReadError: return "a read error";
     }
@@ -105,9 +106,10 @@ std::string DescribeReadFailure(ReadFailure why, size_t maxBytes) {
 bool ReadWholeFileW(const WCHAR* path, std::vector<uint8_t>& out, size_t maxBytes, ReadFailure* why) {
     out.clear();
     ReadFailure failure = ReadFailure::None;
+    errno = ENOENT;
     FILE* f = path ? OpenFileW(path, "rb") : nullptr;
     if (!f) {
-        failure = ReadFailure::CannotOpen;
+        failure = errno == ENOENT || errno == ENOTDIR ? ReadFailure::Missing : ReadFailure::CannotOpen;
     } else {
         uint8_t buf[65536];
         for (;;) {

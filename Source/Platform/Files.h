@@ -41,8 +41,11 @@ constexpr size_t kMaxSoundPackBytes = size_t(32) << 20;
 // What a file that names no kind of its own is held to.
 constexpr size_t kMaxOtherFileBytes = size_t(16) << 20;
 
-enum class ReadFailure { None, CannotOpen, TooLarge, ReadError };
-// "missing, or not a regular file", "larger than <n> bytes", ...
+// Missing: nothing under the name (or a folder on its way is missing);
+// CannotOpen: something is there but is not a regular file the game may read
+// (a named pipe, a device, a folder, no permission).
+enum class ReadFailure { None, Missing, CannotOpen, TooLarge, ReadError };
+// "missing", "not a regular file, or not readable", "larger than <n> bytes", ...
 std::string DescribeReadFailure(ReadFailure why, size_t maxBytes);
 
 // Reads a whole regular file into out. At most maxBytes bytes are taken,
