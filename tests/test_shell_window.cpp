@@ -10,13 +10,18 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "Platform/App.h"
 #include "Platform/AppState.h"
+#include "Platform/System.h"
 
 // After the game's headers (Xlib's macros).
 #include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -112,7 +117,104 @@ std::string StartFullScreenAndToggle() {
     return answer;
 }
 
+// A top-level window of the display named name, or 0.
+Window FindTopLevel(Display* display, const char* name) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        // WM_NAME as it stands, whatever its encoding (SDL gives the box's
+        // as UTF-8, which XFetchName does not take).
+        XTextProperty title{};
+        if (XGetWMName(display, children[i], &title) && title.value) {
+            if (title.format == 8 && title.nitems == strlen(name) && memcmp(title.value, name, title.nitems) == 0)
+                found = children[i];
+            XFree(title.value);
+        }
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+// What another client of the display finds while the box is up: "free" when
+// it can take the pointer itself (so the box can be clicked), "held" when
+// the game's window still holds it. It then closes the box with Return.
+std::string WatchTheBox() {
+    Display* display = XOpenDisplay(g_Display.c_str());
+    if (!display) return "no display";
+    std::string seen = "no box";
+    for (int i = 0; i < 1000; ++i) {
+        const Window box = FindTopLevel(display, "Probe box");
+        if (!box) {
+            usleep(10000);
+            continue;
+        }
+        const int grab = XGrabPointer(display, DefaultRootWindow(display), False, ButtonPressMask, GrabModeAsync,
+                                      GrabModeAsync, None, None, CurrentTime);
+        seen = grab == GrabSuccess ? "free" : "held";
+        if (grab == GrabSuccess) XUngrabPointer(display, CurrentTime);
+        for (int type : {KeyPress, KeyRelease}) {
+            XEvent key{};
+            key.xkey.type = type;
+            key.xkey.display = display;
+            key.xkey.window = box;
+            key.xkey.root = DefaultRootWindow(display);
+            key.xkey.keycode = XKeysymToKeycode(display, XK_Return);
+            key.xkey.same_screen = True;
+            XSendEvent(display, box, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &key);
+        }
+        XFlush(display);
+        break;
+    }
+    XCloseDisplay(display);
+    return seen;
+}
+
+// The game's side: full screen holding the pointer, a message box shown,
+// and whether the pointer was held before the box and again after it.
+std::string ShowABoxInFullScreen() {
+    setenv("DISPLAY", g_Display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    if (FAILED(DXUTInit(false, true, true)) || FAILED(DXUTCreateWindow(u"test", nullptr)) ||
+        FAILED(DXUTCreateDevice(false, 1024, 768, nullptr, nullptr)))
+        return "no window";
+    DXUTSetCursorSettings(true, true);
+    // SDL holds the pointer for a window that has the focus, which arrives
+    // with the window's events.
+    for (int i = 0; i < 200 && !SDL_GetWindowGrab(App().window); ++i) {
+        AppPumpEvents();
+        AppApplyCursorClip();
+        SDL_Delay(10);
+    }
+    std::string answer = SDL_GetWindowGrab(App().window) ? "held" : "free";
+    const int pressed = ShowMessageBox(u"A box over full screen.", u"Probe box", MB_OK | MB_ICONERROR);
+    answer += std::string(" ") + (pressed == IDOK ? "ok" : "not ok") + " " +
+              (SDL_GetWindowGrab(App().window) ? "held" : "free");
+    DXUTShutdown(0);
+    return answer;
+}
+
 }  // namespace
+
+// With no window manager nothing moves the focus to a message box, so a
+// full-screen window that keeps the pointer to itself would leave the box's
+// button out of reach of the mouse.
+TEST(BareXServer, AMessageBoxOverFullScreenCanBeClicked) {
+    if (access(kXvfb, X_OK) != 0) GTEST_SKIP() << "no Xvfb";
+    Xvfb server(1280, 1024);
+    ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
+    g_Display = server.display;
+    ChildProbe game = StartChildProbe(ShowABoxInFullScreen);
+    ASSERT_GT(game.pid, 0);
+    // Watched from this process: the box is shown by a process SDL forks,
+    // which a thread of the game's using Xlib at that moment could stall.
+    const std::string during = WatchTheBox();
+    const ProbeAnswer answer = FinishChildProbe(game, 20000);
+    EXPECT_EQ(during, "free");
+    ASSERT_EQ(answer.outcome, ProbeAnswer::Answered);
+    EXPECT_EQ(answer.text, "held ok held");
+}
 
 TEST(BareXServer, FullScreenCoversTheDisplayAndTheMouseMapsThroughTheLetterbox) {
     if (access(kXvfb, X_OK) != 0) GTEST_SKIP() << "no Xvfb";

@@ -34,8 +34,16 @@ int ShowSdlMessageBox(const WCHAR* text, const WCHAR* caption, UINT type) {
     data.message = t.c_str();
     data.numbuttons = yesNo ? 2 : 1;
     data.buttons = yesNo ? yesNoButtons : &okButton;
+    // A full-screen window holds the pointer inside itself. The box is a
+    // window of its own: with no window manager to move the focus to it, it
+    // could not be clicked, so the pointer is let go while it is up.
+    AppState& s = App();
+    const bool held = s.window && SDL_GetWindowGrab(s.window);
+    if (held) SDL_SetWindowGrab(s.window, SDL_FALSE);
     int pressed = 0;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0 || pressed == 0 || pressed == -1) {
+    const int shown = SDL_ShowMessageBox(&data, &pressed);
+    if (held) AppApplyCursorClip();
+    if (shown != 0 || pressed == 0 || pressed == -1) {
         // No way to show a box (no display): the text goes to stderr.
         fprintf(stderr, "[%s]\n%s\n", c.c_str(), t.c_str());
         return yesNo ? IDYES : IDOK;
