@@ -17,11 +17,14 @@
 //
 // Without levels it searches all 20 (one process each, N at a time); with
 // --write it rewrites the table file, keeping the stored entries of levels
-// it did not search; --table prints the README's table of the stored
-// results instead of searching; --draw draws each level's bodies as it
-// opens and as its stored list leaves it (DIR/levelN.png) instead, and
-// --picture has the search draw so its best list, won or not; --shots
-// "angle,pull,click ..." gives --draw a list of one's own to play.
+// it did not search, and the levels' table tools/gen/MinigameLevels.md
+// (every level, from the entries just written). --table prints the levels'
+// table of the stored results instead of searching, and with --write
+// writes it to MinigameLevels.md, searching nothing; --draw draws each
+// level's bodies as it opens and as its stored list leaves it
+// (DIR/levelN.png) instead, and --picture has the search draw so its best
+// list, won or not; --shots "angle,pull,click ..." gives --draw a list of
+// one's own to play.
 #include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -270,9 +273,9 @@ std::string Entry(const MinigameSolution& s) {
     return o.str();
 }
 
-// One level's row of the README's table: its queue, what it is built of,
-// and the stored search result.
-std::string Row(int level) {
+// One level's row of the levels' table: its queue, what it is built of,
+// and its search result (s; null when it has none).
+std::string Row(int level, const MinigameSolution* s) {
     if (!Load(level)) return "";
     static const char* const kNames[] = {"", "splitter", "speeder", "bomb", "plain"};
     std::string queue;
@@ -294,12 +297,61 @@ std::string Row(int level) {
     int joints = 0;
     for (b2Joint* j = g_Box.world->GetJointList(); j; j = j->GetNext()) ++joints;
     if (joints) objects += ", " + std::to_string(joints) + " joint" + (joints > 1 ? "s" : "");
-    const MinigameSolution* s = FindMinigameSolution(level);
     std::ostringstream o;
     o << "| " << level << " | " << queue << " | " << objects << " | ";
     if (s) o << s->best << " | " << s->count << " | " << s->won << " of " << s->tried << " |";
     else o << "none | | |";
     return o.str();
+}
+
+constexpr const char* kTableHead =
+    "| level | queue | objects | best score | shots | winning lists |\n|---|---|---|---|---|---|\n";
+
+// The levels' table of the given results (level number to its entry), one
+// row a level.
+std::string Table(const std::map<int, MinigameSolution>& results, const std::vector<int>& levels) {
+    std::string table = kTableHead;
+    for (int n : levels) {
+        const auto it = results.find(n);
+        table += Row(n, it == results.end() ? nullptr : &it->second) + "\n";
+    }
+    return table;
+}
+
+// Replaces a committed file whole: written aside, then renamed over it, so
+// that a failed write leaves the old one.
+bool WriteWhole(const std::string& path, const std::string& text) {
+    const std::string aside = path + ".new";
+    {
+        std::ofstream out(aside, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out.flush()) return false;
+    }
+    return std::rename(aside.c_str(), path.c_str()) == 0;
+}
+
+// The levels' table beside the board levels' one: every level with its
+// stored result.
+bool WriteLevelsFile(const std::map<int, MinigameSolution>& results) {
+    std::vector<int> all;
+    for (int n = 1; n <= kLevels; ++n) all.push_back(n);
+    const std::string text =
+        "# The mini-game levels\n\n"
+        "Written by velmora_minigame_search (tools/search) from the launch search's results\n"
+        "(MinigameSolutions.inc): for each level its projectiles in launch order, what it is\n"
+        "built of, the best final score a winning launch list reached (the generator sets the\n"
+        "level's score bar to it), the shots of that list, and how many of the launch lists\n"
+        "the search played to their end won.\n\n" +
+        Table(results, all);
+    return WriteWhole(VELMORA_MINIGAME_TABLE_FILE, text);
+}
+
+// The stored results, by level.
+std::map<int, MinigameSolution> StoredResults() {
+    std::map<int, MinigameSolution> results;
+    for (const MinigameSolution& s : kMinigameSolutions)
+        if (s.level > 0) results[s.level] = s;
+    return results;
 }
 
 }  // namespace
@@ -339,10 +391,12 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (table) {
-        std::printf("| level | queue | objects | best score | shots | winning lists |\n|---|---|---|---|---|---|\n");
-        for (int n : levels) std::printf("%s\n", Row(n).c_str());
+        const std::map<int, MinigameSolution> stored = StoredResults();
+        std::printf("%s", Table(stored, levels).c_str());
+        const bool written = !write || WriteLevelsFile(stored);
         g_Box.Unload();
-        return 0;
+        if (!written) std::fprintf(stderr, "%s: could not write %s\n", argv[0], VELMORA_MINIGAME_TABLE_FILE);
+        return written ? 0 : 1;
     }
 
     // One process a level, `jobs` at a time; each leaves its entry in a file.
@@ -358,7 +412,12 @@ int main(int argc, char** argv) {
             if (pid == 0) {
                 const MinigameSolution s = Search(n);
                 g_Box.Unload();
-                std::ofstream(std::string(dir) + "/" + std::to_string(n)) << (s.count ? Entry(s) : "") << "\n";
+                // The result as it is in memory: the parent is this same program.
+                if (s.count) {
+                    std::ofstream out(std::string(dir) + "/" + std::to_string(n), std::ios::binary);
+                    out.write(reinterpret_cast<const char*>(&s), sizeof s);
+                    if (!out.flush()) std::_Exit(1);
+                }
                 std::_Exit(s.count ? 0 : 3);
             }
             running[n] = pid;
@@ -375,25 +434,33 @@ int main(int argc, char** argv) {
                 break;
             }
     }
-    std::map<int, std::string> entries;
-    for (const MinigameSolution& s : kMinigameSolutions)
-        if (s.level > 0) entries[s.level] = Entry(s);
+    std::map<int, MinigameSolution> results = StoredResults();
     for (int n : levels) {
-        std::ifstream in(std::string(dir) + "/" + std::to_string(n));
-        std::string line;
-        std::getline(in, line);
-        std::remove((std::string(dir) + "/" + std::to_string(n)).c_str());
-        if (!line.empty()) entries[n] = line;
-        else entries.erase(n);
-        std::printf("%s\n", line.empty() ? ("// level " + std::to_string(n) + ": not won").c_str() : line.c_str());
+        const std::string file = std::string(dir) + "/" + std::to_string(n);
+        MinigameSolution s;
+        std::ifstream in(file, std::ios::binary);
+        const bool won = in.read(reinterpret_cast<char*>(&s), sizeof s) && s.level == n && s.count > 0;
+        in.close();
+        std::remove(file.c_str());
+        if (won) results[n] = s;
+        else results.erase(n);
+        std::printf("%s\n", won ? Entry(s).c_str() : ("// level " + std::to_string(n) + ": not won").c_str());
     }
     rmdir(dir);
     if (write) {
-        std::ofstream out(VELMORA_SOLUTIONS_FILE, std::ios::trunc);
-        out << "// Written by velmora_minigame_search (tools/search/MinigameSearch.cpp): per level\n"
-               "// {file number, layout hash, best score, lists tried, lists won, shots,\n"
-               "//  {{angle in tenths of a degree, pull, click frame or -1}, ...}}.\n";
-        for (const auto& e : entries) out << e.second << "\n";
+        std::string inc =
+            "// Written by velmora_minigame_search (tools/search/MinigameSearch.cpp): per level\n"
+            "// {file number, layout hash, best score, lists tried, lists won, shots,\n"
+            "//  {{angle in tenths of a degree, pull, click frame or -1}, ...}}.\n";
+        for (const auto& e : results) inc += Entry(e.second) + "\n";
+        if (!WriteWhole(VELMORA_SOLUTIONS_FILE, inc)) {
+            std::fprintf(stderr, "%s: could not write %s\n", argv[0], VELMORA_SOLUTIONS_FILE);
+            failed = true;
+        } else if (!WriteLevelsFile(results)) {
+            std::fprintf(stderr, "%s: could not write %s\n", argv[0], VELMORA_MINIGAME_TABLE_FILE);
+            failed = true;
+        }
     }
+    g_Box.Unload();
     return failed ? 1 : 0;
 }
