@@ -2,13 +2,15 @@
 // does it: a player typed in, the main menu's play spot, the first chapter,
 // level 1; then move after move, each the board's own hint clicked with the
 // mouse (first piece, then second), popups dismissed as they come, until the
-// level is won; the results, continue, and the level's stars on the map and
-// in the saved progress file; then the level again, restarted from its menu
-// button. Frames of the board, its results and the map
-// are saved and checked for what must show.
+// level is won; the results' restart, which keeps the win, and the level's
+// stars on the map and in the saved progress file. Before that, a first
+// attempt restarted from the board's menu button drops what it scored but not
+// the first-play popup it showed. Frames of the board, its results and the
+// map are saved and checked for what must show.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "Engine/Back.h"
@@ -91,6 +93,9 @@ bool PlayTheHint(GameHarness& h) {
     return g_Playground.m_Limit == limit - 1;
 }
 
+// The level restarted: its screen back from the fade, at the intro.
+bool Restarted() { return g_Screen == SCREEN_LEVEL && !g_TransitionActive && g_Playground.m_State == BOARD_STATE_INTRO; }
+
 }  // namespace
 
 TEST(BoardFlow, ANewPlayerWinsTheFirstLevelWithTheMouse) {
@@ -105,6 +110,39 @@ TEST(BoardFlow, ANewPlayerWinsTheFirstLevelWithTheMouse) {
     EXPECT_TRUE(g_Playground.m_Tiles.m_Loaded && g_Playground.m_Interface.m_Loaded) << "both sprite sets";
     EXPECT_EQ(g_Playground.m_LevelType, LEVEL_MOVES);
     EXPECT_NE(g_Playground.m_State, BOARD_STATE_PLAYING) << "the intro comes first";
+
+    // A first attempt: the first-play popup, a move, then the board's menu
+    // button and a restart, which replays the level from its start with
+    // the progress as saved, but for the popup seen: it does not come again.
+    ASSERT_GE(h.RunUntil([] { return g_ControlsManager.m_PopupState == 2; }, 25 * 10), 0);
+    EXPECT_EQ(g_ControlsManager.m_PopupString, STR_TUT_FIRSTPLAY);
+    ASSERT_TRUE(WaitForMove(h));
+    const float startMoves = g_Playground.m_Limit;
+    bool moved = false;
+    for (int i = 0; i < 3 && !moved; ++i) moved = WaitForMove(h) && g_Playground.FindHint(0) == 1 && PlayTheHint(h);
+    ASSERT_TRUE(moved);
+    ASSERT_TRUE(WaitForMove(h));
+    EXPECT_GT(g_Playground.m_Score, 0.0f);
+    const UserProgress before = SavedProgress(h, "Robin");
+    ASSERT_NE(std::memcmp(g_UserProgress.PieceStats, before.PieceStats, sizeof before.PieceStats), 0)
+        << "the move counted its pieces";
+    const IntRect button = g_Playground.m_Interface.GetFrameRect(0, 1);
+    h.Click(button.x + button.width / 2, button.y + button.height / 2);
+    ASSERT_TRUE(WaitShown(h, "LAYER_ID_INGAME")) << "the menu button opens the in-game menu";
+    ASSERT_TRUE(ClickControl(h, "LAYER_ID_INGAME", "CTRL_BUT_RESTARTLEVEL"));
+    ASSERT_TRUE(WaitShown(h, "LAYER_ID_IGM_RESTART"));
+    ASSERT_TRUE(ClickControl(h, "LAYER_ID_IGM_RESTART", "CTRL_BUT_IGM_RESTARTOK"));
+    ASSERT_GE(h.RunUntil(Restarted, 25 * 5), 0);
+    EXPECT_EQ(g_Playground.m_Score, 0.0f);
+    EXPECT_EQ(g_Playground.m_Limit, startMoves) << "every move back";
+    EXPECT_EQ(std::memcmp(g_UserProgress.PieceStats, before.PieceStats, sizeof before.PieceStats), 0)
+        << "the attempt's counts dropped";
+    EXPECT_EQ(TutorialShown(g_UserProgress, TUTORIAL_FIRST_PLAY), 1);
+    g_ControlsManager.m_PopupString = STR_NONE;
+    ASSERT_GE(h.RunUntil([] { return g_Playground.m_State == BOARD_STATE_PLAYING && g_Playground.m_BusyCount == 0; }, 25 * 10),
+              0);
+    h.Run(10);
+    EXPECT_NE(g_ControlsManager.m_PopupString, STR_TUT_FIRSTPLAY) << "the first-play popup is shown once";
 
     int moves = 0, tries = 0;
     bool firstFrame = true;
@@ -171,15 +209,27 @@ TEST(BoardFlow, ANewPlayerWinsTheFirstLevelWithTheMouse) {
         EXPECT_TRUE(first.r > 200 && first.g > 140 && first.b < 120) << "the first star is earned";
     }
 
-    ASSERT_TRUE(ClickControl(h, "LAYER_ID_LEVELEND", "CTRL_BUT_CONTINUELEVEL"));
-    ASSERT_TRUE(WaitMap(h, INTERLEVEL_VIEW_LEVELS));
+    // Tried again from the results: the win is stored as the continue button
+    // stores it, then the level starts over.
+    ASSERT_EQ(g_UserProgress.LevelsCompleted, 0) << "nothing stored before a button";
+    ASSERT_TRUE(ClickControl(h, "LAYER_ID_LEVELEND", "CTRL_BUT_RESTARTLEVEL"));
+    ASSERT_TRUE(WaitShown(h, "LAYER_ID_IGM_RESTART"));
+    ASSERT_TRUE(ClickControl(h, "LAYER_ID_IGM_RESTART", "CTRL_BUT_IGM_RESTARTOK"));
+    ASSERT_GE(h.RunUntil(Restarted, 25 * 5), 0);
+    EXPECT_EQ(g_Playground.m_Result, BOARD_RESULT_NONE);
+    for (const UserProgress& p : {g_UserProgress, SavedProgress(h, "Robin")}) {
+        EXPECT_EQ(p.LevelsCompleted, 1);
+        EXPECT_EQ(p.TotalScore, static_cast<uint32_t>(score));
+        EXPECT_EQ(p.LevelResult[0], 1 + 2 * stars);
+        EXPECT_EQ(p.BestScore[0], score);
+    }
+
+    // Left through the in-game menu, which reloads the saved progress: the
+    // map shows the win.
+    ASSERT_GE(h.RunUntil([] { return g_Playground.m_State == BOARD_STATE_PLAYING; }, 25 * 10), 0);
+    ASSERT_TRUE(LeaveLevelThroughMenu(h));
     EXPECT_EQ(g_UserProgress.LevelsCompleted, 1);
     EXPECT_EQ(g_UserProgress.LevelResult[0], 1 + 2 * stars);
-    EXPECT_EQ(g_UserProgress.BestScore[0], score);
-    const UserProgress saved = SavedProgress(h, "Robin");
-    EXPECT_EQ(saved.LevelsCompleted, 1);
-    EXPECT_EQ(saved.LevelResult[0], 1 + 2 * stars);
-    EXPECT_EQ(saved.BestScore[0], score);
     h.Run(30);
     ASSERT_TRUE(h.SaveFrame("board_level1_map.png"));
     // The won level's cell carries its gold stars.
@@ -192,25 +242,4 @@ TEST(BoardFlow, ANewPlayerWinsTheFirstLevelWithTheMouse) {
             gold += c.r > 200 && c.g > 150 && c.b < 110;
         }
     EXPECT_GT(gold, 20 * stars);
-
-    // Level 1 again: a move, then the board's menu button and a restart,
-    // which replays the level from its start.
-    ClickLevel(h, 0);
-    ASSERT_TRUE(WaitScreen(h, SCREEN_LEVEL));
-    ASSERT_TRUE(WaitForMove(h));
-    const float startMoves = g_Playground.m_Limit;
-    ASSERT_EQ(g_Playground.FindHint(0), 1);
-    ASSERT_TRUE(PlayTheHint(h));
-    ASSERT_TRUE(WaitForMove(h));
-    EXPECT_GT(g_Playground.m_Score, 0.0f);
-    const IntRect button = g_Playground.m_Interface.GetFrameRect(0, 1);
-    h.Click(button.x + button.width / 2, button.y + button.height / 2);
-    ASSERT_TRUE(WaitShown(h, "LAYER_ID_INGAME")) << "the menu button opens the in-game menu";
-    ASSERT_TRUE(ClickControl(h, "LAYER_ID_INGAME", "CTRL_BUT_RESTARTLEVEL"));
-    ASSERT_TRUE(WaitShown(h, "LAYER_ID_IGM_RESTART"));
-    ASSERT_TRUE(ClickControl(h, "LAYER_ID_IGM_RESTART", "CTRL_BUT_IGM_RESTARTOK"));
-    ASSERT_GE(h.RunUntil([] { return g_Screen == SCREEN_LEVEL && !g_TransitionActive && g_Playground.m_State == BOARD_STATE_INTRO; }, 25 * 5), 0);
-    EXPECT_EQ(g_Playground.m_Score, 0.0f);
-    EXPECT_EQ(g_Playground.m_Limit, startMoves) << "every move back";
-    EXPECT_EQ(g_UserProgress.LevelResult[0], 1 + 2 * stars) << "the won result stays";
 }

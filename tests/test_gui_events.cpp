@@ -1,7 +1,8 @@
 // The UI event handler without the running game: storing a level's result
-// from the board's or the mini-game's outcome, the rules for a new player's
-// name, the continue button acting once per level end, and no click taken
-// from a level's menus while it fades out.
+// from the board's or the mini-game's outcome (by continue, or by a restart
+// over the results; a restart keeps the lessons seen), the rules for a new
+// player's name, the continue button acting once per level end, and no click
+// taken from a level's menus while it fades out.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -42,6 +43,27 @@ protected:
     static void Continue() {
         OnGUIEvent(Id("LAYER_ID_LEVELEND"), Id("CTRL_BUT_CONTINUELEVEL"), GUI_EVENT_CLICK, 0, 0);
     }
+    // A player on this level, with 100 points in all.
+    static void StartProgress(int32_t level, int32_t completed, int32_t oldRecord, int32_t oldBest) {
+        g_UserProgress = UserProgress{};
+        g_UserProgress.TotalScore = 100;
+        g_UserProgress.CurrentLevel = level;
+        g_UserProgress.LevelsCompleted = completed;
+        g_UserProgress.LevelResult[level] = oldRecord;
+        g_UserProgress.BestScore[level] = oldBest;
+    }
+    // The level's own mode ended so (the board's result 2 won, 1 failed; the
+    // mini-game's 1 won, -1 lost); the other mode's fields hold a decoy win
+    // that must not be read.
+    static void EndLevel(int32_t level, int32_t result, int32_t stars, float score) {
+        const bool minigame = IsMinigameLevel(level);
+        g_Playground.m_Result = minigame ? BOARD_RESULT_WON : result;
+        g_Playground.m_Stars = minigame ? 3 : stars;
+        g_Playground.m_Score = minigame ? 99999.0f : score;
+        g_Box.result = minigame ? result : BOX_RESULT_WON;
+        g_Box.stars = minigame ? stars : 3;
+        g_Box.score = minigame ? static_cast<int32_t>(score) : 99999;
+    }
 };
 }  // namespace
 
@@ -70,21 +92,9 @@ TEST_F(LevelResultTest, ResultTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(Path("Anna.sav"));
-        g_UserProgress = UserProgress{};
-        g_UserProgress.TotalScore = 100;
-        g_UserProgress.CurrentLevel = c.level;
-        g_UserProgress.LevelsCompleted = c.completed;
-        g_UserProgress.LevelResult[c.level] = c.oldRecord;
-        g_UserProgress.BestScore[c.level] = c.oldBest;
+        StartProgress(c.level, c.completed, c.oldRecord, c.oldBest);
         g_UserProgress.CreditsSeen = c.creditsSeen;
-        const bool minigame = IsMinigameLevel(c.level);
-        // The other mode's fields hold a decoy outcome that must not be read.
-        g_Playground.m_Result = minigame ? 2 : c.result;
-        g_Playground.m_Stars = minigame ? 3 : c.stars;
-        g_Playground.m_Score = minigame ? 99999.0f : c.boardScore;
-        g_Box.result = minigame ? c.result : 1;
-        g_Box.stars = minigame ? c.stars : 3;
-        g_Box.score = minigame ? c.score : 99999;
+        EndLevel(c.level, c.result, c.stars, IsMinigameLevel(c.level) ? static_cast<float>(c.score) : c.boardScore);
         ClearTransition();
 
         Continue();
@@ -106,6 +116,73 @@ TEST_F(LevelResultTest, ResultTable) {
             EXPECT_EQ(stored.LevelResult[c.level], c.wantRecord);
             EXPECT_EQ(stored.TotalScore, c.wantTotal);
         }
+    }
+}
+
+// A restart confirmed over a finished level's results keeps what the level
+// earned, as continue does, and then drops the rest of the attempt; from the
+// in-game menu it drops the whole attempt. Either way the lessons seen in the
+// attempt stay seen, and lessons seen before stay seen too.
+TEST_F(LevelResultTest, RestartKeepsAWinShownInTheResultsAndTheLessonsSeen) {
+    struct Case {
+        const char* name;
+        int32_t level, completed, oldRecord, oldBest;
+        bool overResults;              // the level-end layer is up
+        int32_t result, stars, score;  // of the level's own mode
+        int32_t wantRecord, wantCompleted, wantBest;
+        uint32_t wantTotal;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"a board won the first time", 3, 3, 0, 0, true, 2, 2, 1234, 5, 4, 1234, 100 + 1234, true},
+        {"a mini-game won the first time", 5, 5, 0, 0, true, 1, 3, 4200, 7, 6, 4200, 100 + 4200, true},
+        {"an earlier board won again, weaker", 2, 7, 7, 1500, true, 2, 1, 800, 7, 7, 1500, 100, true},
+        {"an earlier mini-game won again, better", 5, 9, 3, 3000, true, 1, 3, 6000, 7, 9, 6000, 100, true},
+        // Stored, but the ending is left for the continue after a later win.
+        {"the last level won the first time", 119, 119, 0, 0, true, 1, 3, 700, 7, 120, 700, 100 + 700, true},
+        {"a board lost", 3, 3, 0, 0, true, 1, 3, 5000, 0, 3, 0, 100, false},
+        {"a mini-game lost", 11, 11, 0, 0, true, -1, 0, 900, 0, 11, 0, 100, false},
+        // The outcome fields hold a win here, which nothing may read.
+        {"a board from the in-game menu", 3, 3, 0, 0, false, 2, 3, 900, 0, 3, 0, 100, false},
+        {"a mini-game from the in-game menu", 5, 5, 0, 0, false, 1, 3, 900, 0, 5, 0, 100, false},
+    };
+    CLayer levelEnd;
+    levelEnd.id = Id("LAYER_ID_LEVELEND");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartProgress(c.level, c.completed, c.oldRecord, c.oldBest);
+        g_UserProgress.PieceStats[0] = 4;
+        TutorialShown(g_UserProgress, TUTORIAL_SPECIAL_TILE) = 1;  // seen in an earlier session
+        SaveProgress();
+        // The attempt: a counter moved, two lessons seen.
+        g_UserProgress.PieceStats[0] = 9;
+        TutorialShown(g_UserProgress, TUTORIAL_FIRST_PLAY) = 1;
+        TutorialShown(g_UserProgress, TUTORIAL_MINIGAME) = 1;
+        EndLevel(c.level, c.result, c.stars, static_cast<float>(c.score));
+        if (c.overResults) g_ControlsManager.m_Shown.push_back(&levelEnd);
+        ClearTransition();
+
+        OnGUIEvent(Id("LAYER_ID_IGM_RESTART"), Id("CTRL_BUT_IGM_RESTARTOK"), GUI_EVENT_CLICK, 0, 0);
+        std::erase(g_ControlsManager.m_Shown, &levelEnd);
+
+        EXPECT_EQ(g_UserProgress.LevelResult[c.level], c.wantRecord);
+        EXPECT_EQ(g_UserProgress.LevelsCompleted, c.wantCompleted);
+        EXPECT_EQ(g_UserProgress.TotalScore, c.wantTotal);
+        EXPECT_EQ(g_UserProgress.BestScore[c.level], c.wantBest);
+        EXPECT_EQ(g_UserProgress.PieceStats[0], c.stored ? 9 : 4) << "the attempt's counters: saved with a win";
+        EXPECT_EQ(TutorialShown(g_UserProgress, TUTORIAL_FIRST_PLAY), 1);
+        EXPECT_EQ(TutorialShown(g_UserProgress, TUTORIAL_MINIGAME), 1);
+        EXPECT_EQ(TutorialShown(g_UserProgress, TUTORIAL_SPECIAL_TILE), 1);
+        EXPECT_EQ(g_UserProgress.CreditsSeen, 0);
+        EXPECT_TRUE(g_TransitionActive);
+        EXPECT_EQ(g_RequestedScreen, IsMinigameLevel(c.level) ? SCREEN_MINIGAME : SCREEN_LEVEL);
+        EXPECT_EQ(g_RequestedP1, c.level);
+        UserProgress stored;
+        Bytes b = Get("Anna.sav");
+        ASSERT_TRUE(ParseProgress(b.data(), b.size(), stored));
+        EXPECT_EQ(stored.LevelResult[c.level], c.wantRecord);
+        EXPECT_EQ(stored.BestScore[c.level], c.wantBest);
+        EXPECT_EQ(stored.TotalScore, c.wantTotal);
     }
 }
 
@@ -158,7 +235,7 @@ TEST_F(LevelResultTest, ALevelFadingOutTakesNoMoreClicks) {
                 const int32_t screen = g_RequestedScreen, p1 = g_RequestedP1, p2 = g_RequestedP2;
                 const float progress = g_TransitionProgress;
                 const UserProgress before = g_UserProgress;
-                g_UserProgress.HintShown[0] = 7;  // dropped by a reload of the saved progress
+                g_UserProgress.PieceStats[0] = 7;  // dropped by a reload of the saved progress
 
                 OnGUIEvent(Id(second.layer), Id(second.control), GUI_EVENT_CLICK, 0, 0);
 
@@ -167,7 +244,7 @@ TEST_F(LevelResultTest, ALevelFadingOutTakesNoMoreClicks) {
                 EXPECT_EQ(g_RequestedP2, p2);
                 EXPECT_EQ(g_TransitionProgress, progress) << "the fade goes on";
                 EXPECT_FALSE(g_LeavingLevel);
-                EXPECT_EQ(g_UserProgress.HintShown[0], 7) << "no reload";
+                EXPECT_EQ(g_UserProgress.PieceStats[0], 7) << "no reload";
                 EXPECT_EQ(g_UserProgress.LevelsCompleted, before.LevelsCompleted);
             }
     g_Screen = savedScreen;

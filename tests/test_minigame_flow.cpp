@@ -1,11 +1,13 @@
 // A mini-game level played in the running game (headless) with the mouse,
 // on level files of the test's own: a new player's first level opens with its
 // one-time popup; the pause button opens the in-game menu, which holds the
-// level still; an aimed shot destroys the one target and the level is won
-// with its bonus, stars and results; a weak shot with the only projectile
-// loses the next try. The level-end layer's continue button takes the
-// outcome to the player's progress and back to the map; its restart button
-// pressed after it, while the level fades out, raises nothing.
+// level still, and its restart does not bring the popup back; an aimed shot destroys the one target and the level is won
+// with its bonus, stars and results; tried again from the results, the win
+// is kept; won again, the level counts once;
+// a weak shot with the only projectile loses the next try. The level-end
+// layer's continue button takes the outcome to the player's progress and back
+// to the map; its restart button pressed after it, while the level fades out,
+// raises nothing.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -34,14 +36,22 @@ BoxLevelDesc Level(const std::vector<int>& queue) {
 
 bool Settled() { return !g_TransitionActive; }
 
-// Starts mini-game level index 5 as the map does, and waits until it plays
-// with the camera at the launcher.
-bool EnterLevel(GameHarness& h) {
-    g_UserProgress.CurrentLevel = 5;
-    RequestScreen(SCREEN_MINIGAME, 5, 0, 0);
+// Waits until the level requested plays with the camera at the launcher; a
+// popup that comes up first is dismissed and told in *popup.
+bool WaitPlay(GameHarness& h, bool* popup = nullptr) {
     if (h.RunUntil([] { return Settled() && g_Screen == SCREEN_MINIGAME; }, 60 * 5) < 0) return false;
+    if (popup) *popup = g_ControlsManager.m_PopupState != 0;
     if (g_ControlsManager.m_PopupState != 0 && !DismissPopup(h)) return false;
     return h.RunUntil([] { return g_Box.cameraX == g_Box.cameraMinX && !g_Box.settling; }, 60 * 5) >= 0;
+}
+
+// Starts mini-game level index 5 as the map does (which saves the progress
+// with the level chosen), and waits until it plays.
+bool EnterLevel(GameHarness& h, bool* popup = nullptr) {
+    g_UserProgress.CurrentLevel = 5;
+    SaveProgress();
+    RequestScreen(SCREEN_MINIGAME, 5, 0, 0);
+    return WaitPlay(h, popup);
 }
 
 // The launcher's screen point.
@@ -91,6 +101,14 @@ void AimAt(float tx, float ty, int32_t* mx, int32_t* my) {
     }
 }
 
+// A shot at the target's middle, half its height above the ground.
+void ShootTheTarget(GameHarness& h) {
+    const float ty = -0.5f * static_cast<float>(test::TypeRect(test::TypeOfKind(BOX_KIND_TARGET)).height);
+    int32_t mx = 0, my = 0;
+    AimAt(static_cast<float>(kTargetX) - 40.0f, ty, &mx, &my);
+    Shoot(h, mx, my);
+}
+
 bool LevelEndShown(GameHarness& h) {
     return h.RunUntil([] { return g_ControlsManager.FindShownLayer("LAYER_ID_LEVELEND") != nullptr; }, 60 * 30) >= 0 &&
            WaitShown(h, "LAYER_ID_LEVELEND");
@@ -106,8 +124,10 @@ TEST(MinigameFlow, AWonLevelAndALostOneReachTheirResultsAndThePlayersProgress) {
     g_UserProgress.TotalScore = 4000;
 
     ASSERT_EQ(g_UserProgress.HintShown[26], 0);
-    ASSERT_TRUE(EnterLevel(h));
-    EXPECT_EQ(g_UserProgress.HintShown[26], 1) << "the first-time popup is shown once";
+    bool popup = false;
+    ASSERT_TRUE(EnterLevel(h, &popup));
+    EXPECT_TRUE(popup);
+    EXPECT_EQ(g_UserProgress.HintShown[26], 1);
     EXPECT_EQ(g_Box.CountTargets(), 1);
 
     // The pause button opens the in-game menu, which holds the level still.
@@ -126,17 +146,45 @@ TEST(MinigameFlow, AWonLevelAndALostOneReachTheirResultsAndThePlayersProgress) {
     h.Run(10);
     EXPECT_EQ(CBox::pauseGlow, 0.0f);
 
-    // The target's middle, half its height above the ground.
-    const float ty = -0.5f * static_cast<float>(test::TypeRect(test::TypeOfKind(BOX_KIND_TARGET)).height);
-    int32_t mx = 0, my = 0;
-    AimAt(static_cast<float>(kTargetX) - 40.0f, ty, &mx, &my);
-    Shoot(h, mx, my);
+    // Restarted from the in-game menu: the level starts over from the saved
+    // progress, but the popup seen stays seen and does not come again.
+    h.Click(pause.x + pause.width / 2, pause.y + pause.height / 2);
+    ASSERT_TRUE(WaitShown(h, "LAYER_ID_INGAME"));
+    ASSERT_TRUE(ClickControl(h, "LAYER_ID_INGAME", "CTRL_BUT_RESTARTLEVEL"));
+    ASSERT_TRUE(WaitShown(h, "LAYER_ID_IGM_RESTART"));
+    ASSERT_TRUE(ClickControl(h, "LAYER_ID_IGM_RESTART", "CTRL_BUT_IGM_RESTARTOK"));
+    ASSERT_TRUE(WaitPlay(h, &popup));
+    EXPECT_FALSE(popup) << "the first-time popup is shown once";
+    EXPECT_EQ(g_UserProgress.HintShown[26], 1);
+
+    ShootTheTarget(h);
     EXPECT_EQ(g_Box.nextProjectile, 1) << "launched";
     ASSERT_TRUE(LevelEndShown(h)) << "score " << g_Box.score << ", targets " << g_Box.CountTargets();
     EXPECT_EQ(g_Box.gameState, BOX_GAME_RESULTS);
     EXPECT_EQ(g_Box.result, 1);
     EXPECT_EQ(g_Box.score, 1500) << "the target, and the projectile left";
     EXPECT_EQ(g_Box.stars, 2);
+
+    // Tried again from the results: the win is stored as continue stores it
+    // and the level starts over, without its first-time popup.
+    ASSERT_TRUE(ClickControl(h, "LAYER_ID_LEVELEND", "CTRL_BUT_RESTARTLEVEL"));
+    ASSERT_TRUE(WaitShown(h, "LAYER_ID_IGM_RESTART"));
+    ASSERT_TRUE(ClickControl(h, "LAYER_ID_IGM_RESTART", "CTRL_BUT_IGM_RESTARTOK"));
+    ASSERT_TRUE(WaitPlay(h, &popup));
+    EXPECT_FALSE(popup);
+    EXPECT_EQ(g_Box.gameState, BOX_GAME_PLAYING);
+    EXPECT_EQ(g_Box.nextProjectile, 0);
+    for (const UserProgress& p : {g_UserProgress, SavedProgress(h, "Robin")}) {
+        EXPECT_EQ(p.LevelResult[5], 1 + 2 * 2);
+        EXPECT_EQ(p.BestScore[5], 1500);
+        EXPECT_EQ(p.LevelsCompleted, 6);
+        EXPECT_EQ(p.TotalScore, 5500u);
+    }
+
+    // Won again the same way: the level counts once.
+    ShootTheTarget(h);
+    ASSERT_TRUE(LevelEndShown(h));
+    EXPECT_EQ(g_Box.result, 1);
     ASSERT_TRUE(ClickControl(h, "LAYER_ID_LEVELEND", "CTRL_BUT_CONTINUELEVEL"));
     // The layer stays up while the level fades out, but its other button
     // takes no click then: no restart confirmation over the fading screen.
@@ -155,8 +203,8 @@ TEST(MinigameFlow, AWonLevelAndALostOneReachTheirResultsAndThePlayersProgress) {
         std::ofstream out(game + "/Data/" + test::BoxLevelPath(1), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
-    ASSERT_TRUE(EnterLevel(h));
-    EXPECT_EQ(g_ControlsManager.m_PopupState, 0) << "no popup the second time";
+    ASSERT_TRUE(EnterLevel(h, &popup));
+    EXPECT_FALSE(popup) << "no popup the third time";
     int32_t lx, ly;
     Launcher(&lx, &ly);
     Shoot(h, lx - 20, ly);

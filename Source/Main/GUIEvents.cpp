@@ -3,7 +3,9 @@
 // level results.
 #include "Main/GUIEvents.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "Engine/Back.h"
 #include "Engine/Box.h"
@@ -121,8 +123,24 @@ void LeaveLevel() {
     RequestScreen(SCREEN_INTERLEVEL, 1, 0, 0);
 }
 
-void RestartLevel() {
+// The one-time lessons (the board's tutorial popups, the mini-game's first
+// hint) are marked seen the moment they show. A restart drops the rest of
+// what the attempt changed, but not these: the player is taught each lesson
+// once, not again on every retry.
+void ReloadProgressKeepingLessons() {
+    int32_t seen[std::size(g_UserProgress.HintShown)];
+    std::copy(std::begin(g_UserProgress.HintShown), std::end(g_UserProgress.HintShown), seen);
     ReloadProgress();
+    std::copy(std::begin(seen), std::end(seen), g_UserProgress.HintShown);
+}
+
+// A restart confirmed over the results of a finished level first keeps what
+// that level earned, as the continue button would: the player who tries a
+// won level again must not lose the win (a lost level stores nothing). From
+// the in-game menu nothing has been earned yet.
+void RestartLevel() {
+    if (g_ControlsManager.FindShownLayer("LAYER_ID_LEVELEND")) KeepLevelResult();
+    ReloadProgressKeepingLessons();
     const int32_t level = g_UserProgress.CurrentLevel;
     RequestScreen(IsMinigameLevel(level) ? SCREEN_MINIGAME : SCREEN_LEVEL, level, 0, 0);
 }
@@ -202,7 +220,7 @@ void SetOptionsControls(const char* layerName) {
     layer->SetControlParam("CTRL_CHECK_CUSTOMCURSOR", CTRL_PARAM_CHECKED, g_CustomCursor ? 1 : 0, 0);
 }
 
-void StoreLevelResult() {
+bool KeepLevelResult() {
     const int32_t level = g_UserProgress.CurrentLevel;
     int32_t stars, score;
     bool lost;
@@ -226,7 +244,12 @@ void StoreLevelResult() {
         if (g_UserProgress.BestScore[level] < score) g_UserProgress.BestScore[level] = score;
         SaveProgress();
     }
-    if (level == LEVEL_COUNT - 1 && !lost && g_UserProgress.CreditsSeen == 0) {
+    return !lost;
+}
+
+void StoreLevelResult() {
+    const bool lost = !KeepLevelResult();
+    if (g_UserProgress.CurrentLevel == LEVEL_COUNT - 1 && !lost && g_UserProgress.CreditsSeen == 0) {
         g_UserProgress.CreditsSeen = 1;
         RequestScreen(SCREEN_INTERLEVEL, 1, 1, 0);
     } else {

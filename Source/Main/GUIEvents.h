@@ -11,6 +11,12 @@
 // value 2); always 0.
 int32_t OnGUIEvent(uint32_t layer, uint32_t control, int32_t event, int32_t value1, int32_t value2);
 
+// A finished level's outcome, read from the board or the mini-game: unless
+// the level was lost, its record, best score and (when it was the next level
+// to complete) the completed count and the total are stored and the
+// progress saved. True when the level was not lost.
+bool KeepLevelResult();
+
 // The continue button of the level-end layer: stores the finished level's
 // result in the progress (saved unless the level was lost) and fades to the
 // map, to the credits after the last level the first time it is won.
