@@ -35,7 +35,7 @@ bool IsLetterOrDigit(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A'
 
 TEST_F(GeneratedStrings, LoadsWithoutAnyReport) {
     EXPECT_EQ(folders.user.Read("error.log"), "");
-    EXPECT_GE(sm.GetCount(), 207);  // 206 positions and the fallback
+    EXPECT_GE(sm.GetCount(), 208);  // 207 positions and the fallback
     EXPECT_EQ(std::u16string(sm.m_Language), u"en");
 }
 
@@ -58,6 +58,7 @@ TEST_F(GeneratedStrings, FixedPositions) {
         {203, u"STR_INTRO_TIME", nullptr},
         {204, u"STR_LOST_NOMOVES", nullptr},
         {205, u"STR_TUT_SWAPLESSON", nullptr},
+        {206, u"STR_LBL_QUIT_UNSAVED", nullptr},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(sm.getStrIdx(c.id), c.position) << test::Utf8(c.id);

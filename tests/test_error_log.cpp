@@ -1,7 +1,7 @@
 // The error log and ReportError: entries with their time stamps, the warning
-// and critical additions, the cut at 2047 characters, the critical message box
-// and the quit request; the log's mode, a log that is no file, and a log
-// that cannot be written, told once on the error stream.
+// and critical additions, the cut of a long message in its middle, the
+// critical message box and the quit request; the log's mode, a log that is
+// no file, and a log that cannot be written, told once on the error stream.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -140,22 +140,41 @@ TEST_F(ErrorLogTest, OnlyTheFirstCriticalReportOfARunShowsABox) {
     EXPECT_EQ(boxes.shown.size(), 2u);
 }
 
-TEST_F(ErrorLogTest, LongMessageIsCutAt2047) {
-    std::u16string longText(3000, u'x');
-    ReportError(REPORT_CRITICAL, "F", 9, u"%s", longText.c_str());
+// A message too long for 2047 characters with its addition loses its middle,
+// marked: the start of the message, its reason at the end and the addition
+// that says where it comes from all stay, in the log and in the box.
+TEST_F(ErrorLogTest, LongMessageLosesItsMiddle) {
+    const std::u16string name = u"N" + std::u16string(3000, u'x') + u"Z";
+    ReportError(REPORT_WARNING, "F", 9, u"The file %s cannot be read: it is kept.\n", name.c_str());
     auto entries = Entries();
     ASSERT_EQ(entries.size(), 1u);
-    // The additions no longer fit and are dropped, in the log and the box.
-    EXPECT_EQ(Body(entries[0]), std::string(2047, 'x'));
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].text, std::u16string(2047, u'x'));
+    const std::string body = Body(entries[0]);
+    EXPECT_EQ(body.size(), 2047u);
+    EXPECT_EQ(body.substr(0, 10), "The file N");
+    EXPECT_NE(body.find("x [...] x"), std::string::npos) << body;
+    const std::string end = "xZ cannot be read: it is kept.\n\nWARNING in F line 9\n";
+    EXPECT_EQ(body.substr(body.size() - end.size()), end);
 
-    // A message just short of the limit keeps as much of the addition as fits.
     ResetErrorLog();
-    ReportError(REPORT_WARNING, "F", 9, u"%s", std::u16string(2040, u'y').c_str());
+    ReportError(REPORT_CRITICAL, "F", 9, u"%s", std::u16string(3000, u'x').c_str());
     entries = Entries();
     ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(Body(entries[0]), std::string(2040, 'y') + "\nWARNIN");
+    const std::string critical = Body(entries[0]);
+    EXPECT_NE(critical.find(" [...] "), std::string::npos);
+    const std::string addition = "\nCRITICAL ERROR in F line 9\n";
+    EXPECT_EQ(critical.substr(critical.size() - addition.size()), addition);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    const std::u16string box = boxes.shown[0].text;
+    EXPECT_EQ(box.size(), 2047u);
+    EXPECT_EQ(box.substr(box.size() - 32), u"\nThe Application will now exit!\n");
+
+    // A message that fits with its addition is not cut.
+    ResetErrorLog();
+    const size_t fits = 2047 - std::string("\nWARNING in F line 9\n").size();
+    ReportError(REPORT_WARNING, "F", 9, u"%s", std::u16string(fits, u'y').c_str());
+    entries = Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(Body(entries[0]), std::string(fits, 'y') + "\nWARNING in F line 9\n");
 }
 
 TEST_F(ErrorLogTest, EntriesKeepCallOrderAndTheirOwnStamps) {

@@ -15,6 +15,7 @@
 #include "Engine/Interlevel.h"
 #include "Engine/Playground.h"
 #include "Engine/SoundManager.h"
+#include "Engine/StringsManager.h"
 #include "Harness.h"
 #include "MenuTestUtil.h"
 #include "Main/GUIEvents.h"
@@ -76,6 +77,55 @@ TEST(Menus, ANewPlayerKeepsTheProgressFileFoundUnderItsName) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), old);
     EXPECT_EQ(SavedProgress(h, "Robin").LevelsCompleted, 0) << "the new player starts afresh";
     EXPECT_NE(h.ErrorLog().find("Robin.sav.replaced"), std::string::npos) << h.ErrorLog();
+    h.Finish();
+}
+
+namespace {
+// The text of the question of the shown quit box, opened through the main
+// menu's quit spot as a player does, then the box closed again.
+std::u16string QuitQuestion(GameHarness& h) {
+    const IntRect spot = g_Back.m_Sprites.GetFrameRect(3, MENU_SPOT_QUIT);
+    h.Click(spot.x + spot.width / 2, spot.y + spot.height / 2);
+    if (!WaitShown(h, "LAYER_ID_EXITGAME")) return u"(no quit box)";
+    CLayer* box = g_ControlsManager.FindShownLayer("LAYER_ID_EXITGAME");
+    std::u16string text;
+    for (const CCtrlBase* c : box->controls)
+        if (c->kind == CTRL_KIND_LABEL) text = g_StringsManager.GetText(c->string);
+    if (!ClickControl(h, "LAYER_ID_EXITGAME", "CTRL_BUT_CANCEL")) return u"(the box does not close)";
+    h.Run(30);
+    return text;
+}
+}  // namespace
+
+// A save that failed (here a folder stands where the new file would be
+// written) is not told as a saved one: the quit box says the progress could
+// not be saved and where the game tried; once a save goes through again, it
+// asks as before.
+TEST(Menus, TheQuitBoxTellsAFailedSave) {
+    GameHarness h;
+    ASSERT_TRUE(ReachMainMenu(h));
+    CreatePlayerByTyping(h, "Dora");
+    const std::u16string saved = QuitQuestion(h);
+    EXPECT_NE(saved.find(u"Your progress is saved."), std::u16string::npos) << Utf16ToUtf8(saved);
+
+    for (const char* file : {"Dora.sav", "users.dat"}) {
+        SCOPED_TRACE(file);
+        const std::string blocker = h.UserFolder() + file + ".new";
+        fs::create_directory(blocker);
+        SaveProgress();
+        SaveUsers();
+        const std::u16string unsaved = QuitQuestion(h);
+        EXPECT_EQ(unsaved.find(u"is saved"), std::u16string::npos) << Utf16ToUtf8(unsaved);
+        EXPECT_NE(unsaved.find(u"Your progress could not be saved!"), std::u16string::npos) << Utf16ToUtf8(unsaved);
+        EXPECT_NE(unsaved.find(Utf8ToUtf16(h.UserFolder())), std::u16string::npos) << Utf16ToUtf8(unsaved);
+        EXPECT_NE(h.ErrorLog().find("Could not save " + h.UserFolder() + file), std::string::npos) << h.ErrorLog();
+        // Shown again, the words do not pile up.
+        EXPECT_EQ(QuitQuestion(h), unsaved);
+        fs::remove(blocker);
+        SaveProgress();
+        SaveUsers();
+        EXPECT_EQ(QuitQuestion(h), saved);
+    }
     h.Finish();
 }
 

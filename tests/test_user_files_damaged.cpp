@@ -1,7 +1,11 @@
 // Damaged, short, long and hand-edited player files: each loads to its
 // defined state and leaves a line in the error log; a failed save keeps the
 // old file; a name from a file never reaches a path.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -10,6 +14,17 @@
 #include "UserFilesFixture.h"
 
 namespace {
+
+// A progress file of a player with won levels: total, levels completed and
+// the results of the first levels won with three stars.
+Bytes WonProgress(uint32_t levelsWon) {
+    Bytes b(PROGRESS_FILE_SIZE, 0);
+    b[0] = 0x34;
+    b[1] = 0x12;
+    b[4] = static_cast<uint8_t>(levelsWon);
+    for (uint32_t level = 0; level < levelsWon; ++level) b[4 * (101 + level)] = 7;
+    return b;
+}
 
 struct UsersCase {
     const char* what;
@@ -28,9 +43,15 @@ std::vector<UsersCase> UsersCases() {
         {"a name of 40 characters is skipped, the current player follows its record",
          UsersText("3\nAnna\n" + forty + "\nBob\n2\n"), {u"Anna", u"Bob"}, 1},
         {"the current player was the skipped name", UsersText("2\nAnna\n" + forty + "\n1\n"), {u"Anna"}, 0},
-        {"a count of 2^31 cannot be read", UsersText("2147483648\nAnna\n0\n"), {}, -1},
-        {"a count that is no number", UsersText("two\nAnna\n0\n"), {}, -1},
-        {"a negative count reads no names", UsersText("-2\nAnna\n0\n"), {}, -1},
+        // A count that cannot be read drops no player: the names the file
+        // holds are read, as for the largest count.
+        {"the largest count", UsersText("2147483647\nAnn\nBob9\n1\n"), {u"Ann", u"Bob9"}, 1},
+        {"a count of 2^31", UsersText("2147483648\nAnn\nBob9\n1\n"), {u"Ann", u"Bob9"}, 1},
+        {"a count of 2^31 and no index", UsersText("2147483648\nAnn\nBob9\n"), {u"Ann", u"Bob9"}, 0},
+        {"a count that is no number", UsersText("two\nAnna\n0\n"), {u"Anna"}, 0},
+        {"a negative count", UsersText("-2\nAnna\nBob\n1\n"), {u"Anna", u"Bob"}, 1},
+        {"a count line alone", UsersText("2147483648\n"), {}, -1},
+        {"a count below the names reads that many", UsersText("1\nAnna\nBob\n0\n"), {u"Anna"}, 0},
         {"a count above the names: the last line is still the index",
          UsersText("5\nAnna\nBob\nCleo\n2\n"), {u"Anna", u"Bob", u"Cleo"}, 2},
         {"a count one above the names", UsersText("3\nAnna\nBob\n1\n"), {u"Anna", u"Bob"}, 1},
@@ -80,6 +101,46 @@ TEST_F(UserFilesTest, DamagedPlayerListsLoadToTheirDefinedState) {
     EXPECT_NE(Log().find("is not a player name"), std::string::npos);
     EXPECT_NE(Log().find("repeats an earlier player's"), std::string::npos);
     EXPECT_NE(Log().find("promises 5 players but holds 3 names"), std::string::npos);
+    EXPECT_NE(Log().find("the number of players (\"2147483648\") cannot be read: the names the file holds are read"),
+              std::string::npos);
+}
+
+// One number too large in the count line loses neither player nor their
+// progress, and the list as it was is kept aside.
+TEST_F(UserFilesTest, ACountTooLargeKeepsEveryPlayerAndTheirProgress) {
+    const Bytes list = UsersText("2147483648\nAnn\nBob9\n1\n");
+    Put("users.dat", list);
+    Put("Bob9.sav", WonProgress(30));
+    LoadUsers();
+    LoadProgress();
+    ASSERT_EQ(g_Users.size(), 2u);
+    EXPECT_EQ(std::u16string(g_Users[1]->Name), u"Bob9");
+    EXPECT_EQ(g_CurrentUser, 1);
+    EXPECT_EQ(g_UserProgress.LevelsCompleted, 30);
+    EXPECT_EQ(g_Users[1]->TotalScore, 0x1234u);
+    SaveUsers();
+    EXPECT_EQ(Get("users.dat"), UsersText("2\nAnn\nBob9\n1\n"));
+    EXPECT_EQ(Get("users.dat.damaged"), list);
+    EXPECT_NE(Log().find("users.dat is not read whole: it is kept as " + Path("users.dat.damaged")), std::string::npos)
+        << Log();
+}
+
+// A list past the size a list is read to is read for the names in its first
+// part, kept aside, and the log says why.
+TEST_F(UserFilesTest, AListPastTheLimitIsReadForItsFirstNames) {
+    Bytes list = UsersText("2\nAnn\nBob9\n1\n");
+    list.resize(list.size() + (size_t(17) << 20), 0);
+    for (size_t i = UsersText("2\nAnn\nBob9\n1\n").size(); i < list.size(); i += 2) list[i] = ' ';
+    Put("users.dat", list);
+    LoadUsers();
+    ASSERT_EQ(g_Users.size(), 2u);
+    EXPECT_EQ(g_CurrentUser, 1);
+    EXPECT_NE(Log().find("users.dat holds " + std::to_string(list.size()) +
+                         " bytes, more than a player list is read to: only the names in its first 16 MB are read"),
+              std::string::npos)
+        << Log();
+    EXPECT_NE(Log().find("users.dat is read only in part: it is kept as"), std::string::npos) << Log();
+    EXPECT_EQ(std::filesystem::file_size(Path("users.dat.damaged")), list.size());
 }
 
 // A repeated name would make two players of one progress file (deleting
@@ -124,17 +185,6 @@ TEST_F(UserFilesTest, NameFromTheFileNeverReachesAPath) {
     EXPECT_FALSE(std::filesystem::exists(m_Dir + "/../x.sav"));
     for (const auto& entry : std::filesystem::directory_iterator(m_Dir))
         EXPECT_NE(entry.path().extension(), ".sav") << entry.path();
-}
-
-// A progress file of a player with won levels: total, levels completed and
-// the results of the first levels won with three stars.
-Bytes WonProgress(uint32_t levelsWon) {
-    Bytes b(PROGRESS_FILE_SIZE, 0);
-    b[0] = 0x34;
-    b[1] = 0x12;
-    b[4] = static_cast<uint8_t>(levelsWon);
-    for (uint32_t level = 0; level < levelsWon; ++level) b[4 * (101 + level)] = 7;
-    return b;
 }
 
 // A file longer than 1600 bytes is read for its first 1600; a shorter one is
@@ -185,10 +235,43 @@ TEST_F(UserFilesTest, ProgressFileOfTheWrongSizeIsKeptBeforeItIsReplaced) {
         EXPECT_EQ(Get("Anna.sav"), c.read ? WonProgress(30) : Bytes(PROGRESS_FILE_SIZE, 0));
         EXPECT_EQ(Get("Anna.sav.damaged"), c.file);
     }
-    // The newest refused file replaces an older copy.
+}
+
+// Each refusal of one file keeps its own copy: an earlier copy, which may be
+// the only record of a player's levels, is never replaced. The same bytes
+// refused again make no second copy, and the copies of one file stop at ten.
+TEST_F(UserFilesTest, EachRefusalOfAFileKeepsACopyOfItsOwn) {
+    AddPlayer(u"Anna");
+    g_CurrentUser = 0;
+    Bytes first = WonProgress(30);
+    first.pop_back();
+    Put("Anna.sav", first);
+    LoadProgress();
+    SaveProgress();
     Put("Anna.sav", {1, 2, 3});
     LoadProgress();
-    EXPECT_EQ(Get("Anna.sav.damaged"), Bytes({1, 2, 3}));
+    EXPECT_EQ(Get("Anna.sav.damaged"), first);
+    EXPECT_EQ(Get("Anna.sav.damaged.2"), Bytes({1, 2, 3}));
+    EXPECT_NE(Log().find("kept as " + Path("Anna.sav.damaged.2")), std::string::npos) << Log();
+    LoadProgress();
+    EXPECT_FALSE(Exists("Anna.sav.damaged.3")) << "the same bytes are kept once";
+    EXPECT_NE(Log().find("it is kept already as " + Path("Anna.sav.damaged.2")), std::string::npos) << Log();
+
+    for (uint8_t i = 3; i <= 12; ++i) {
+        Put("Anna.sav", {i});
+        LoadProgress();
+    }
+    for (int i = 3; i <= 10; ++i) EXPECT_EQ(Get("Anna.sav.damaged." + std::to_string(i)), Bytes({static_cast<uint8_t>(i)}));
+    EXPECT_FALSE(Exists("Anna.sav.damaged.11"));
+    EXPECT_EQ(Get("Anna.sav.damaged"), first) << "the first copies stay";
+    EXPECT_NE(Log().find("is not kept: 10 earlier copies of it are kept (" + Path("Anna.sav.damaged") + " to " +
+                         Path("Anna.sav.damaged.10") + "), and no more are made"),
+              std::string::npos)
+        << Log();
+    // Past the tenth the file is still saved over: the player's progress goes on.
+    g_UserProgress.TotalScore = 5;
+    SaveProgress();
+    EXPECT_EQ(Get("Anna.sav").size(), PROGRESS_FILE_SIZE);
 }
 
 TEST_F(UserFilesTest, ProgressLevelIndexesAreClamped) {
@@ -274,18 +357,22 @@ TEST_F(UserFilesTest, ShortHighScoreFileIsRebuilt) {
 }
 
 // Something other than a regular file in a player file's place (a named
-// pipe would block the open for good, a device would read without end) reads
-// as a missing file: the defaults, the usual line in the log, no wait.
-TEST_F(UserFilesTest, NonRegularFilesReadAsMissing) {
+// pipe would block the open for good, a device would read without end, a
+// folder cannot be read as a file) gives the defaults at once, and the log
+// says it is there but is no file that can be read; a file that is simply
+// not there is told as missing.
+TEST_F(UserFilesTest, NonRegularFilesGiveTheDefaultsAndAreToldForWhatTheyAre) {
     struct Case {
         const char* file;
         std::function<void()> load;
         std::function<bool()> defaults;
-        const char* logged;
+        const char* missing;  // the line of a file that is not there
+        const char* outcome;
     } cases[] = {
-        {"users.dat", [] { LoadUsers(); }, [] { return g_Users.empty() && g_CurrentUser == -1; }, "No player list"},
+        {"users.dat", [] { LoadUsers(); }, [] { return g_Users.empty() && g_CurrentUser == -1; }, "No player list",
+         "starting without players"},
         {"settings.dat", [] { LoadSettings(); }, [] { return g_SoundsVolume == 1.0f && g_MusicVolume == 0.75f; },
-         "No settings file"},
+         "No settings file", "the default options are used"},
         {"Anna.sav",
          [] {
              AddPlayer(u"Anna");
@@ -293,23 +380,48 @@ TEST_F(UserFilesTest, NonRegularFilesReadAsMissing) {
              g_UserProgress.TotalScore = 77;
              LoadProgress();
          },
-         [] { return g_UserProgress.TotalScore == 0; }, "No progress file"},
-        {"hs.dat", [] { EXPECT_FALSE(LoadHighScores()); }, [] { return true; }, "No high-score file"},
+         [] { return g_UserProgress.TotalScore == 0; }, "No progress file", "the player starts afresh"},
+        {"hs.dat", [] { EXPECT_FALSE(LoadHighScores()); }, [] { return true; }, "No high-score file",
+         "the default table is used"},
     };
-    for (const char* kind : {"a named pipe", "a link to a device"}) {
+    for (const char* kind : {"nothing", "a named pipe", "a link to a device", "a folder"}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.file) + " as " + kind);
             ResetUserGlobals();
             g_SoundsVolume = 0.5f;
             std::filesystem::remove(Path("error.log"));
-            if (kind[2] == 'n') ASSERT_EQ(mkfifo(Path(c.file).c_str(), 0600), 0);
-            else std::filesystem::create_symlink("/dev/zero", Path(c.file));
+            std::filesystem::remove(Path("settings.dat"));  // written by the defaults
+            const std::string what = kind;
+            if (what == "a named pipe") {
+                ASSERT_EQ(mkfifo(Path(c.file).c_str(), 0600), 0);
+            } else if (what == "a link to a device") {
+                std::filesystem::create_symlink("/dev/zero", Path(c.file));
+            } else if (what == "a folder") {
+                ASSERT_EQ(mkdir(Path(c.file).c_str(), 0700), 0);
+            }
             c.load();
             EXPECT_TRUE(c.defaults());
-            EXPECT_NE(Log().find(c.logged), std::string::npos) << Log();
-            std::filesystem::remove(Path(c.file));
+            const std::string log = Log();
+            if (what == "nothing") {
+                EXPECT_NE(log.find(std::string(c.missing) + " " + Path(c.file)), std::string::npos) << log;
+            } else {
+                EXPECT_EQ(log.find(c.missing), std::string::npos) << log;
+                EXPECT_NE(log.find(Path(c.file) + " is there but is not a file that can be read (a folder, a named "
+                                                  "pipe or a device): " + c.outcome + "."),
+                          std::string::npos)
+                    << log;
+            }
+            std::error_code ec;
+            std::filesystem::remove_all(Path(c.file), ec);
         }
     }
+}
+
+// A damaged file is told with its own size, not the bytes the reader took.
+TEST_F(UserFilesTest, ADamagedSettingsFileIsToldWithItsRealSize) {
+    Put("settings.dat", Bytes(size_t(1) << 20, 0x3F));
+    LoadSettings();
+    EXPECT_NE(Log().find("settings.dat is damaged (1048576 bytes)"), std::string::npos) << Log();
 }
 
 // A save whose new file cannot be made (a folder stands in its way) fails
@@ -379,7 +491,8 @@ TEST_F(UserFilesTest, FailedSaveKeepsTheOldFile) {
         c.save(3);
         EXPECT_EQ(c.load(), 3);
     }
-    EXPECT_NE(Log().find("Could not save"), std::string::npos);
+    // The log names the file as the file system does, and why.
+    EXPECT_NE(Log().find("Could not save " + Path("hs.dat") + " ("), std::string::npos) << Log();
     FreeUsers();
 }
 
@@ -458,6 +571,34 @@ TEST_F(UserFilesTest, RefusedFilesAreKeptBeforeTheFirstSave) {
         {"a player list with a name that is skipped", "users.dat", UsersText("2\nAnna\n../x\n0\n"),
          [&] { LoadUsers(); createPlayer(); }, true},
         {"a clean player list", "users.dat", UsersText("1\nAnna\n0\n"), [&] { LoadUsers(); createPlayer(); }, false},
+        {"a player list whose current index is outside it", "users.dat", UsersText("2\nAnna\nBob\n9\n"),
+         [&] { LoadUsers(); createPlayer(); }, true},
+        {"a player list without its index", "users.dat", UsersText("2\nAnna\nBob\n"),
+         [&] { LoadUsers(); createPlayer(); }, true},
+        {"a player list with words after the index", "users.dat", UsersText("1\nAnna\n0\nBob\n"),
+         [&] { LoadUsers(); createPlayer(); }, true},
+        {"a progress file with its level indexes out of range", "Anna.sav",
+         [] {
+             Bytes b = WonProgress(30);
+             b[4] = 200;  // levels completed past the last level
+             return b;
+         }(),
+         [] {
+             AddPlayer(u"Anna");
+             g_CurrentUser = 0;
+             LoadProgress();
+             SaveProgress();
+         },
+         true},
+        {"a clean progress file", "Anna.sav", WonProgress(30),
+         [] {
+             AddPlayer(u"Anna");
+             g_CurrentUser = 0;
+             LoadProgress();
+             g_UserProgress.TotalScore = 1;
+             SaveProgress();
+         },
+         false},
         {"settings of three bytes", "settings.dat", {1, 2, 3}, [] { LoadSettings(); SaveSettings(); }, true},
         {"settings of ten good bytes", "settings.dat", {0, 0, 0x80, 0x3F, 0, 0, 0x40, 0x3F, 1, 0},
          [] {
@@ -501,22 +642,42 @@ TEST_F(UserFilesTest, AnUnreadableFileIsKeptNotTakenForMissing) {
     LoadUsers();
     EXPECT_TRUE(g_Users.empty());
     EXPECT_TRUE(std::filesystem::is_symlink(Path("users.dat.damaged")));
-    EXPECT_NE(Log().find("users.dat cannot be read: it is kept as"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("users.dat cannot be read (starting without players): it is kept as"), std::string::npos)
+        << Log();
     EXPECT_EQ(Log().find("No player list"), std::string::npos);
 }
 
-// When no copy can be made (something stands where it would go), the refused
-// file is not saved over; once the copy can be made, the save goes ahead.
+namespace {
+// Sets or clears the immutable flag of a file (no link to it can be made);
+// false where the file system has no such flag.
+bool SetImmutable(const std::string& path, bool on) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    return ok;
+}
+}  // namespace
+
+// When no copy can be made (no room for its bytes, here a folder where they
+// would be written, and no link to the file allowed), the refused file is
+// not saved over; once the copy can be made, the save goes ahead.
 TEST_F(UserFilesTest, ARefusedFileWithoutACopyIsNotSavedOver) {
     const Bytes damaged = {9, 9, 9};
     Put("settings.dat", damaged);
-    ASSERT_EQ(mkdir(Path("settings.dat.damaged.new").c_str(), 0700), 0);
+    if (!SetImmutable(Path("settings.dat"), true)) GTEST_SKIP() << "no immutable files here";
+    ASSERT_EQ(mkdir(Path("settings.dat.damaged.part.new").c_str(), 0700), 0);
     LoadSettings();
     SaveSettings();
+    SetImmutable(Path("settings.dat"), false);
     EXPECT_EQ(Get("settings.dat"), damaged);
+    EXPECT_FALSE(Exists("settings.dat.damaged"));
     EXPECT_NE(Log().find("no copy of it can be kept: nothing will be saved over it"), std::string::npos) << Log();
 
-    rmdir(Path("settings.dat.damaged.new").c_str());
+    rmdir(Path("settings.dat.damaged.part.new").c_str());
     SaveSettings();
     EXPECT_EQ(Get("settings.dat.damaged"), damaged);
     EXPECT_EQ(Get("settings.dat").size(), SETTINGS_FILE_SIZE);

@@ -130,7 +130,8 @@ bool CBack::ActOnSpot(int32_t spot) {
         return true;
     }
     case MENU_SPOT_QUIT:
-        g_ControlsManager.ShowLayer("LAYER_ID_EXITGAME", 0.0f, 512, 384);
+        shown = g_ControlsManager.ShowLayer("LAYER_ID_EXITGAME", 0.0f, 512, 384);
+        if (shown >= 0) SetQuitQuestion(g_ControlsManager.GetShown(shown));
         return true;
     default:
         return true;

@@ -255,7 +255,8 @@ enum Sound : int32_t {
     X(STR_INTRO_MOVES, 202, ByPosition)           \
     X(STR_INTRO_TIME, 203, ByPosition)            \
     X(STR_LOST_NOMOVES, 204, ByPosition)          \
-    X(STR_TUT_SWAPLESSON, 205, ByPosition)
+    X(STR_TUT_SWAPLESSON, 205, ByPosition)        \
+    X(STR_LBL_QUIT_UNSAVED, 206, ByPosition)
 
 enum class StringUse : uint8_t { ByPosition, ById };
 
@@ -264,7 +265,7 @@ enum StringSlot : int32_t {
 #define VELMORA_STRING_SLOT(name, position, use) name = position,
     VELMORA_STRING_ENTRIES(VELMORA_STRING_SLOT)
 #undef VELMORA_STRING_SLOT
-    STRING_COUNT = 206,
+    STRING_COUNT = 207,
 };
 
 struct StringEntryInfo {

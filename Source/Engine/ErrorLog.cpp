@@ -1,9 +1,13 @@
+// The error log and ReportError: the log's path, its entries (a time stamp,
+// a tab, the message), the once-told failure of a log that cannot be written,
+// and the report's message with its addition, cut to fit.
 #include "Engine/ErrorLog.h"
 
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "Engine/Common.h"
 #include "Platform/Files.h"
@@ -97,37 +101,63 @@ void WriteErrorLogW(const WCHAR* format, ...) {
     WriteEntry(Utf16ToUtf8(text));
 }
 
+namespace {
+
+// A message of more than room characters loses its middle, marked, so that
+// both ends stay: what the message is about and its reason, which most
+// messages give after the name or path they insert. A pair of surrogates is
+// never split.
+void FitMessage(std::u16string& message, size_t room) {
+    static const std::u16string kMark = u" [...] ";
+    if (message.size() <= room) return;
+    if (room <= kMark.size()) {
+        message.resize(room);
+        return;
+    }
+    const size_t keep = room - kMark.size();
+    size_t head = keep / 2;
+    size_t tail = keep - head;
+    auto high = [](char16_t c) { return c >= 0xD800 && c <= 0xDBFF; };
+    auto low = [](char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
+    if (head > 0 && high(message[head - 1])) --head;
+    if (tail > 0 && low(message[message.size() - tail])) --tail;
+    message = message.substr(0, head) + kMark + message.substr(message.size() - tail);
+}
+
+}  // namespace
+
 void ReportError(int32_t level, const char* sourceFile, int32_t line, const WCHAR* format, ...) {
+    // A message and its addition take at most 2047 characters.
     constexpr size_t kMessage = 2048;
-    WCHAR message[kMessage];
     va_list ap;
     va_start(ap, format);
-    int n = VSNWPrintf(message, kMessage - 1, format ? format : u"", ap);
+    std::u16string message = VFormatW(format ? format : u"", ap);
     va_end(ap);
-    if (n < 0 || n >= static_cast<int>(kMessage - 1)) message[kMessage - 1] = 0;
-    if (n >= 0 && n < static_cast<int>(kMessage - 1)) message[n] = 0;
 
     WCHAR file[MAX_PATH];
     StringCchCopyW(file, MAX_PATH, NarrowToWide(sourceFile ? sourceFile : "").c_str());
 
     WCHAR addition[MAX_PATH];
-    if (level == REPORT_CRITICAL) {
-        StringCchPrintfW(addition, MAX_PATH, u"\nCRITICAL ERROR in %s line %d\n", file, line);
-        StringCchCatW(message, kMessage, addition);
-        WriteErrorLogW(u"%s", message);
+    const bool critical = level == REPORT_CRITICAL;
+    if (critical) StringCchPrintfW(addition, MAX_PATH, u"\nCRITICAL ERROR in %s line %d\n", file, line);
+    else StringCchPrintfW(addition, MAX_PATH, u"\nWARNING in %s line %d\n", file, line);
+    static const std::u16string kExitLine = u"\nThe Application will now exit!\n";
+    // The message gives way to the addition (and, for the box, the exit
+    // line), which say where the report comes from.
+    const size_t used = WStrLen(addition) + (critical ? kExitLine.size() : 0);
+    FitMessage(message, kMessage - 1 - used);
+    message += addition;
+    WriteErrorLogW(u"%s", message.c_str());
+    if (critical) {
         // One failure, one box: the game is already on its way out after the
         // first critical report of a run (a loader's, say), so a caller that
         // reports the same failure again (the screen switcher) is logged only.
         if (!g_CriticalReported) {
-            StringCchCatW(message, kMessage, u"\nThe Application will now exit!\n");
-            ShowMessageBox(message, u"Critical Error!", MB_OK | MB_ICONERROR);
+            message += kExitLine;
+            ShowMessageBox(message.c_str(), u"Critical Error!", MB_OK | MB_ICONERROR);
         }
         g_CriticalReported = true;
         PostQuitMessage(-3);
-    } else {
-        StringCchPrintfW(addition, MAX_PATH, u"\nWARNING in %s line %d\n", file, line);
-        StringCchCatW(message, kMessage, addition);
-        WriteErrorLogW(u"%s", message);
     }
 }
 

@@ -38,6 +38,12 @@ int32_t UpdateHighScores();
 // The player list and the greeting in their text slots, then the totals.
 void UpdateUserStrings();
 
+class CLayer;
+// The quit box just shown: when the last save of the progress or the player
+// list failed, its question gives way to the words that say so and name the
+// folder the game tried to save in.
+void SetQuitQuestion(CLayer* quitBox);
+
 // Sets the volume sliders and the two boxes of a shown options layer from the
 // options.
 void SetOptionsControls(const char* layerName);

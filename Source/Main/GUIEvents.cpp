@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <string>
 
 #include "Engine/Back.h"
 #include "Engine/Box.h"
@@ -13,10 +14,12 @@
 #include "Engine/ControlsManager.h"
 #include "Engine/Playground.h"
 #include "Engine/SoundManager.h"
+#include "Engine/StringsManager.h"
 #include "Main/Input.h"
 #include "Main/Screens.h"
 #include "Main/UserFiles.h"
 #include "Platform/App.h"
+#include "Platform/Files.h"
 #include "Platform/System.h"
 #include "Platform/Text.h"
 
@@ -110,6 +113,29 @@ void ChoosePlayer(uint32_t layer) {
     g_Back.m_SpotFlags[SPOT_PLAYERS] = 0;
     g_ControlsManager.CloseLayer(layer, false);
 }
+
+// The words of the unsaved-progress entry as the strings file gives them, and
+// the text last written into it (those words and the folder): the entry is
+// written anew each time, from its own words.
+std::u16string s_UnsavedWords;
+std::u16string s_UnsavedShown;
+
+}  // namespace
+
+void SetQuitQuestion(CLayer* quitBox) {
+    if (!quitBox || !LastPlayerSaveFailed()) return;
+    const WCHAR* now = g_StringsManager.GetText(STR_LBL_QUIT_UNSAVED);
+    // A strings file loaded since the last write brings its own words.
+    if (s_UnsavedShown != now) s_UnsavedWords = now;
+    const std::u16string text = s_UnsavedWords + u"\n" + Utf8ToUtf16(NativePath(g_UserFolder));
+    if (g_StringsManager.FormatString(STR_LBL_QUIT_UNSAVED, u"%s", text.c_str()) < 0) return;
+    s_UnsavedShown = g_StringsManager.GetText(STR_LBL_QUIT_UNSAVED);
+    const int32_t asked = g_StringsManager.getStrIdx("STR_LBL_QUIT_ASK");
+    for (CCtrlBase* c : quitBox->controls)
+        if (c->kind == CTRL_KIND_LABEL && c->string == asked) c->SetParam(CTRL_PARAM_STRING, STR_LBL_QUIT_UNSAVED, 0);
+}
+
+namespace {
 
 // Leaving or restarting a level drops what it changed in memory. A level
 // left stops where it is: a move or a shot made under the fade would be

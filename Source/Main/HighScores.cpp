@@ -5,6 +5,7 @@
 #include "Engine/StringsManager.h"
 #include "Main/UserFiles.h"
 #include "Main/UserFilesIO.h"
+#include "Platform/Files.h"
 #include "Platform/Text.h"
 
 HighScoreRecord g_HighScores[HIGH_SCORE_ROWS];
@@ -100,8 +101,14 @@ void SerializeHighScores(const HighScoreRecord table[HIGH_SCORE_ROWS], uint8_t o
 bool LoadHighScores() {
     WCHAR path[MAX_PATH];
     std::vector<uint8_t> bytes;
-    if (!MakeUserFilePath(path, u"hs.dat") || !ReadUserFile(path, HIGH_SCORE_FILE_SIZE, bytes)) {
-        if (!KeepUnreadableUserFile(path)) WriteErrorLogW(u"No high-score file %s.\n", path);
+    UserFileRead read;
+    if (!MakeUserFilePath(path, u"hs.dat")) {
+        ReportError(REPORT_WARNING, kUserFilesSource, __LINE__, u"The path of hs.dat is too long.\n");
+        return false;
+    }
+    if (!ReadUserFile(path, HIGH_SCORE_FILE_SIZE, bytes, &read)) {
+        if (!TellUnreadUserFile(path, read, u"the default table is used"))
+            WriteErrorLogW(u"No high-score file %hs.\n", NativePath(path).c_str());
         return false;
     }
     int32_t repaired = 0;

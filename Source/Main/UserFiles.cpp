@@ -3,7 +3,10 @@
 // files (bounded reads, durable writes).
 #include "Main/UserFiles.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -26,6 +29,14 @@ namespace {
 // level started from, for a reload that finds the file unreadable.
 UserProgress s_StoredProgress = {};
 
+// Whether the last save of the progress, and of the player list, failed.
+bool s_ProgressUnsaved = false;
+bool s_ListUnsaved = false;
+
+// A player list is read up to this size (some million players); a longer
+// one is read for the names in its first part.
+constexpr size_t kMaxUserListBytes = size_t(16) << 20;
+
 UserRecord* CurrentUserRecord() {
     if (g_CurrentUser < 0 || g_CurrentUser >= static_cast<int32_t>(g_Users.size())) return nullptr;
     return g_Users[static_cast<size_t>(g_CurrentUser)];
@@ -41,8 +52,9 @@ bool IsSpace(WCHAR c) { return c == u' ' || (c >= 0x09 && c <= 0x0D); }
 
 // Splits "users.dat" into its whitespace-separated tokens, as the runtime's
 // formatted input reads it: the count, the names (each read whole however long
-// it is, and judged afterwards) and the current index.
-std::vector<std::u16string> ReadTokens(const uint8_t* data, size_t size) {
+// it is, and judged afterwards) and the current index. Of data cut from a
+// longer file, a last token that runs to the cut is a piece and is dropped.
+std::vector<std::u16string> ReadTokens(const uint8_t* data, size_t size, bool cut) {
     std::vector<std::u16string> tokens;
     std::u16string token;
     size_t i = 0;
@@ -56,7 +68,7 @@ std::vector<std::u16string> ReadTokens(const uint8_t* data, size_t size) {
             token.clear();
         }
     }
-    if (!token.empty()) tokens.push_back(std::move(token));
+    if (!token.empty() && !cut) tokens.push_back(std::move(token));
     return tokens;
 }
 
@@ -92,9 +104,10 @@ bool ReadProgressFile(const UserRecord* user, UserProgress& out, ProgressRead ho
     if (!GetProgressPath(user, path)) return false;
     const bool current = how == ProgressRead::Current;
     std::vector<uint8_t> bytes;
-    if (!ReadUserFile(path, PROGRESS_FILE_SIZE, bytes)) {
-        if (current && !KeepUnreadableUserFile(path))
-            WriteErrorLogW(u"No progress file %s: the player starts afresh.\n", path);
+    UserFileRead read;
+    if (!ReadUserFile(path, PROGRESS_FILE_SIZE, bytes, &read)) {
+        if (current && !TellUnreadUserFile(path, read, u"the player starts afresh"))
+            WriteErrorLogW(u"No progress file %hs: the player starts afresh.\n", NativePath(path).c_str());
         return false;
     }
     if (bytes.size() < PROGRESS_FILE_SIZE) {
@@ -107,7 +120,11 @@ bool ReadProgressFile(const UserRecord* user, UserProgress& out, ProgressRead ho
     // Whatever follows the 1600 bytes is not the game's; the next save drops it.
     if (bytes.size() > PROGRESS_FILE_SIZE && current)
         KeepRefusedUserFile(path, u"is longer than 1600 bytes (its first 1600 bytes are read)");
-    return ParseProgress(bytes.data(), PROGRESS_FILE_SIZE, out);
+    bool clamped = false;
+    const bool parsed = ParseProgress(bytes.data(), PROGRESS_FILE_SIZE, out, &clamped);
+    // The clamped block is what the next save writes.
+    if (clamped && current) KeepRefusedUserFile(path, u"holds level indexes out of range (they are clamped)");
+    return parsed;
 }
 
 // Refused files whose copy could not be made: no save replaces them.
@@ -117,21 +134,42 @@ bool IsUnkept(const WCHAR* path) {
     return std::find(s_UnkeptFiles.begin(), s_UnkeptFiles.end(), path) != s_UnkeptFiles.end();
 }
 
-// Makes the copy; true when it exists (the path then no longer blocks saves).
-// The log names both files as the file system does, for the player to find.
+// Copies of one file kept under one suffix, at most: enough for every
+// refusal a player would look into, few enough that a file refused again and
+// again cannot fill the disk.
+constexpr int kKeptCopies = 10;
+
+// Makes the copy; true when the path no longer blocks saves (a copy of these
+// bytes exists, or the series of copies is full). The log names both files as
+// the file system does, for the player to find.
 bool MakeKeptCopy(const WCHAR* path, const WCHAR* why, const WCHAR* suffix = u".damaged") {
     const std::u16string shown = Utf8ToUtf16(NativePath(path));
-    WCHAR kept[MAX_PATH];
-    if (StringCchPrintfW(kept, MAX_PATH, u"%s%s", path, suffix) == S_OK && KeepFileCopyW(path, kept)) {
+    std::u16string kept;
+    const KeptCopy made = KeepFileCopyW(path, std::u16string(path) + suffix, kKeptCopies, kept);
+    const std::u16string keptShown = Utf8ToUtf16(NativePath(kept.c_str()));
+    switch (made) {
+    case KeptCopy::Made:
         ReportError(REPORT_WARNING, kUserFilesSource, __LINE__, u"%s %s: it is kept as %s.\n", shown.c_str(), why,
-                    Utf8ToUtf16(NativePath(kept)).c_str());
-        s_UnkeptFiles.erase(std::remove(s_UnkeptFiles.begin(), s_UnkeptFiles.end(), path), s_UnkeptFiles.end());
-        return true;
+                    keptShown.c_str());
+        break;
+    case KeptCopy::AlreadyKept:
+        ReportError(REPORT_WARNING, kUserFilesSource, __LINE__, u"%s %s: it is kept already as %s.\n", shown.c_str(),
+                    why, keptShown.c_str());
+        break;
+    case KeptCopy::NoRoom:
+        ReportError(REPORT_WARNING, kUserFilesSource, __LINE__,
+                    u"%s %s, and is not kept: %d earlier copies of it are kept (%s%s to %s), and no more are "
+                    u"made.\n",
+                    shown.c_str(), why, kKeptCopies, shown.c_str(), suffix, keptShown.c_str());
+        break;
+    case KeptCopy::Failed:
+        ReportError(REPORT_WARNING, kUserFilesSource, __LINE__,
+                    u"%s %s, and no copy of it can be kept: nothing will be saved over it.\n", shown.c_str(), why);
+        if (!IsUnkept(path)) s_UnkeptFiles.emplace_back(path);
+        return false;
     }
-    ReportError(REPORT_WARNING, kUserFilesSource, __LINE__,
-                u"%s %s, and no copy of it can be kept: nothing will be saved over it.\n", shown.c_str(), why);
-    if (!IsUnkept(path)) s_UnkeptFiles.emplace_back(path);
-    return false;
+    s_UnkeptFiles.erase(std::remove(s_UnkeptFiles.begin(), s_UnkeptFiles.end(), path), s_UnkeptFiles.end());
+    return true;
 }
 
 }  // namespace
@@ -141,9 +179,15 @@ bool MakeKeptCopy(const WCHAR* path, const WCHAR* why, const WCHAR* suffix = u".
 
 void KeepRefusedUserFile(const WCHAR* path, const WCHAR* why) { MakeKeptCopy(path, why); }
 
-bool KeepUnreadableUserFile(const WCHAR* path) {
-    if (!IsStoredFileW(path)) return false;
-    MakeKeptCopy(path, u"cannot be read");
+bool TellUnreadUserFile(const WCHAR* path, const UserFileRead& read, const WCHAR* outcome) {
+    if (read.why == ReadFailure::Missing) return false;
+    if (IsStoredFileW(path)) {
+        MakeKeptCopy(path, FormatW(u"cannot be read (%s)", outcome).c_str());
+        return true;
+    }
+    ReportError(REPORT_WARNING, kUserFilesSource, __LINE__,
+                u"%hs is there but is not a file that can be read (a folder, a named pipe or a device): %s.\n",
+                NativePath(path).c_str(), outcome);
     return true;
 }
 
@@ -151,22 +195,35 @@ bool MakeUserFilePath(WCHAR* path, const WCHAR* fileName) {
     return StringCchPrintfW(path, MAX_PATH, u"%s%s", g_UserFolder, fileName) == S_OK;
 }
 
-bool ReadUserFile(const WCHAR* path, size_t limit, std::vector<uint8_t>& out) {
+bool ReadUserFile(const WCHAR* path, size_t limit, std::vector<uint8_t>& out, UserFileRead* read) {
     out.clear();
+    UserFileRead facts;
+    errno = ENOENT;
     FILE* f = OpenFileW(path, "rb");
-    if (!f) return false;
+    if (!f) {
+        facts.why = errno == ENOENT || errno == ENOTDIR ? ReadFailure::Missing : ReadFailure::CannotOpen;
+        if (read) *read = facts;
+        return false;
+    }
+    struct stat st{};
+    if (fstat(fileno(f), &st) == 0 && st.st_size > 0) facts.size = static_cast<uint64_t>(st.st_size);
     out.resize(limit + 1);
     size_t n = fread(out.data(), 1, out.size(), f);
-    bool ok = !ferror(f);
+    if (ferror(f)) facts.why = ReadFailure::ReadError;
     fclose(f);
     out.resize(n);
-    return ok;
+    facts.size = std::max<uint64_t>(facts.size, n);
+    if (read) *read = facts;
+    return facts.why == ReadFailure::None;
 }
 
 bool WriteUserFile(const WCHAR* path, const void* data, size_t size) {
     if (IsUnkept(path) && IsStoredFileW(path) && !MakeKeptCopy(path, u"was refused when it was read")) return false;
+    errno = 0;
     if (WriteFileAtomicW(path, data, size)) return true;
-    ReportError(REPORT_WARNING, kUserFilesSource, __LINE__, u"Could not save %s: the previous file is kept.\n", path);
+    const int error = errno;
+    ReportError(REPORT_WARNING, kUserFilesSource, __LINE__, u"Could not save %hs (%hs): the previous file is kept.\n",
+                NativePath(path).c_str(), error ? strerror(error) : "the write failed");
     return false;
 }
 
@@ -223,8 +280,8 @@ std::u16string NameKey(const WCHAR* name) {
 
 }  // namespace
 
-bool ParseUserList(const uint8_t* data, size_t size, std::vector<UserRecord*>& users, int32_t& current) {
-    const std::vector<std::u16string> tokens = ReadTokens(data, size);
+bool ParseUserList(const uint8_t* data, size_t size, std::vector<UserRecord*>& users, int32_t& current, bool cut) {
+    const std::vector<std::u16string> tokens = ReadTokens(data, size, cut);
     int32_t count = 0;
     int32_t fileIndex = -1;
     // Where each name of the file landed in the list (-1: skipped).
@@ -232,26 +289,41 @@ bool ParseUserList(const uint8_t* data, size_t size, std::vector<UserRecord*>& u
     bool complete = false;
     bool whole = true;
     int32_t skipped = 0;
-    if (tokens.empty() || !ParseNumber(tokens[0], count)) {
+    // The names the count promises. A count that cannot be read, or a
+    // negative one, loses no player: the names the file holds are read.
+    size_t promised = 0;
+    if (tokens.empty()) {
         ReportError(REPORT_WARNING, kUserFilesSource, __LINE__, u"users.dat: the number of players cannot be read.\n");
         whole = false;
+    } else if (!ParseNumber(tokens[0], count)) {
+        ReportError(REPORT_WARNING, kUserFilesSource, __LINE__,
+                    u"users.dat: the number of players (\"%s\") cannot be read: the names the file holds are read.\n",
+                    tokens[0].substr(0, 20).c_str());
+        whole = false;
+        promised = SIZE_MAX;
+    } else if (count < 0) {
+        ReportError(REPORT_WARNING, kUserFilesSource, __LINE__,
+                    u"users.dat: a negative number of players (%d): the names the file holds are read.\n", count);
+        whole = false;
+        promised = SIZE_MAX;
     } else {
-        if (count < 0) {
-            ReportError(REPORT_WARNING, kUserFilesSource, __LINE__, u"users.dat: a negative number of players (%d).\n",
-                        count);
-            whole = false;
-        }
+        promised = static_cast<size_t>(count);
+    }
+    if (!tokens.empty()) {
         const size_t held = tokens.size() - 1;
-        size_t names = count > 0 ? static_cast<size_t>(count) : 0;
-        size_t indexToken = names + 1;
-        if (names >= held) {
-            // The count promises more names than the file holds: its last line
-            // is still the index when it is a number, never a player.
+        size_t names = promised;
+        size_t indexToken = 0;
+        if (names < held) {
+            indexToken = names + 1;
+        } else {
+            // The count promises more names than the file holds (or none can
+            // be read): its last line is still the index when it is a number,
+            // never a player. The index of a list cut short lies past the cut.
             int32_t value = 0;
-            const bool lastIsIndex = held > 0 && ParseNumber(tokens.back(), value);
+            const bool lastIsIndex = !cut && held > 0 && ParseNumber(tokens.back(), value);
             names = lastIsIndex ? held - 1 : held;
             indexToken = lastIsIndex ? held : 0;
-            if (names < static_cast<size_t>(count))
+            if (promised != SIZE_MAX && names < promised)
                 ReportError(REPORT_WARNING, kUserFilesSource, __LINE__,
                             u"users.dat promises %d players but holds %d names.\n", count, static_cast<int32_t>(names));
         }
@@ -289,9 +361,20 @@ bool ParseUserList(const uint8_t* data, size_t size, std::vector<UserRecord*>& u
                         u"users.dat: %d more names are skipped in all (not players' names, or repeats).\n",
                         skipped - kToldSkips);
         if (skipped > 0) whole = false;
-        if (indexToken > 0 && indexToken < tokens.size() && ParseNumber(tokens[indexToken], fileIndex)) complete = true;
-        else
+        if (indexToken > 0 && indexToken < tokens.size() && ParseNumber(tokens[indexToken], fileIndex)) {
+            complete = true;
+        } else {
             ReportError(REPORT_WARNING, kUserFilesSource, __LINE__, u"users.dat: the current player cannot be read.\n");
+            whole = false;
+        }
+        // Whatever follows the index is no part of a list the game writes.
+        const size_t read = indexToken > 0 ? indexToken + 1 : names + 1;
+        if (read < tokens.size()) {
+            ReportError(REPORT_WARNING, kUserFilesSource, __LINE__,
+                        u"users.dat: %d words after the current player's line are not read.\n",
+                        static_cast<int32_t>(tokens.size() - read));
+            whole = false;
+        }
     }
 
     int32_t index = -1;
@@ -301,9 +384,11 @@ bool ParseUserList(const uint8_t* data, size_t size, std::vector<UserRecord*>& u
         index = landed[static_cast<size_t>(fileIndex)];
     } else {
         index = users.empty() ? -1 : 0;
-        if (complete)
+        if (complete) {
             ReportError(REPORT_WARNING, kUserFilesSource, __LINE__,
                         u"users.dat: the current player %d is not in the list; using %d.\n", fileIndex, index);
+            whole = false;
+        }
     }
     current = index;
     return whole;
@@ -339,24 +424,38 @@ void FreeUsers() {
 
 void LoadUsers() {
     FreeUsers();
+    // A new run has no failed save yet.
+    s_ProgressUnsaved = s_ListUnsaved = false;
     WCHAR path[MAX_PATH];
     std::vector<uint8_t> bytes;
+    UserFileRead read;
     if (!MakeUserFilePath(path, u"users.dat")) {
         ReportError(REPORT_WARNING, kUserFilesSource, __LINE__, u"The path of users.dat is too long.\n");
-    } else if (ReadWholeFileW(path, bytes)) {
+    } else if (ReadUserFile(path, kMaxUserListBytes, bytes, &read)) {
+        // A list past the limit is read for the names in its first part.
+        const bool cut = bytes.size() > kMaxUserListBytes;
+        if (cut) {
+            bytes.resize(kMaxUserListBytes);
+            ReportError(REPORT_WARNING, kUserFilesSource, __LINE__,
+                        u"users.dat holds %lld bytes, more than a player list is read to: only the names in its "
+                        u"first %d MB are read.\n",
+                        static_cast<long long>(read.size), static_cast<int32_t>(kMaxUserListBytes >> 20));
+        }
         // Players the list written back would lose: the file is kept first.
-        if (!ParseUserList(bytes.data(), bytes.size(), g_Users, g_CurrentUser))
-            KeepRefusedUserFile(path, u"is not read whole");
-    } else if (!KeepUnreadableUserFile(path)) {
-        WriteErrorLogW(u"No player list %s: starting without players.\n", path);
+        if (!ParseUserList(bytes.data(), bytes.size(), g_Users, g_CurrentUser, cut) || cut)
+            KeepRefusedUserFile(path, cut ? u"is read only in part" : u"is not read whole");
+    } else if (!TellUnreadUserFile(path, read, u"starting without players")) {
+        WriteErrorLogW(u"No player list %hs: starting without players.\n", NativePath(path).c_str());
     }
     LoadUserTotals();
 }
 
 void SaveUsers() {
     const std::vector<uint8_t> bytes = SerializeUserList(g_Users, g_CurrentUser);
-    SaveUserFile(u"users.dat", bytes.data(), bytes.size());
+    s_ListUnsaved = !SaveUserFile(u"users.dat", bytes.data(), bytes.size());
 }
+
+bool LastPlayerSaveFailed() { return s_ProgressUnsaved || s_ListUnsaved; }
 
 void LoadUserTotals() {
     for (UserRecord* user : g_Users) {
@@ -368,8 +467,9 @@ void LoadUserTotals() {
 // ---------------------------------------------------------------------------
 // The progress file.
 
-bool ParseProgress(const uint8_t* data, size_t size, UserProgress& out) {
+bool ParseProgress(const uint8_t* data, size_t size, UserProgress& out, bool* clamped) {
     out = UserProgress{};
+    if (clamped) *clamped = false;
     if (size != PROGRESS_FILE_SIZE) return false;
     uint32_t words[PROGRESS_WORDS];
     for (int32_t i = 0; i < PROGRESS_WORDS; ++i) words[i] = GetLE32(data + 4 * i);
@@ -379,6 +479,7 @@ bool ParseProgress(const uint8_t* data, size_t size, UserProgress& out) {
         ReportError(REPORT_WARNING, kUserFilesSource, __LINE__,
                     u"Progress file: level %d or %d levels completed out of range; clamped.\n", out.CurrentLevel,
                     out.LevelsCompleted);
+        if (clamped) *clamped = true;
         out.CurrentLevel = out.CurrentLevel < 0 ? 0 : (out.CurrentLevel >= LEVEL_COUNT ? LEVEL_COUNT - 1 : out.CurrentLevel);
         out.LevelsCompleted =
             out.LevelsCompleted < 0 ? 0 : (out.LevelsCompleted > LEVEL_COUNT ? LEVEL_COUNT : out.LevelsCompleted);
@@ -421,10 +522,11 @@ void SaveProgress() {
     if (!user) return;
     s_StoredProgress = g_UserProgress;
     WCHAR path[MAX_PATH];
+    s_ProgressUnsaved = true;
     if (!GetProgressPath(user, path)) return;
     uint8_t bytes[PROGRESS_FILE_SIZE];
     SerializeProgress(g_UserProgress, bytes);
-    WriteUserFile(path, bytes, sizeof bytes);
+    s_ProgressUnsaved = !WriteUserFile(path, bytes, sizeof bytes);
 }
 
 void KeepProgressFoundForNewPlayer() {

@@ -7,8 +7,9 @@
 // one, so an interrupted or failed save leaves the previous file as it was.
 // Every load accepts any bytes: a missing, short, long or hand-edited file
 // gives a defined state and a line in the error log. A file that its reader
-// refuses or reads only in part is first kept as "<file>.damaged", so that
-// no save replaces the only copy of what it held.
+// refuses, reads only in part or repairs is first kept as "<file>.damaged"
+// (a later one as "<file>.damaged.2" and so on; no copy is replaced), so
+// that no save replaces the only copy of what it held.
 //
 // Files by concern:
 //   UserFiles.cpp     the player list, each player's progress, the players'
@@ -53,6 +54,10 @@ extern bool g_CustomCursorApplied;
 // The player list and the players' totals.
 void LoadUsers();
 void SaveUsers();
+// True when the last save of the current player's progress or of the player
+// list failed (since LoadUsers, the start of a run): the game cannot tell the
+// player the progress is saved.
+bool LastPlayerSaveFailed();
 void LoadUserTotals();
 // Frees every record and the list's storage (the clean-up at exit).
 void FreeUsers();
@@ -97,14 +102,20 @@ bool GetProgressPath(const UserRecord* user, WCHAR* path);
 // The file formats on bytes, used by the loaders and savers above (and by the
 // fuzz targets). The parsers take any bytes and give the defined state.
 // users.dat: fills users (new records, owned by the caller) and current; false
-// when the file is not taken whole (its count cannot be read, or names are
-// skipped), so that a list written back would lose something of it.
-bool ParseUserList(const uint8_t* data, size_t size, std::vector<UserRecord*>& users, int32_t& current);
+// when the file is not taken as it stands (its count or current index cannot
+// be read or is out of range, names are skipped, words follow the index), so
+// that a list written back would lose or change something of it. A count
+// that cannot be read (or a negative one) reads the names the file holds.
+// cut: data is the first part of a longer file, so its last word may be a
+// piece (it is dropped) and no index follows the names.
+bool ParseUserList(const uint8_t* data, size_t size, std::vector<UserRecord*>& users, int32_t& current,
+                   bool cut = false);
 std::vector<uint8_t> SerializeUserList(const std::vector<UserRecord*>& users, int32_t current);
 // A progress file's 1600 bytes: false (and a zeroed block) unless size is
-// exactly 1600; the level indexes in it are clamped to their ranges. (The
-// loader passes the first 1600 bytes of a longer file.)
-bool ParseProgress(const uint8_t* data, size_t size, UserProgress& out);
+// exactly 1600; the level indexes in it are clamped to their ranges (clamped,
+// when given, says whether one was). (The loader passes the first 1600 bytes
+// of a longer file.)
+bool ParseProgress(const uint8_t* data, size_t size, UserProgress& out, bool* clamped = nullptr);
 void SerializeProgress(const UserProgress& progress, uint8_t out[PROGRESS_FILE_SIZE]);
 // settings.dat into the options globals, field by field; false when a field
 // is missing or unusable (it then takes its default) or the size is not 10.

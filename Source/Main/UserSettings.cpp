@@ -8,6 +8,7 @@
 #include "Main/Input.h"
 #include "Main/UserFiles.h"
 #include "Main/UserFilesIO.h"
+#include "Platform/Files.h"
 #include "Platform/Text.h"
 
 float g_SoundsVolume = 1.0f;
@@ -43,10 +44,6 @@ bool ParseSettings(const uint8_t* data, size_t size) {
     g_MusicVolume = size >= 8 ? VolumeField(data + 4, kDefaultMusicVolume, repaired) : kDefaultMusicVolume;
     g_CustomCursorOption = size >= 9 ? data[8] != 0 : kDefaultCustomCursor;
     g_Fullscreen = size >= 10 ? data[9] != 0 : kDefaultFullscreen;
-    if (repaired)
-        ReportError(REPORT_WARNING, kUserFilesSource, __LINE__,
-                    u"settings.dat is damaged (%d bytes): missing or unusable options take their defaults.\n",
-                    static_cast<int32_t>(size));
     return !repaired;
 }
 
@@ -63,17 +60,23 @@ void SerializeSettings(uint8_t out[SETTINGS_FILE_SIZE]) {
 void LoadSettings() {
     WCHAR path[MAX_PATH];
     std::vector<uint8_t> bytes;
+    UserFileRead read;
     const bool named = MakeUserFilePath(path, u"settings.dat");
-    if (named && ReadUserFile(path, SETTINGS_FILE_SIZE, bytes)) {
+    if (named && ReadUserFile(path, SETTINGS_FILE_SIZE, bytes, &read)) {
         // A start in full screen saves the options at once: a damaged file
         // is kept before that.
-        if (!ParseSettings(bytes.data(), bytes.size())) KeepRefusedUserFile(path, u"is damaged");
+        if (!ParseSettings(bytes.data(), bytes.size())) {
+            ReportError(REPORT_WARNING, kUserFilesSource, __LINE__,
+                        u"settings.dat is damaged (%lld bytes): missing or unusable options take their defaults.\n",
+                        static_cast<long long>(read.size));
+            KeepRefusedUserFile(path, u"is damaged");
+        }
         return;
     }
-    if (named && KeepUnreadableUserFile(path))
-        ReportError(REPORT_WARNING, kUserFilesSource, __LINE__, u"The default options are used.\n");
-    else
-        WriteErrorLogW(u"No settings file %s: the default options are written.\n", path);
+    if (!named)
+        ReportError(REPORT_WARNING, kUserFilesSource, __LINE__, u"The path of settings.dat is too long.\n");
+    else if (!TellUnreadUserFile(path, read, u"the default options are used"))
+        WriteErrorLogW(u"No settings file %hs: the default options are written.\n", NativePath(path).c_str());
     g_SoundsVolume = kDefaultSoundsVolume;
     g_MusicVolume = kDefaultMusicVolume;
     g_CustomCursorOption = kDefaultCustomCursor;

@@ -152,11 +152,22 @@ bool WriteFileAtomicW(const WCHAR* path, const void* data, size_t size) {
         p += w;
         left -= static_cast<size_t>(w);
     }
-    if (ok && fsync(fd) != 0) ok = false;
-    if (close(fd) != 0) ok = false;
-    if (ok && rename(fresh.c_str(), target.c_str()) != 0) ok = false;
+    int error = ok ? 0 : errno;
+    if (ok && fsync(fd) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && rename(fresh.c_str(), target.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
     if (!ok) {
         unlink(fresh.c_str());
+        errno = error;  // why, for the caller's report
         return false;
     }
     // Make the rename itself durable.

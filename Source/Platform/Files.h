@@ -58,7 +58,7 @@ bool ReadWholeFileW(const WCHAR* path, std::vector<uint8_t>& out, size_t maxByte
 // Durable save: writes the bytes to a new file beside path (created without
 // following links, mode 0600), checks every write and the close, syncs it, and
 // renames it over path. On any failure the old file is left as it was and
-// false is returned. The new file's name is path + ".new".
+// false is returned, with errno saying why. The new file's name is path + ".new".
 bool WriteFileAtomicW(const WCHAR* path, const void* data, size_t size);
 
 // The executable's full path in game form, from /proc/self/exe.

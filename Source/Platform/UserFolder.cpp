@@ -1,3 +1,6 @@
+// The choice of the per-user folder: $XDG_DATA_HOME (or ~/.local/share)
+// followed by Quillfen/Velmora, each level created, else UserData beside the
+// game, with a note that says why the first could not be used.
 #include "Platform/UserFolder.h"
 
 #include <sys/stat.h>

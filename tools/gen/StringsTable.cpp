@@ -284,6 +284,11 @@ constexpr PlacedString kTable[] = {
 
     // The board's level-over banner when no move could ever be made.
     {ENTRY(STR_LOST_NOMOVES), "No move can be made!"},
+
+    // The quit box's words when the last save of the progress or the player
+    // list failed (the game writes the folder it tried on the line after
+    // them).
+    {ENTRY(STR_LBL_QUIT_UNSAVED), "Your progress could not be saved!\nThe game tried to save it in:"},
 };
 #undef ENTRY
 
