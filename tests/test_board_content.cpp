@@ -10,6 +10,7 @@
 #include <string>
 
 #include "DrawingDevice.h"
+#include "Engine/BoardHudGeometry.h"
 #include "Engine/Common.h"
 #include "Engine/Framework.h"
 #include "Engine/SpriteCollection.h"
@@ -137,11 +138,18 @@ TEST_F(BoardContent, DisplayKeepsTheBoardsClickAreasAndDrawPoints) {
     for (int i = 0; i < 4; ++i) {
         ExpectCentred(hud.GetFrameRect(0, 7 + i), 990, ys[i], "button box " + std::to_string(i));
         ExpectCentred(Modules(hud, 0, 7 + i), 990, ys[i], "button " + std::to_string(i));
-        ExpectCentred(Modules(hud, 0, 11 + i), 990, ys[i], "glow " + std::to_string(i));
+        // The round glow is cut at the screen's right edge.
+        const IntRect glow = Modules(hud, 0, 11 + i);
+        EXPECT_NEAR(glow.x + glow.height / 2.0, 990, 1) << "glow " << i;
+        EXPECT_NEAR(glow.y + glow.height / 2.0, ys[i], 1) << "glow " << i;
+        EXPECT_EQ(glow.x + glow.width, 1024) << "glow " << i;
     }
-    // The boxes and the bonus clock are centred (the clock is drawn at half
-    // size on a piece).
-    ExpectCentred(Modules(hud, 0, 5), 0, 0, "moves box");
+    // The moves box, drawn at the moves number's point, hangs from the
+    // screen's first row; the bonus clock is centred (it is drawn at half size
+    // on a piece).
+    const IntRect moves = Modules(hud, 0, 5);
+    EXPECT_EQ(board_hud::kMovesBoxY + moves.y, 0) << "moves box";
+    EXPECT_NEAR(board_hud::kMovesBoxX + moves.x + moves.width / 2.0, 133, 1) << "moves box";
     ExpectCentred(hud.GetFrameRect(0, 6), 0, 0, "clock", 4);
     // Goals: the plaque's box is the goal's size, the icons sit in its left part.
     const IntRect plaque = hud.GetFrameRect(1, 0);
@@ -292,7 +300,7 @@ TEST_F(BoardContent, MockBoardFrame) {
     for (int i = 0; i < 3; ++i)
         DrawSpriteFrame(hud, bar.x + bar.width * (0.4f + 0.25f * i), bar.y + bar.height / 2.0f, 2, 3 + i,
                         i == 2 ? 0xFFCCCCCC : 0xFFFFFFFF);
-    DrawSpriteFrame(hud, 133, 26, 0, 5, 0xFFFFFFFF);
+    DrawSpriteFrame(hud, board_hud::kMovesBoxX, board_hud::kMovesBoxY, 0, 5, 0xFFFFFFFF);
     DrawSpriteFrame(hud, 118, 300, 0, 6, 0xFFFFFFFF);
     DrawSpriteFrame(hud, 80, 400, 3, 0, 0xFFFFFFFF);
     for (int f = 1; f <= 3; ++f) DrawSpriteFrame(hud, 60.0f, 420.0f + 70 * f, 3, f, 0xFFFFFFFF);

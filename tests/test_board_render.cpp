@@ -384,6 +384,42 @@ TEST_F(BoardRender, TheTutorialsLessonReadsInItsBandAtEveryFrame) {
     }
 }
 
+// The display lies whole on the screen on a moves level and on a time level,
+// its power-up buttons glowing: every picture it draws (the plaques of the
+// moves and the clock hang from the first row, not above it) stays inside
+// 1024 x 768.
+TEST_F(BoardRender, TheDisplayDrawsInsideTheScreen) {
+    Grid(kBoard);
+    b.m_PowerMeter = 400.0f;
+    b.m_PowerMeterShown = 1.0f;
+    b.m_ScoreBar = 1.0f;
+    b.m_Time = 1.0f;
+    g_PowerUpsUnlocked = 2;  // two glowing buttons, two locked
+    for (int32_t type : {LEVEL_MOVES, LEVEL_TIME}) {
+        b.m_LevelType = type;
+        device->BeginScene();
+        g_pSprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_OBJECTSPACE);
+        device->ClearRecords();
+        device->SetRecording(true);
+        b.RenderGoals(1.0f);
+        g_pSprite->End();
+        device->SetRecording(false);
+        device->EndScene();
+        const std::vector<DrawRecord> records = device->Records();
+        device->ClearRecords();
+        int sprites = 0;
+        for (const DrawRecord& r : records) {
+            if (r.kind != DrawRecord::Sprite) continue;
+            ++sprites;
+            EXPECT_TRUE(r.x0 >= 0.0f && r.y0 >= 0.0f && r.x1 <= 1024.0f && r.y1 <= 768.0f)
+                << (type == LEVEL_MOVES ? "moves" : "time") << " level: a picture at (" << r.x0 << ", " << r.y0
+                << ") to (" << r.x1 << ", " << r.y1 << ")";
+        }
+        EXPECT_GT(sprites, 12);
+    }
+    g_PowerUpsUnlocked = 0;
+}
+
 TEST_F(BoardRender, TheLevelOverBandSlidesAcrossTheMiddle) {
     Grid(kBoard);
     b.m_State = BOARD_STATE_LEVEL_OVER;

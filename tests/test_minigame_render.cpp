@@ -43,21 +43,24 @@ struct MinigameRender : ::testing::Test {
         g_Box.cameraX = std::fmax(g_Box.cameraMinX, std::fmin(x, g_Box.cameraMaxX));
     }
 
-    // One frame: the world under the view, then the HUD in screen pixels.
-    std::vector<uint32_t> Frame(std::vector<DrawRecord>* records = nullptr) {
+    // One frame: the world under the view, then the HUD in screen pixels; the
+    // draws recorded are the HUD's alone when hudOnly is set.
+    std::vector<uint32_t> Frame(std::vector<DrawRecord>* records = nullptr, bool hudOnly = false) {
         device->Clear(0, nullptr, D3DCLEAR_TARGET, kClearColour, 1.0f, 0);
         device->BeginScene();
         g_pSprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_OBJECTSPACE);
         D3DXMATRIX world;
         g_Box.GetWorldTransform(&world);
-        if (records) {
+        auto record = [&] {
             device->ClearRecords();
             device->SetRecording(true);
-        }
+        };
+        if (records && !hudOnly) record();
         device->SetTransform(D3DTS_WORLD, &world);
         g_Box.Render(10.0f);
         g_pSprite->Flush();
         device->SetTransform(D3DTS_WORLD, &g_matIdentity);
+        if (records && hudOnly) record();
         g_Box.RenderHUD();
         g_pSprite->End();
         device->EndScene();
@@ -191,20 +194,32 @@ TEST_F(MinigameRender, TheScoreBarFillsAsFarAsTheScoreAndItsTicksLightWhenReache
     }
 }
 
-// The score is written on a baseline three rows above the screen's bottom
-// edge: the HUD's panel and the medallion under the texts run on under the
-// edge, so the last rows under the score and beside it are their cloth, not
-// a rim; the panel's golden rim runs down its sides to the edge.
-TEST_F(MinigameRender, TheHudPanelRunsOnUnderTheScreensBottomEdge) {
+// The HUD lies whole on the screen: every picture it draws stays inside
+// 1024 x 768, and the panel under the texts stands on the bottom edge with its
+// rim showing: cloth under and beside the score's digits (which stand on row
+// 764), the golden rim on row 766 below them and down the panel's side.
+TEST_F(MinigameRender, TheHudLiesWholeOnTheScreenItsPanelRimOnTheLastRows) {
     ASSERT_EQ(g_Box.LoadLevel(5), S_OK);
     View(g_Box.maxZoom, 0.0f);
     g_Box.fadeTimer = 1.0f;
-    const std::vector<uint32_t> px = Frame();
+    g_Box.scoreBar = 1.0f;
+    std::vector<DrawRecord> records;
+    const std::vector<uint32_t> px = Frame(&records, true);
+    int sprites = 0;
+    for (const DrawRecord& r : records) {
+        if (r.kind != DrawRecord::Sprite) continue;
+        ++sprites;
+        EXPECT_TRUE(r.x0 >= 0.0f && r.y0 >= 0.0f && r.x1 <= 1024.0f && r.y1 <= 768.0f)
+            << "a picture at (" << r.x0 << ", " << r.y0 << ") to (" << r.x1 << ", " << r.y1 << ")";
+    }
+    EXPECT_GE(sprites, 7) << "the pause button, the panel, the bar and its ticks";
     auto red = [&](int x, int y) { return (px[static_cast<size_t>(y) * 1024 + x] >> 16) & 0xFF; };
     auto blue = [&](int x, int y) { return px[static_cast<size_t>(y) * 1024 + x] & 0xFF; };
-    for (int x : {470, 550, 600, 860})
-        for (int y : {755, 767}) EXPECT_GT(blue(x, y), red(x, y)) << "cloth at (" << x << ", " << y << ")";
-    for (int y : {740, 767}) EXPECT_GT(red(427, y), blue(427, y) + 60) << "the golden side rim, row " << y;
+    for (int x : {470, 550, 600})
+        for (int y : {755, 764}) EXPECT_GT(blue(x, y), red(x, y)) << "cloth at (" << x << ", " << y << ")";
+    for (int x : {470, 550, 600, 700, 840})
+        EXPECT_GT(red(x, 766), blue(x, 766) + 60) << "the golden rim on the last rows at x " << x;
+    for (int y : {700, 740}) EXPECT_GT(red(427, y), blue(427, y) + 60) << "the golden side rim, row " << y;
 }
 
 TEST_F(MinigameRender, NothingIsDrawnWithoutALevel) {

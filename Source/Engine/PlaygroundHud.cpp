@@ -16,9 +16,8 @@ using namespace board_draw;
 
 namespace {
 
-// Where the display's boxes are drawn (the interface set centres them).
-constexpr float kMovesBoxX = 133.0f, kMovesBoxY = 20.0f;  // hangs from the screen's top edge
-constexpr float kClockBoxX = 46.0f, kClockBoxY = 29.0f;  // left of the clock's text
+// Where the clock is drawn (the interface set centres it).
+constexpr float kClockBoxX = 46.0f, kClockBoxY = 31.0f;  // left of the clock's text, its crown on the top row
 
 D3DCOLOR Grey(float alpha, float level) {
     const uint32_t g = Byte(255.0f * level);
@@ -140,7 +139,8 @@ void CPlayground::RenderGoals(float alpha) {
     // The moves or the clock, pulsing red near the end.
     const float pulse = std::fabs(std::sin((1.0f - m_ClockPulse) * 3.0f * kPi / 2.0f + kPi / 2.0f));
     if (m_LevelType == LEVEL_MOVES) {
-        DrawSpriteFrame(m_Interface, kMovesBoxX, kMovesBoxY, 0, 5, white);
+        DrawSpriteFrame(m_Interface, static_cast<float>(board_hud::kMovesBoxX),
+                        static_cast<float>(board_hud::kMovesBoxY), 0, 5, white);
         // The caption is centred on its row's point, which lifts it clear of the number.
         Text(g_pFontSmall, STR_HUD_MOVES, 133.0f, 9.0f, TEXT_ALIGN_CENTER | TEXT_VALIGN_CENTER, white);
         Text(g_pFontMed, STR_SLOT_HUD_LIMIT, 133.0f, 20.0f, TEXT_ALIGN_CENTER, white);

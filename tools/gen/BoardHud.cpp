@@ -9,7 +9,7 @@
 //   0/1   the menu button, seen through the plate's hole; its box is the hole
 //   0/2   the meter's tube with its quarter marks; 0/3 its fill (the game
 //         clips it from the right); 0/4 the tube's glass drawn over both
-//   0/5   the moves box, centred; 0/6 the clock, a stopwatch drawn left of
+//   0/5   the moves box, its origin at the moves number's point; 0/6 the clock, a stopwatch drawn left of
 //         the clock's text (centred: also drawn at half size on a piece that
 //         adds time)
 //   0/7-10  the power-up buttons 3, 2, 1, 0 at their centres, box = button
@@ -43,13 +43,20 @@ using namespace board;
 constexpr int kBarH = 48;                                   // the top bar, its hem below
 constexpr Box kMenuHole = {870, 6, 146, 38};                // the menu button's click area
 constexpr Box kMedallion = {418, 26, 188, 82};              // under the level and the score
-constexpr Box kTargetInset = {226, -8, 108, 52};            // "Target" and its score, open at the top
-constexpr Box kClockInset = {78, -8, 82, 52};               // "Time" and the clock, open at the top
+// The texts of the target and of the limit stand on rows 4 to 31 (captions
+// centred on row 9, numbers from row 20): their boxes sit whole on the
+// screen, their top borders on rows 0 to 2.
+constexpr Box kTargetInset = {226, 1, 108, 40};             // "Target" and its score
+constexpr Box kClockInset = {78, 1, 82, 40};                // "Time" and the clock
+constexpr Box kMovesBox = {58, 0, 150, 42};                 // "Moves" and the count, over the clock's inset
 constexpr Box kMeter = {board_hud::kMeterX, board_hud::kMeterY, board_hud::kMeterW,
                         board_hud::kMeterH};                // the power meter (its tooltip area)
 constexpr Box kTube = {648, 25, 194, 16};                   // the meter's tube
 constexpr Box kScoreTab = {640, 44, 210, 32};               // the score bar's tab
-constexpr Box kScoreBar = {656, 55, 178, 12};               // the score bar
+constexpr Box kScoreBar = {656, 55, 166, 12};               // the score bar
+// The bar's trough runs on past its end: the last star mark, centred on 97 %
+// of the bar, sits in the trough and not on the tab's rim.
+constexpr int kScoreBarSocket = 12;
 constexpr Box kRail = {950, 150, 74, 334};                  // the power-up rail
 // The power-up buttons in the frames' order, power-ups 3, 2, 1, 0.
 constexpr int kButtonX = board_hud::kButtonX;
@@ -154,9 +161,11 @@ Image ScoreTab() {
     RimmedPlate(c, x, y - 10, t.w, t.h + 10, 12, 5, Paint::Vertical(y, y + t.h, kGoldLight, kGoldDeep),
                 Paint::Vertical(y, y + t.h, kViolet, kVioletDark));
     const double bx = kScoreBar.x - t.x + x, by = kScoreBar.y - t.y + y;
-    Inset(c, bx - 3, by - 3, kScoreBar.w + 6, kScoreBar.h + 6, 8);
-    // Cut the tab's top off at the hem so the bar's hem runs over it.
+    Inset(c, bx - 3, by - 3, kScoreBar.w + kScoreBarSocket + 6, kScoreBar.h + 6, 8);
+    // Cut the tab's top off at the hem so the bar's hem runs over it (a new
+    // path: the trough's own would be cleared with it).
     cairo_t* cr = c.Cr();
+    cairo_new_path(cr);
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_rectangle(cr, 0, 0, c.Width(), y + (kBarH + 3 - t.y));
@@ -229,26 +238,32 @@ Image MeterGlass() {
     return c.ToImage();
 }
 
-// Drawn centred at (133, 20): it hangs from above the screen's top edge, so
-// the caption (rows 4-13) and the number (rows 20-33) both sit in its body.
-// Its width and depth bring its lower left part onto the line of the first
+// Drawn at the moves number's point (board_hud::kMovesBoxX, kMovesBoxY), it
+// spans kMovesBox: its top rim on the screen's top rows, thinner than its
+// sides, so the caption (rows 4-12) has air under it, and the number (rows
+// 20-31) the body's middle. Its lower left part lies on the line of the first
 // level's popup arrow, which points up and to the left along x - y = 30 from
-// about (135, 105): the line crosses its bottom edge some 24 px in from the
+// about (135, 105): the line crosses its bottom edge some 14 px in from the
 // corner.
 Image MovesBox() {
-    const int w = 150, h = 64, pad = 6;
-    Canvas c(w + 2 * pad, h + 2 * pad);
-    const double x = pad, y = pad;
-    RimmedPlate(c, x, y, w, h, 14, 6, Paint::Vertical(y, y + h, kGoldLight, kGoldDeep),
-                Paint::Radial(x + w / 2.0, y + 10, 4, x + w / 2.0, y + 20, 60, {{0, 0xFF4E3A8E}, {1, kVioletDeep}}));
+    const Box& b = kMovesBox;
+    const int pad = 6, top = 3, rim = 6;
+    Canvas c(b.w + 2 * pad, b.h + pad);
+    const double x = pad, y = 0, w = b.w, h = b.h;
+    c.RoundRect(x, y, w, h, 10).Shadow(0, 3, 4, 0xA0000000).Fill(kRimDark);
+    c.RoundRect(x + 1.5, y + 1, w - 3, h - 2.5, 9).Fill(Paint::Vertical(y, y + h, kGoldLight, kGoldDeep));
+    c.RoundRect(x + rim, y + top, w - 2 * rim, h - top - rim, 6)
+        .Fill(Paint::Radial(x + w / 2.0, y + 10, 4, x + w / 2.0, y + 20, 60, {{0, 0xFF4E3A8E}, {1, kVioletDeep}}))
+        .Stroke(kRimDark, 1.2);
     for (double gx : {x + 11.0, x + w - 11.0}) Gem(c, gx, y + h / 2.0, 3, 0xFF9BE06A, 0xFF2E6A20);
     return c.ToImage();
 }
 
+// The stopwatch centred in its picture, the crown on the picture's top row.
 Image ClockBox() {
     const int s = 64;
-    Canvas c(s, s + 4);
-    Stopwatch(c, s / 2.0, s / 2.0 + 6, 25);
+    Canvas c(s, s - 2);
+    Stopwatch(c, s / 2.0, (s - 2) / 2.0, 25);
     return c.ToImage();
 }
 
@@ -411,12 +426,17 @@ GEN_STAGE(60, "board interface") {
     hud[2] = placed(MeterTube(), kTube.x, kTube.y);
     hud[3] = placed(MeterFill(), kTube.x, kTube.y);
     hud[4] = placed(MeterGlass(), kTube.x - 3, kTube.y - 3, kMeter);
-    hud[5] = centred(MovesBox());
+    hud[5] = set.FramePicture(set.AddPicture(MovesBox()), kMovesBox.x - 6 - board_hud::kMovesBoxX,
+                              kMovesBox.y - board_hud::kMovesBoxY);
     {
         const Image clock = ClockBox();
-        hud[6] = set.FramePicture(set.AddPicture(clock), -clock.w / 2, -(clock.h / 2 + 4));
+        hud[6] = set.FramePicture(set.AddPicture(clock), -clock.w / 2, -clock.h / 2);
     }
-    const Image glow = ButtonGlow();
+    // The glows are cut at the screen's right edge, like the rail: nothing
+    // of them is drawn past it.
+    const Image fullGlow = ButtonGlow();
+    const int glowLeft = kButtonX - fullGlow.w / 2;
+    const Image glow = fullGlow.Crop(0, 0, std::min(fullGlow.w, 1024 - glowLeft), fullGlow.h);
     const int glowPic = set.AddPicture(glow);
     for (int i = 0; i < 4; ++i) {
         const int p = 3 - i;
@@ -425,7 +445,7 @@ GEN_STAGE(60, "board interface") {
             placed(b, kButtonX - b.w / 2, kButtonY[i] - b.h / 2,
                    Box{kButtonX - board_hud::kButtonReach, kButtonY[i] - board_hud::kButtonReach,
                        2 * board_hud::kButtonReach, 2 * board_hud::kButtonReach});
-        hud[static_cast<size_t>(11 + i)] = set.FramePicture(glowPic, kButtonX - glow.w / 2, kButtonY[i] - glow.h / 2);
+        hud[static_cast<size_t>(11 + i)] = set.FramePicture(glowPic, glowLeft, kButtonY[i] - glow.h / 2);
     }
     set.SetAnimation(0, "IGM_HUD", Steps(hud));
 

@@ -89,8 +89,9 @@ constexpr int kBackAnchorX = kLauncherX - 22, kBackAnchorY = -146;
 constexpr int kRestY = -120;  // launcherY: the projectile's rest height
 constexpr int kRowX = -290, kRowY = -100, kRowW = 250, kRowH = 100;  // bounding box, relative to the launcher
 
-// The score bar in the HUD (animation 60, screen pixels).
-constexpr int kBarX = 642, kBarY = 738, kBarW = 200, kBarH = 18;
+// The score bar in the HUD (animation 60, screen pixels): the fill's box; its
+// rim and trough reach 14 px further right (the last star's place).
+constexpr int kBarX = 642, kBarY = 738, kBarW = 186, kBarH = 18;
 
 // Checks each type's shape the way the game will (polygons convex with 3-8
 // corners, boxes and circles of a positive size, the frame count); fails the

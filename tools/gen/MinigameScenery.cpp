@@ -372,20 +372,23 @@ void PaintScenery(SpriteSet& set) {
 
 namespace {
 
-// The panel and the medallion under the texts stand on the screen's bottom
-// edge: drawn kOffScreen rows taller than what shows, their bottom rims lie off
-// the screen, so the score (its baseline three rows above the edge) has the
-// medallion's open cloth under it, not a rim.
-constexpr int kOffScreen = 24;
-constexpr Box kPanel = {424, 672, 448, 96};   // down to the screen's last row
-constexpr Box kMedal = {436, 682, 146, 86};   // under the four texts, rows 700 to 765
-constexpr Box kPause = {12, 12, 52, 52};      // the pause button's click area
+// The panel stands on the screen's bottom edge, whole: its bottom rim is the
+// screen's last two rows, thinner than its top and sides, since the score's
+// digits stand on row 764 (their baseline is row 765). The medallion under the
+// four texts runs down into that rim.
+constexpr Box kPanel = {424, 672, 448, 96};  // down to the screen's last row
+constexpr Box kMedal = {436, 682, 146, 86};  // under the four texts, rows 688 to 764
+constexpr int kPanelRim = 5, kPanelFoot = 2;
+constexpr Box kPause = {12, 12, 52, 52};     // the pause button's click area
+// The bar's rim and trough run on past the fill's end, so that the last
+// threshold's star (at 97 %) sits in the trough and not on the rim.
+constexpr int kBarSocket = 14;
 
-// The plate with a gold rim.
-void Plate(Canvas& c, double x, double y, double w, double h, double r) {
+// The plate with a gold rim, rim px wide but foot px at the bottom.
+void Plate(Canvas& c, double x, double y, double w, double h, double r, double rim, double foot) {
     c.RoundRect(x, y, w, h, r).Shadow(0, -1, 5, 0x90000000).Fill(kRimDark);
-    c.RoundRect(x + 1.5, y + 1.5, w - 3, h - 3, r - 1.5).Fill(Paint::Vertical(y, y + 20, kGoldLight, kGoldDeep));
-    c.RoundRect(x + 5, y + 5, w - 10, h - 10, r - 4)
+    c.RoundRect(x + 1.5, y + 1.5, w - 3, h - 2.5, r - 1.5).Fill(Paint::Vertical(y, y + 20, kGoldLight, kGoldDeep));
+    c.RoundRect(x + rim, y + rim, w - 2 * rim, h - rim - foot, r - 4)
         .Fill(Paint::Vertical(y, y + h, kViolet, kVioletDeep))
         .Stroke(kRimDark, 1.2);
 }
@@ -394,25 +397,32 @@ Image Panel() {
     const int pad = 8;
     Canvas c(kPanel.w + 2 * pad, kPanel.h + pad);  // ends with the screen's last row
     const double x = pad, y = pad;
-    Plate(c, x, y, kPanel.w, kPanel.h + kOffScreen, 14);
+    Plate(c, x, y, kPanel.w, kPanel.h, 14, kPanelRim, kPanelFoot);
     // Faint stars in the cloth.
     Rng rng(0x4D47u);
     for (int i = 0; i < 26; ++i)
         c.Star(x + rng.Range(12, kPanel.w - 12), y + rng.Range(10, kPanel.h - 14), 2.6, 1, 4, rng.Range(0, 1))
             .Fill(WithAlpha(kGoldLight, rng.Range(0.15, 0.35)));
-    // The medallion under the texts.
+    // The medallion under the texts, open at its foot where it meets the rim.
     const double mx = x + kMedal.x - kPanel.x, my = y + kMedal.y - kPanel.y;
-    c.RoundRect(mx, my, kMedal.w, kMedal.h + kOffScreen, 12)
+    const double bodyBottom = y + kPanel.h - kPanelFoot;
+    cairo_t* cr = c.Cr();
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, c.Width(), bodyBottom);
+    cairo_clip(cr);
+    c.RoundRect(mx, my, kMedal.w, kMedal.h + 12, 12)
         .Fill(Paint::Vertical(my, my + kMedal.h, 0xFF120A28, 0xFF2A1C52))
         .Stroke(kRimDark, 2);
-    c.RoundRect(mx + 1, my + 1, kMedal.w - 2, kMedal.h + kOffScreen - 2, 11).Stroke(WithAlpha(kGold, 0.6), 1.2);
+    c.RoundRect(mx + 1, my + 1, kMedal.w - 2, kMedal.h + 10, 11).Stroke(WithAlpha(kGold, 0.6), 1.2);
+    cairo_restore(cr);
+    cairo_new_path(cr);
     c.Rect(mx + 20, my + 50, kMedal.w - 40, 1.2)
         .Fill(Paint::Linear(mx + 20, 0, mx + kMedal.w - 20, 0, {{0, 0x00E9B949}, {0.5, 0xC0E9B949}, {1, 0x00E9B949}}));
-    // The trough behind the score bar.
-    const double bx = x + kBarX - kPanel.x, by = y + kBarY - kPanel.y;
-    c.RoundRect(bx - 5, by - 5, kBarW + 10, kBarH + 10, 10).Fill(Paint::Vertical(by - 5, by + kBarH + 5, 0xFF06040E, 0xFF221640))
+    // The trough behind the score bar, with room for the last star past its end.
+    const double bx = x + kBarX - kPanel.x, by = y + kBarY - kPanel.y, bw = kBarW + kBarSocket;
+    c.RoundRect(bx - 5, by - 5, bw + 10, kBarH + 10, 10).Fill(Paint::Vertical(by - 5, by + kBarH + 5, 0xFF06040E, 0xFF221640))
         .Stroke(0xFF0A0614, 1.5);
-    for (double gx : {bx - 14.0, bx + kBarW + 14.0}) Gem(c, gx, by + kBarH / 2.0, 4.2, 0xFF7AD8F0, 0xFF1A5A9A);
+    for (double gx : {bx - 14.0, bx + bw + 14.0}) Gem(c, gx, by + kBarH / 2.0, 4.2, 0xFF7AD8F0, 0xFF1A5A9A);
     // Gems at the plate's top corners.
     for (double gx : {x + 16.0, x + kPanel.w - 16.0}) Gem(c, gx, y + 16, 3.8, 0xFFFF8AA8, 0xFF8A1030);
     return c.ToImage();
@@ -435,13 +445,13 @@ Image PauseButton() {
 
 // The bar's golden rim with glass over its upper half, drawn over the fill.
 Image BarFrame() {
-    const int pad = 4;
-    Canvas c(kBarW + 2 * pad, kBarH + 2 * pad);
+    const int pad = 4, w = kBarW + kBarSocket;
+    Canvas c(w + 2 * pad, kBarH + 2 * pad);
     const double x = pad, y = pad;
-    c.RoundRect(x, y, kBarW, kBarH / 2.0, kBarH / 2.0).Fill(Paint::Vertical(y, y + kBarH / 2.0, 0x70FFFFFF, 0x08FFFFFF));
+    c.RoundRect(x, y, w, kBarH / 2.0, kBarH / 2.0).Fill(Paint::Vertical(y, y + kBarH / 2.0, 0x70FFFFFF, 0x08FFFFFF));
     for (int k = 1; k < 10; ++k) c.Rect(x + kBarW * k / 10.0 - 0.5, y + kBarH - 5, 1, 4).Fill(0x50FFFFFF);
-    c.RoundRect(x - 1, y - 1, kBarW + 2, kBarH + 2, kBarH / 2.0 + 1).Stroke(kRimDark, 3.5);
-    c.RoundRect(x - 1, y - 1, kBarW + 2, kBarH + 2, kBarH / 2.0 + 1)
+    c.RoundRect(x - 1, y - 1, w + 2, kBarH + 2, kBarH / 2.0 + 1).Stroke(kRimDark, 3.5);
+    c.RoundRect(x - 1, y - 1, w + 2, kBarH + 2, kBarH / 2.0 + 1)
         .Stroke(Paint::Vertical(y - 2, y + kBarH + 2, kGoldLight, kGoldDeep), 2);
     return c.ToImage();
 }

@@ -229,8 +229,13 @@ std::vector<int> SliderFrames(SpriteSet& set) {
         for (int k = -1; k <= 1; ++k) c.Rect(x + w / 2.0 - 1 + 5 * k, y + 10, 2, h - 22).Fill(0x904A2A08);
         return c.ToImage();
     };
+    // The arrows stand clear of the thumb at either end of the track (its
+    // half width and its glow, and some air): the game places the left
+    // arrow's click area by the width of frame 0's box, the right one's by
+    // frame 9's box, so frame 0's box reaches out to the left arrow.
+    const int clear = kSliderThumbW / 2 + 6;
     std::vector<int> f(12);
-    f[0] = Part(set, capImg(false), -cap, 0, {-cap, 0, cap, th});
+    f[0] = Part(set, capImg(false), -cap, 0, {-clear, 0, clear, th});
     f[1] = Part(set, groove(16), 0, 0, {0, 0, 16, th}, true);
     f[2] = Part(set, capImg(true), 0, 0, {0, 0, cap, th});
     const int tx = -kSliderThumbW / 2, ty = -(kSliderThumbH - th) / 2;
@@ -239,8 +244,8 @@ std::vector<int> SliderFrames(SpriteSet& set) {
             Part(set, thumb(s == 0 ? 0 : s == 1 ? 1 : 2), tx - 4, ty - 4, {tx, ty, kSliderThumbW, kSliderThumbH});
     const int a = kSliderArrow;
     for (int s = 0; s < 3; ++s) {
-        f[static_cast<size_t>(6 + s)] = Placed(set, ArrowButton(a, false, s), -cap - a, 0);
-        f[static_cast<size_t>(9 + s)] = Placed(set, ArrowButton(a, true, s), cap, 0);
+        f[static_cast<size_t>(6 + s)] = Placed(set, ArrowButton(a, false, s), -clear - a, 0);
+        f[static_cast<size_t>(9 + s)] = Placed(set, ArrowButton(a, true, s), clear, 0);
     }
     return f;
 }
@@ -350,7 +355,10 @@ std::vector<int> PointerFrames(SpriteSet& set) {
 }
 
 std::vector<int> PopupFrames(SpriteSet& set) {
-    const int p = 16;
+    // The border lies p px outside the box and its body reaches 16 px beyond
+    // the box's edges: justified lines end on the box's right edge, so they
+    // keep that much air to the rim.
+    const int p = 22;
     std::vector<int> f = NinePiece(set, BoxMaster(p, 16, 14, 0xFF9ED8F0, 0x80FFFFFF, 0xF0142040, 3, 0x6000A0FF), p, 16);
     // 9: the arrow, its tip at the origin, pointing +x: warm gold in a dark
     // outline, so that it stands out on the sky and water blues of the
