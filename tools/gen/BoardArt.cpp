@@ -551,13 +551,30 @@ private:
     const TutorialArt& m_Art;
 };
 
+// The lesson plays on the second level, which deals the first five kinds of
+// piece (red, orange, yellow, green, blue): it shows only those.
+constexpr int kLessonKinds = 5;
+constexpr int kLessonTop[kTutCols] = {0, 0, 4, 3}, kLessonBottom[kTutCols] = {2, 4, 0, 2};
+constexpr int kLessonAfter[kTutCols] = {0, 0, 0, 3}, kLessonAfterBottom[kTutCols] = {2, 4, 4, 2};
+constexpr int kLessonFresh[3] = {2, 3, 1};  // yellow, green, orange: no new line
+template <size_t N>
+constexpr bool LessonKinds(const int (&kinds)[N]) {
+    for (int k : kinds)
+        if (k < 0 || k >= kLessonKinds) return false;
+    return true;
+}
+static_assert(LessonKinds(kLessonTop) && LessonKinds(kLessonBottom) && LessonKinds(kLessonAfter) &&
+                  LessonKinds(kLessonAfterBottom) && LessonKinds(kLessonFresh),
+              "the lesson shows the second level's pieces only");
+
 // The little board: the top row red, red, blue, green over yellow, blue,
 // red, yellow. The hand swaps the blue above with the red below it: three
 // reds line up, vanish, and new pieces fall into the gap.
 std::vector<SpriteSet::Step> TutorialSteps(SpriteSet& set, const TutorialArt& art) {
     TutorialBuilder b(set, art);
     std::vector<SpriteSet::Step> steps;
-    const int top[kTutCols] = {0, 0, 4, 3}, bottom[kTutCols] = {2, 4, 0, 2};
+    const auto& top = kLessonTop;
+    const auto& bottom = kLessonBottom;
     auto board = [&](SpriteSet::FrameDef& f, bool skipSwapped) {
         for (int col = 0; col < kTutCols; ++col) {
             if (skipSwapped && col == 2) continue;
@@ -594,7 +611,8 @@ std::vector<SpriteSet::Step> TutorialSteps(SpriteSet& set, const TutorialArt& ar
         add(std::move(f), 8);
     }
     // The three reds shine, then shrink away in sparkles.
-    const int after[kTutCols] = {0, 0, 0, 3}, afterBottom[kTutCols] = {2, 4, 4, 2};
+    const auto& after = kLessonAfter;
+    const auto& afterBottom = kLessonAfterBottom;
     {
         SpriteSet::FrameDef f = b.Begin();
         for (int col = 0; col < 3; ++col) b.Centred(f, art.glow, TutorialBuilder::CellX(col), TutorialBuilder::CellY(0));
@@ -618,7 +636,7 @@ std::vector<SpriteSet::Step> TutorialSteps(SpriteSet& set, const TutorialArt& ar
         add(std::move(f), k < 3 ? 7 : 10);
     }
     // New pieces drop in.
-    const int fresh[3] = {5, 3, 1};
+    const auto& fresh = kLessonFresh;
     for (int k = 1; k <= 3; ++k) {
         SpriteSet::FrameDef f = b.Begin();
         b.Piece(f, 3, 3, 0);

@@ -272,8 +272,9 @@ constexpr PlacedString kTable[] = {
      "Pieces on glowing tiles are special: make lines on top of these tiles to clear them. Some tiles "
      "need more than one line!"},
     {ENTRY(STR_TUT_BONUSPIECES),
-     "Bonus pieces! A bomb blasts everything around it and a line piece sweeps its whole row. Swap two "
-     "bonus pieces together for an even bigger effect!"},
+     "Bonus pieces! A bomb blasts everything around it. A line piece clears its whole row when its arrows "
+     "point left and right, its whole column when they point up and down. Swap two bonus pieces together "
+     "for an even bigger effect!"},
     {ENTRY(STR_TUT_MINIGAME),
      "Slingshot time! Knock down every target you see here to win. Then the view turns to your sling: "
      "grab the stone, pull back and let go. Click while a special stone flies to use its power."},
