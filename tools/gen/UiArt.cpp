@@ -266,11 +266,16 @@ std::vector<int> InputFrames(SpriteSet& set) {
 
 std::vector<int> ListFrames(SpriteSet& set) {
     std::vector<int> f = NinePiece(set, BoxMaster(kFramePad, 16, 10, kInsetRim, 0x60FFFFFF, kInsetBody, 3), kFramePad, 16);
-    // 9: the row highlight.
-    Canvas hl(kListHighlightW, kMedPitch);
-    hl.RoundRect(0, 1, kListHighlightW, kMedPitch - 2, 6)
+    // 9: the row highlight, drawn at the row's top, where the medium font's
+    // capitals begin (its baseline 12 rows down): a band over the capitals,
+    // a row above and below them. The game clips it to the list, and the
+    // first row starts on the list's top row: a band reaching further up
+    // would lose its top there and sit below the first name.
+    const int hlTop = -1, hlH = 14;
+    Canvas hl(kListHighlightW, hlH);
+    hl.RoundRect(0, 0, kListHighlightW, hlH, 6)
         .Fill(Paint::Linear(0, 0, kListHighlightW, 0, {{0, 0xD0F0B840}, {0.7, 0x90F0B840}, {1, 0x20F0B840}}));
-    f.push_back(Part(set, hl.ToImage(), -6, -4, {-6, -4, kListHighlightW, kMedPitch}));
+    f.push_back(Part(set, hl.ToImage(), -6, hlTop, {-6, hlTop, kListHighlightW, hlH}));
     // 10/11 up held/normal, 12/13 down held/normal.
     auto arrow = [&](bool down, bool held) {
         const int s = kListArrow;
