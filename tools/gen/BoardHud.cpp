@@ -46,9 +46,9 @@ constexpr Box kMedallion = {418, 26, 188, 82};              // under the level a
 // The texts of the target and of the limit stand on rows 4 to 31 (captions
 // centred on row 9, numbers from row 20): their boxes sit whole on the
 // screen, their top borders on rows 0 to 2.
-constexpr Box kTargetInset = {226, 1, 108, 40};             // "Target" and its score
-constexpr Box kClockInset = {78, 1, 82, 40};                // "Time" and the clock
-constexpr Box kMovesBox = {58, 0, 150, 42};                 // "Moves" and the count, over the clock's inset
+constexpr Box kTargetInset = {226, 1, 108, 40};  // "Target" and its score
+constexpr Box kClockInset = {78, 1, 82, 40};     // "Time" and the clock
+constexpr Box kMovesBox = {58, 0, 150, 42};      // "Moves" and the count, over the clock's inset
 constexpr Box kMeter = {board_hud::kMeterX, board_hud::kMeterY, board_hud::kMeterW,
                         board_hud::kMeterH};                // the power meter (its tooltip area)
 constexpr Box kTube = {648, 25, 194, 16};                   // the meter's tube

@@ -379,7 +379,7 @@ namespace {
 constexpr Box kPanel = {424, 672, 448, 96};  // down to the screen's last row
 constexpr Box kMedal = {436, 682, 146, 86};  // under the four texts, rows 688 to 764
 constexpr int kPanelRim = 5, kPanelFoot = 2;
-constexpr Box kPause = {12, 12, 52, 52};     // the pause button's click area
+constexpr Box kPause = {12, 12, 52, 52};  // the pause button's click area
 // The bar's rim and trough run on past the fill's end, so that the last
 // threshold's star (at 97 %) sits in the trough and not on the rim.
 constexpr int kBarSocket = 14;
@@ -420,7 +420,8 @@ Image Panel() {
         .Fill(Paint::Linear(mx + 20, 0, mx + kMedal.w - 20, 0, {{0, 0x00E9B949}, {0.5, 0xC0E9B949}, {1, 0x00E9B949}}));
     // The trough behind the score bar, with room for the last star past its end.
     const double bx = x + kBarX - kPanel.x, by = y + kBarY - kPanel.y, bw = kBarW + kBarSocket;
-    c.RoundRect(bx - 5, by - 5, bw + 10, kBarH + 10, 10).Fill(Paint::Vertical(by - 5, by + kBarH + 5, 0xFF06040E, 0xFF221640))
+    c.RoundRect(bx - 5, by - 5, bw + 10, kBarH + 10, 10)
+        .Fill(Paint::Vertical(by - 5, by + kBarH + 5, 0xFF06040E, 0xFF221640))
         .Stroke(0xFF0A0614, 1.5);
     for (double gx : {bx - 14.0, bx + bw + 14.0}) Gem(c, gx, by + kBarH / 2.0, 4.2, 0xFF7AD8F0, 0xFF1A5A9A);
     // Gems at the plate's top corners.
