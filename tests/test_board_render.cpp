@@ -387,7 +387,8 @@ TEST_F(BoardRender, TheTutorialsLessonReadsInItsBandAtEveryFrame) {
 // The display lies whole on the screen on a moves level and on a time level,
 // its power-up buttons glowing: every picture it draws (the plaques of the
 // moves and the clock hang from the first row, not above it) stays inside
-// 1024 x 768.
+// 1024 x 768, and the boxes of the moves and the target show their rims at
+// the top as at the bottom.
 TEST_F(BoardRender, TheDisplayDrawsInsideTheScreen) {
     Grid(kBoard);
     b.m_PowerMeter = 400.0f;
@@ -416,6 +417,16 @@ TEST_F(BoardRender, TheDisplayDrawsInsideTheScreen) {
                 << ") to (" << r.x1 << ", " << r.y1 << ")";
         }
         EXPECT_GT(sprites, 12);
+        if (type != LEVEL_MOVES) continue;
+        // The golden lips of the moves box and of the target's inset show on
+        // their top and bottom rows (the plate is one picture with the bar).
+        std::vector<uint32_t> px;
+        ASSERT_TRUE(device->ReadPixels(px));
+        for (int x : {133, 280})
+            for (int y : {1, 40}) {
+                const Rgb c = PixelAt(px, x, y);
+                EXPECT_GT(c.r, c.b + 40) << "a golden rim at (" << x << ", " << y << ")";
+            }
     }
     g_PowerUpsUnlocked = 0;
 }
