@@ -311,6 +311,24 @@ TEST_F(BoardModelTest, LoadingSetsTheStartState) {
     EXPECT_EQ(board.m_Goals.size(), 1u);
 }
 
+// A board no level was loaded into starts from a level's start values but
+// for three: nothing plays on it, no event holds it, it stands at full size.
+TEST_F(BoardModelTest, AnEmptyBoardHasTheStartValuesButIsAtRest) {
+    CPlayground fresh;
+    EXPECT_EQ(fresh.m_Loaded, 0);
+    EXPECT_EQ(fresh.m_CanPlay, 0);
+    EXPECT_EQ(fresh.m_BusyCount, 0);
+    EXPECT_EQ(fresh.m_Zoom, 1.0f);
+    EXPECT_EQ(fresh.m_TargetZoom, 1.0f);
+    EXPECT_EQ(fresh.m_Stars, 1);
+    EXPECT_EQ(fresh.m_HintTimer, 5.0f);
+    EXPECT_EQ(fresh.m_LevelEndSlide, -1024);
+    EXPECT_EQ(fresh.m_ShotInterval, 0.75f);
+    EXPECT_EQ(fresh.m_TutorialTimer, 8.0f);
+    EXPECT_EQ(fresh.m_SelectedPowerUp, -1);
+    EXPECT_EQ(fresh.m_HoverX, -1);
+}
+
 TEST_F(BoardModelTest, DamagedFilesAreRefusedWithAReport) {
     const std::vector<uint8_t> good = test::LevelBytes(BoardSpec{.map = {"ooo", "ooo"}});
     auto with = [&](size_t offset, std::vector<uint8_t> v) {

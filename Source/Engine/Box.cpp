@@ -1,21 +1,22 @@
-// The mini-game's life cycle: construction, the start-up reset, unloading,
-// the world's end, removing objects, and the device events.
+// The mini-game's life cycle: construction, the start-up reset, the values a
+// level starts from, unloading, the world's end, removing objects, and the
+// device events.
 #include "Engine/Box.h"
 
 float CBox::pauseGlow = 0.0f;
 
 CBox::CBox()
-    : device(nullptr), objectSprite(BOX_ANIM_SCENERY, 0.0f, 0.0f, 0, 0xFFFFFFFF),
-      contactListener(new CustomContactListener), world(nullptr), groundBody(nullptr), gravity(0.0f, 10.0f),
-      targetCount(0), worldWidth(0), viewStart(0), launcherX(0.0f), launcherXInt(0), launcherY(0.0f), queue{},
-      queueCount(0), scoreScale(0), twoStarScore(0), starThresholds{}, score(0), scoreBar(0.0f),
-      stepAccumulator(0.0f), timeStep(0.0f), velocityIterations(0), positionIterations(0), startDelay(0.5f),
-      loadTimer(0.0f), panDelay(2.0f), turnTimer(0.0f), trailTimer(0.0f), settling(false), cameraMode(0),
-      flyingBody(nullptr), abilityArmed(0), grabbed(false), hintDismissed(0), hintState(0), hintTime(0.0f),
-      hintX(0.0f), hintY(0.0f), nextProjectile(0), bonusIndex(0), projectileX(0.0f), projectileY(0.0f), pressX(0),
-      pressY(0), gameState(0), subState(0), phaseTimer(0.0f), fadeTimer(0.0f), result(0), stars(0), cameraX(0.0f),
-      cameraTargetX(0.0f), cameraMinX(0.0f), cameraMaxX(0.0f), cameraSpeed(0), cameraYOffset(0.0f), zoom(0.0f),
-      zoomTarget(0.0f), minZoom(0.0f), maxZoom(0.0f) {}
+    : device(nullptr), contactListener(new CustomContactListener), world(nullptr), groundBody(nullptr),
+      targetCount(0), viewStart(0), launcherX(0.0f), launcherXInt(0), launcherY(0.0f), queue{}, scoreScale(0),
+      twoStarScore(0), starThresholds{}, score(0), scoreBar(0.0f), stepAccumulator(0.0f), timeStep(0.0f),
+      velocityIterations(0), positionIterations(0), turnTimer(0.0f), trailTimer(0.0f), settling(false),
+      cameraMode(0), flyingBody(nullptr), hintDismissed(0), hintState(0), hintTime(0.0f), hintX(0.0f), hintY(0.0f),
+      bonusIndex(0), projectileX(0.0f), projectileY(0.0f), pressX(0), pressY(0), gameState(0), subState(0),
+      phaseTimer(0.0f), fadeTimer(0.0f), result(0), stars(0), cameraX(0.0f), cameraTargetX(0.0f),
+      cameraMinX(0.0f), cameraMaxX(0.0f), cameraYOffset(0.0f), zoom(0.0f), zoomTarget(0.0f), minZoom(0.0f),
+      maxZoom(0.0f) {
+    SetLevelStartValues();
+}
 
 CBox::~CBox() {
     // The world goes before its listener: a world still pointing at a deleted
@@ -49,6 +50,20 @@ void CBox::Reset() {
     velocityIterations = 6;
     positionIterations = 2;
     settling = true;
+}
+
+void CBox::SetLevelStartValues() {
+    objectSprite = CSprite(BOX_ANIM_SCENERY, 0.0f, 0.0f, 0, 0xFFFFFFFF);
+    gravity.Set(0.0f, 10.0f);
+    worldWidth = 0;
+    nextProjectile = 0;
+    loadTimer = 0.0f;
+    queueCount = 0;
+    abilityArmed = 0;
+    grabbed = false;
+    cameraSpeed = 0;
+    startDelay = 0.5f;
+    panDelay = 2.0f;
 }
 
 void CBox::Unload() {

@@ -3,8 +3,8 @@
 // player's launches and turns, the camera, the drawing and the HUD.
 //
 // Files by concern:
-//   Box.cpp         construction, reset, unload, the world's end, removing
-//                   objects, the device events
+//   Box.cpp         construction, reset, a level's start values, unload,
+//                   the world's end, removing objects, the device events
 //   BoxLevel.cpp    loading a level: the sprite set's checks, the derived
 //                   values, the ground, the objects and the joints
 //   BoxParse.cpp    the level file's parser and writer (BoxLevelFile.h)
@@ -273,6 +273,12 @@ public:
 
     // The pause button's glow, 0 to 1; kept across levels.
     static float pauseGlow;
+
+private:
+    // The values a level's world and turns start from, which the constructor
+    // gives too: the sprite every body is drawn through, gravity, the field's
+    // width, the queue, the launch and the opening delays.
+    void SetLevelStartValues();
 };
 
 extern CBox g_Box;

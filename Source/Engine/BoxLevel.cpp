@@ -125,18 +125,8 @@ HRESULT CBox::LoadLevel(int32_t level) {
     turnTimer = 0.0f;
     targetCount = 0;
     stepAccumulator = 0.0f;  // a surplus from the last level would run extra steps here
-    gravity.Set(0.0f, 10.0f);
+    SetLevelStartValues();
     world = new b2World(gravity);
-    objectSprite = CSprite(BOX_ANIM_SCENERY, 0.0f, 0.0f, 0, 0xFFFFFFFF);
-    worldWidth = 0;
-    nextProjectile = 0;
-    loadTimer = 0.0f;
-    queueCount = 0;
-    abilityArmed = 0;
-    grabbed = false;
-    cameraSpeed = 0;
-    startDelay = 0.5f;
-    panDelay = 2.0f;
 
     // The field and the zooms.
     worldWidth = desc.worldWidth;

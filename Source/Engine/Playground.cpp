@@ -33,19 +33,16 @@ CPlayground::CPlayground()
       m_HalfCellH(25.0f), m_ColourCount(5), m_ColourOffset(0), m_ColourTable{0, 1, 2, 3, 4, 5, 6, 7},
       m_LevelType(LEVEL_MOVES), m_Limit(0.0f), m_TimeLimit(0.0f), m_Thresholds{0.0f, 0.0f, 0.0f},
       m_ScoreFactor(0.0f), m_TutorialCellX(0), m_TutorialCellY(0), m_GateCellX(0), m_GateCellY(0),
-      m_SpecialTiles(0), m_TilesCleared(0), m_LevelIndex(0), m_Score(0.0f), m_Combo(0), m_ScoreBar(0.0f),
-      m_State(0), m_SubState(0), m_StateTime(0.0f), m_Result(0), m_Stars(1), m_CanPlay(0), m_BusyCount(0),
-      m_BoardAlpha(1.0f), m_LevelEndSlide(-1024), m_GateState(0), m_Time(0.0f), m_Zoom(1.0f), m_TargetZoom(1.0f),
-      m_ZoomHold(0.0f), m_ShakeX(0.0f), m_ShakeY(0.0f), m_ShakeAmplitude(0.0f), m_WaveTimer(1.0f),
-      m_GlowTarget(0.5f), m_ClockStarted(0), m_ClockPulse(0.0f), m_ShotInterval(0.75f), m_ShotTimer(0.75f),
-      m_HoverX(-1), m_HoverY(-1), m_LastHoverX(-1), m_LastHoverY(-1), m_Selection{nullptr, nullptr},
-      m_SelectionCount(0), m_Selecting(0), m_PressActive(0), m_HintPath{}, m_HintLength(0), m_HintPhase(0.0f),
-      m_HintTimer(5.0f), m_HintShown(0), m_PowerMeter(0.0f), m_PowerMeterShown(0.0f), m_ButtonFlash{},
-      m_SelectedPowerUp(-1), m_RunningPowerUp(-1), m_PowerUpX(0), m_PowerUpY(0), m_PowerUpTime(0.0f),
-      m_PowerUpPhase(0), m_WildcardPartner(nullptr), m_WildcardActive(0), m_TutorialTimer(8.0f),
-      m_TutorialState(-1), m_TutorialAlpha(0.0f) {
+      m_SpecialTiles(0), m_LevelIndex(0), m_GlowTarget(0.5f), m_Selection{nullptr, nullptr}, m_SelectionCount(0),
+      m_Selecting(0), m_PressActive(0), m_HintPath{}, m_PowerUpX(0), m_PowerUpY(0) {
     D3DXMatrixIdentity(&m_BoardMatrix);
     D3DXMatrixIdentity(&m_InverseMatrix);
+    SetStartFields();
+    // An empty board differs from a level's start in three values: nothing
+    // plays on it, no event holds it, and it stands at full size.
+    m_CanPlay = 0;
+    m_BusyCount = 0;
+    m_Zoom = 1.0f;
 }
 
 CPlayground::~CPlayground() {
@@ -272,11 +269,11 @@ void CPlayground::SetFirstStartValues() {
     m_TutorialTimer = 8.0f;
 }
 
-void CPlayground::SetStartState() {
+void CPlayground::SetStartFields() {
+    SetFirstStartValues();
     m_State = BOARD_STATE_INTRO;
     m_SubState = 0;
     m_StateTime = 0.0f;
-    m_Result = BOARD_RESULT_NONE;
     m_NoMoveLeft = 0;
     m_Stars = 1;
     m_CanPlay = 1;
@@ -307,17 +304,13 @@ void CPlayground::SetStartState() {
     m_HintPhase = 0.0f;
     m_WaveTimer = 1.0f;
     m_TilesCleared = 0;
-    m_LevelEndSlide = -1024;
-    m_TutorialState = -1;
-    m_TutorialAlpha = 0.0f;
     m_ClockStarted = 0;
-    m_ClockPulse = 0.0f;
-    m_ShotInterval = m_ShotTimer = 0.75f;
-    m_TutorialTimer = 8.0f;
-    m_WildcardPartner = nullptr;
-    m_WildcardActive = 0;
     m_LevelEndBonus.clear();
     m_TimeBonus.clear();
+}
+
+void CPlayground::SetStartState() {
+    SetStartFields();
     g_QuadBatchCount = 0;
     g_MenuButtonHover = 0.0f;
 }

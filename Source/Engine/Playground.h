@@ -660,9 +660,13 @@ public:
     std::vector<BoardActor*> m_Actors;  // the running actors in spawn order; owned here
 
 private:
-    // The state LoadLevel sets before the file is read.
+    // The start values LoadLevel sets before the file is read.
     void SetFirstStartValues();
-    // The rest of the start state, after the grid is built.
+    // Every start value of the board's own fields: the first ones and the
+    // rest. The constructor starts from them too.
+    void SetStartFields();
+    // The start state after the grid is built: the board's fields and the
+    // drawing's and the input's shared values.
     void SetStartState();
     // Frees the grid and its columns.
     void FreeGrid();

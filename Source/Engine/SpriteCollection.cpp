@@ -87,15 +87,8 @@ HRESULT SpriteCollection::loadSpriteXML(const WCHAR* path) {
     StringCchCopyW(m_Path, MAX_PATH, path);
 
     pugi::xml_document doc;
-    if (!LoadXmlFile(m_Path, doc)) {
-        ReportError(REPORT_WARNING, kSource, 46, u"Unable to load Sprites XML:%s\n", m_Path);
-        return E_FAIL;
-    }
-    pugi::xml_node root = doc.child("SpriteCollection");
-    if (root.attribute("Version").as_double() != 2.0) {
-        ReportError(REPORT_WARNING, kSource, 53, u"SpriteCollection XML wrong version:%s\n", m_Path);
-        return E_FAIL;
-    }
+    pugi::xml_node root = OpenSpriteSetXml(m_Path, doc, kSource, u"Sprites", 46, 53);
+    if (!root) return E_FAIL;
 
     size_t imageCount = 0;
     for (pugi::xml_node n = root.child("Image"); n; n = n.next_sibling("Image")) ++imageCount;

@@ -70,15 +70,8 @@ HRESULT TexturedFont::loadFontXML(const WCHAR* path) {
     StringCchCopyW(m_FilePath, MAX_PATH, path);
 
     pugi::xml_document doc;
-    if (!LoadXmlFile(m_FilePath, doc)) {
-        ReportError(REPORT_WARNING, kSource, 58, u"Unable to load Font XML:%s\n", m_FilePath);
-        return E_FAIL;
-    }
-    pugi::xml_node root = doc.child("SpriteCollection");
-    if (root.attribute("Version").as_double() != 2.0) {
-        ReportError(REPORT_WARNING, kSource, 65, u"SpriteCollection XML wrong version:%s\n", m_FilePath);
-        return E_FAIL;
-    }
+    pugi::xml_node root = OpenSpriteSetXml(m_FilePath, doc, kSource, u"Font", 58, 65);
+    if (!root) return E_FAIL;
 
     m_Id = 0;
     m_LetterSpacing = 0;

@@ -1,4 +1,5 @@
-// LoadXmlFile, and the clamping reader of whole-number attributes.
+// LoadXmlFile, the opening of a sprite-set file, and the clamping reader of
+// whole-number attributes.
 #include "Engine/XmlFile.h"
 
 #include <vector>
@@ -20,6 +21,20 @@ bool LoadXmlFile(const WCHAR* path, pugi::xml_document& doc) {
     }
     if (bytes.empty()) return false;
     return static_cast<bool>(doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto));
+}
+
+pugi::xml_node OpenSpriteSetXml(const WCHAR* path, pugi::xml_document& doc, const char* source, const WCHAR* kind,
+                                int32_t unreadableLine, int32_t versionLine) {
+    if (!LoadXmlFile(path, doc)) {
+        ReportError(REPORT_WARNING, source, unreadableLine, u"Unable to load %s XML:%s\n", kind, path);
+        return pugi::xml_node();
+    }
+    pugi::xml_node root = doc.child("SpriteCollection");
+    if (root.attribute("Version").as_double() != 2.0) {
+        ReportError(REPORT_WARNING, source, versionLine, u"SpriteCollection XML wrong version:%s\n", path);
+        return pugi::xml_node();
+    }
+    return root;
 }
 
 int32_t XmlClamp::operator()(pugi::xml_attribute a, int32_t limit) {

@@ -149,7 +149,7 @@ void UpdateCredits(float dt, double time) {
     }
     for (const CreditsLine& line : kCredits)
         if (Passed(old, g_CreditsTimer, line.time))
-            g_Playground.SpawnLabel(9, 810.0f, 768.0f, line.entry, line.font, 1.0f, 7.68f, 0xFFFFFFFF);
+            g_Playground.SpawnLabel(ACTOR_RISINGLABEL, 810.0f, 768.0f, line.entry, line.font, 1.0f, 7.68f, 0xFFFFFFFF);
     g_ParticlesManager.Update(dt);
     g_Playground.UpdateActors(dt, static_cast<float>(time));
     if (g_MouseLeft == 1) {
