@@ -64,6 +64,19 @@ TEST_F(PackFileTest, LookupIsByExactName) {
     }
 }
 
+// The pack is looked for in the data folder the shell chose, wherever that
+// is, not in a folder of its own making beside the executable.
+TEST_F(PackFileTest, ThePackComesFromTheShellsDataFolder) {
+    WritePack(BuildPack({{"a", "beside the executable"}}));
+    test::TempFolder elsewhere;
+    elsewhere.Write("Sounds/sounds.sfp", BuildPack({{"a", "in the data folder"}}));
+    StringCchCopyW(g_DataFolder, MAX_PATH, elsewhere.Game().c_str());
+    g_DataFolder[std::char_traits<char16_t>::length(g_DataFolder) - 1] = 0;  // no closing backslash
+    std::vector<uint8_t> out;
+    ASSERT_EQ(lib.ReadEntry(kPack, 0, out), S_OK);
+    EXPECT_EQ(std::string(out.begin(), out.end()), "in the data folder");
+}
+
 TEST_F(PackFileTest, WrongVersionOrMissingPackFindsNothing) {
     EXPECT_EQ(lib.FindEntry(kPack, "a"), -1);
     EXPECT_EQ(lib.SeekEntry(kPack, 0), -1);

@@ -1,3 +1,6 @@
+// CFileLibrary: opening a pack under the data folder, walking its directory
+// to find an entry by name or place, reading an entry into memory and copying
+// one out into the temporary file.
 #include "Engine/PackFile.h"
 
 #include <cstring>
@@ -41,7 +44,7 @@ int64_t FileSize(FILE* f) {
 // The pack's file under the data folder, open for reading, or null.
 FILE* OpenPack(const WCHAR* packPath) {
     WCHAR path[MAX_PATH];
-    if (FAILED(StringCchPrintfW(path, MAX_PATH, u"%sData\\%s", g_ExeFolder, packPath))) return nullptr;
+    if (FAILED(StringCchPrintfW(path, MAX_PATH, u"%s\\%s", g_DataFolder, packPath))) return nullptr;
     return OpenFileW(path, "rb");
 }
 

@@ -1,3 +1,5 @@
+// CRandom: seeding the Mersenne Twister, drawing the next word, and a draw
+// below a bound.
 #include "Engine/Random.h"
 
 namespace {

@@ -1,3 +1,6 @@
+// CStringsManager: reading the strings file (the alphabet and the entries,
+// telling the entries out of their places), finding entries by id, indexing
+// texts into glyphs, and writing run-time values into text slots.
 #include "Engine/StringsManager.h"
 
 #include <algorithm>

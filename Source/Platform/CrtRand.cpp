@@ -1,3 +1,4 @@
+// The runtime-style generator's state, its seeding and its step.
 #include "Platform/CrtRand.h"
 
 namespace {

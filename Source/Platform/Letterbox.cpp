@@ -1,3 +1,5 @@
+// Fitting the picture into the window, and mapping a window point back into
+// the picture's pixels.
 #include "Platform/Letterbox.h"
 
 namespace {

@@ -34,7 +34,6 @@ struct Paint {
 
     Paint() = default;
     Paint(Argb c) : colour(c) {}  // NOLINT: a colour is a paint
-    static Paint Color(Argb c) { return Paint(c); }
     // From (x0, y0) to (x1, y1).
     static Paint Linear(double x0, double y0, double x1, double y1, std::vector<std::pair<double, Argb>> stops);
     // Vertical gradient over [y0, y1] from top to bottom.

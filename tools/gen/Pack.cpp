@@ -1,3 +1,5 @@
+// BuildPack: checks the entries' names and sizes and lays out a pack's
+// directory and data.
 #include "Pack.h"
 
 #include "Gen.h"

@@ -94,11 +94,6 @@ int SpriteSet::FrameBox(Box bbox) {
     return AddFrame(std::move(f));
 }
 
-int SpriteSet::AddAnimation(const std::string& id, std::vector<Step> steps, uint32_t flags) {
-    m_Animations.push_back(Anim{id, std::move(steps), flags});
-    return static_cast<int>(m_Animations.size()) - 1;
-}
-
 void SpriteSet::SetAnimation(int index, const std::string& id, std::vector<Step> steps, uint32_t flags) {
     if (index < 0) Error("negative animation index");
     if (index >= static_cast<int>(m_Animations.size())) m_Animations.resize(index + 1);

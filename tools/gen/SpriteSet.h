@@ -5,16 +5,16 @@
 //   int pieces = set.AddSheet({.fixedSize = 512, .name = "pieces"});
 //   int pic = set.AddPicture(canvas.ToImage(), pieces);       // one module
 //   int f = set.FrameCentered(pic);                           // frame: picture centred on the origin
-//   set.AddAnimation("PIECE_0", {{f, 10}});                   // one step of 0.10 s
+//   set.SetAnimation(0, "PIECE_0", {{f, 10}});                // animation 0: one step of 0.10 s
 //   set.Require({{0, 20, "borders"}, {2, 1, "piece kind 0"}}); // checked on write
 //   set.Write(ctx);   // packs, writes tiles1.png (or tiles1_0.png, _1 ...) and the XML
 //
-// Animations are addressed by position: AddAnimation appends, SetAnimation
-// puts one at an index (gaps become one-frame placeholders). Write checks the
-// requirement table, that every animation has a frame, that every index is
-// valid and every frame names at most 255 modules, and fails the generator
-// otherwise. Pictures in the same sheet share atlas pages; AddOwnImage gives
-// a picture an image of its own (no gutter), for full-screen pictures.
+// Animations are addressed by position: SetAnimation puts one at an index
+// (gaps become one-frame placeholders). Write checks the requirement table,
+// that every animation has a frame, that every index is valid and every
+// frame names at most 255 modules, and fails the generator otherwise.
+// Pictures in the same sheet share atlas pages; AddOwnImage gives a picture
+// an image of its own (no gutter), for full-screen pictures.
 #pragma once
 
 #include <optional>
@@ -84,7 +84,6 @@ public:
     // A frame with a box and no modules (click areas, layout boxes).
     int FrameBox(Box bbox);
 
-    int AddAnimation(const std::string& id, std::vector<Step> steps, uint32_t flags = 0);
     void SetAnimation(int index, const std::string& id, std::vector<Step> steps, uint32_t flags = 0);
 
     void Require(std::vector<Requirement> table);

@@ -1,3 +1,5 @@
+// The XML writer's bodies: escaping, opening and closing elements,
+// attributes and text.
 #include "Xml.h"
 
 #include <cstdio>
