@@ -1,7 +1,8 @@
 // The audio thread against a real output: the device opened as the game
 // opens it, a looping sound playing, the main thread asleep; the CPU time the
 // process spends (all of it on the audio thread) over the run, as a share of
-// one core. Run it against an output that never blocks to see the pacing:
+// one core, and how long closing the device then takes. Run it against an
+// output that never blocks to see the pacing:
 //   SDL_AUDIODRIVER=alsa AUDIODEV=null bench_audio_output 10
 // and against the default device or SDL's dummy driver for comparison.
 // Usage: bench_audio_output [SECONDS] (default 5).
@@ -50,7 +51,12 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     const double cpu = CpuSeconds() - cpu0;
+    const uint64_t waits = device->PacedWaits();
+    // Closing: the audio thread is most likely in a paced wait.
+    const auto c0 = std::chrono::steady_clock::now();
     device->Release();
-    printf("bench_audio_output: %.2f s of CPU in %.2f s: %.1f %% of a core\n", cpu, wall, 100.0 * cpu / wall);
+    const double close = std::chrono::duration<double>(std::chrono::steady_clock::now() - c0).count();
+    printf("bench_audio_output: %.2f s of CPU in %.2f s: %.1f %% of a core; %llu paced waits; closed in %.1f ms\n",
+           cpu, wall, 100.0 * cpu / wall, static_cast<unsigned long long>(waits), 1000.0 * close);
     return 0;
 }

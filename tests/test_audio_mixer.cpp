@@ -1,11 +1,14 @@
 // The software mixer and the audio output device: gain and pan, resampling,
 // looping, the end of a one-shot, duplicates, clipping, the pacing of an
-// output by the output rate on a clock of the test's own, and a device that
-// cannot be opened.
+// output by the output rate on a clock of the test's own, closing a paced
+// output, and a device that cannot be opened.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "Platform/Audio.h"
@@ -326,4 +329,53 @@ TEST(AudioDevice, DummyOutputRunsTheMixer) {
     b->Play(AUDIO_PLAY_LOOPING);
     b->Stop();
     device->Release();
+}
+
+// An output that never blocks (a null sound device) has the audio thread
+// spend nearly all its time in the pacer's wait, inside the output's lock,
+// which closing the output has to take. Closing is timed against a generous
+// bound. On the device's own null output each block holds 4 s of sound, so
+// a wait lasts seconds and a close that waited for it would take them; the
+// close comes once the first wait has begun. SDL's output is tried through
+// ALSA's null device, where that is there, in SDL's blocks of 23 ms: there
+// a wait that the close did not end left the closing thread only the moment
+// between two blocks to take the lock, which took seconds on a busy machine.
+TEST(AudioDevice, ClosingAPacedOutputEndsItsWaitAtOnce) {
+    struct Case {
+        const char* name;
+        AudioDeviceMode mode;
+        const char* driver;  // SDL_AUDIODRIVER for the SDL output
+        uint64_t waits;      // paced waits before the close
+    } cases[] = {
+        {"the device's own null output", AudioDeviceMode::NullOutput, "dummy", 1},
+        {"ALSA's null device through SDL", AudioDeviceMode::Output, "alsa", 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        setenv("AUDIODEV", "null", 1);
+        SetAudioDeviceMode(c.mode, 4 * 44100);
+        for (int round = 0; round < 3; ++round) {
+            CAudioDevice* device = nullptr;
+            if (FAILED(CAudioDevice::Create(&device))) {
+                ASSERT_EQ(c.mode, AudioDeviceMode::Output) << "the own output always opens";
+                printf("(no ALSA null device here: %s not tried)\n", c.name);
+                break;
+            }
+            CAudioBuffer* b = MakeBuffer(device->Mixer(), Ramp(4410, 3), 1);
+            b->Play(AUDIO_PLAY_LOOPING);
+            const auto start = std::chrono::steady_clock::now();
+            while (device->PacedWaits() < c.waits && std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            EXPECT_GE(device->PacedWaits(), c.waits) << "the output is paced";
+            const auto t0 = std::chrono::steady_clock::now();
+            device->Release();
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            printf("%s: closed in %.4f s\n", c.name, seconds);
+            EXPECT_LT(seconds, 2.0);
+        }
+    }
+    SetAudioDeviceMode(AudioDeviceMode::Output);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    unsetenv("AUDIODEV");
 }

@@ -12,9 +12,12 @@
 //   AudioDevice.cpp  the output device and its pacing
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "Platform/Types.h"
@@ -159,25 +162,48 @@ public:
     // The output format asked for by the game; only 16-bit PCM with 1 or 2
     // channels is accepted (the device itself always runs 44100 Hz stereo).
     HRESULT SetFormat(WORD channels, DWORD sampleRate, WORD bitsPerSample);
+    // Closes the output: a paced wait in progress ends at once, so closing
+    // takes no longer than the block being mixed.
     void Release() { delete this; }
 
     CAudioMixer& Mixer() { return m_Mixer; }
-    bool IsManual() const { return m_DeviceId == 0; }
+    bool IsManual() const { return m_Manual; }
+    // How many blocks the pacer has held back so far.
+    uint64_t PacedWaits() const { return m_PacedWaits.load(); }
 
     // The output's callback on the audio thread: mixes the block, then waits
-    // as the pacer says before the output takes it.
+    // as the pacer says before the output takes it. The output holds its
+    // lock around the call, which closing the output has to take: the wait
+    // ends early once the device closes, and no block waits after that.
     void Fill(int16_t* out, size_t frames);
 
 private:
     CAudioDevice() = default;
+    void StartNullOutput();
+    void StopPacing();
+
     CAudioMixer m_Mixer;
     CAudioPacer m_Pacer;
+    bool m_Manual = false;
     uint32_t m_DeviceId = 0;
     bool m_SubsystemStarted = false;
+    // Wakes a paced wait when the device closes.
+    std::mutex m_WaitLock;
+    std::condition_variable m_WaitWake;
+    std::atomic<bool> m_Closing{false};
+    std::atomic<uint64_t> m_PacedWaits{0};
+    // The null output's thread and the lock it holds around each block.
+    std::thread m_NullThread;
+    std::mutex m_NullLock;
+    bool m_NullStop = false;
 };
 
 // What CAudioDevice::Create makes: the real SDL output (the default), a
-// manual device (tests and benchmarks that drive the mixer by hand), or a
-// failure as if no device were present (tests of the silent run).
-enum class AudioDeviceMode { Output, Manual, NoDevice };
-void SetAudioDeviceMode(AudioDeviceMode mode);
+// manual device (tests and benchmarks that drive the mixer by hand), a
+// failure as if no device were present (tests of the silent run), or an
+// output of the device's own that takes every block at once, holding a lock
+// around each as SDL does, the way a null sound device behaves (tests of the
+// pacing and of closing) in blocks of nullBlockFrames (SDL's are 1024; a
+// block of seconds makes each paced wait that long).
+enum class AudioDeviceMode { Output, Manual, NoDevice, NullOutput };
+void SetAudioDeviceMode(AudioDeviceMode mode, size_t nullBlockFrames = 1024);

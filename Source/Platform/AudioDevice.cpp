@@ -6,13 +6,16 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <thread>
+#include <vector>
 
 #include "Platform/Audio.h"
 
 namespace {
 
 AudioDeviceMode g_Mode = AudioDeviceMode::Output;
+size_t g_NullBlockFrames = 1024;
 
 void SDLCALL FillAudio(void* user, Uint8* stream, int len) {
     static_cast<CAudioDevice*>(user)->Fill(reinterpret_cast<int16_t*>(stream),
@@ -26,7 +29,10 @@ int64_t MonotonicNs() {
 
 }  // namespace
 
-void SetAudioDeviceMode(AudioDeviceMode mode) { g_Mode = mode; }
+void SetAudioDeviceMode(AudioDeviceMode mode, size_t nullBlockFrames) {
+    g_Mode = mode;
+    g_NullBlockFrames = nullBlockFrames > 0 ? nullBlockFrames : 1024;
+}
 
 int64_t CAudioPacer::Pace(int64_t nowNs, size_t frames) {
     const double perNs = static_cast<double>(AUDIO_OUTPUT_RATE) * kRateMargin / 1e9;
@@ -48,14 +54,50 @@ int64_t CAudioPacer::Pace(int64_t nowNs, size_t frames) {
 }
 
 void CAudioDevice::Fill(int16_t* out, size_t frames) {
-    // SDL holds the device's lock around this call; the mixer takes its own,
-    // and is done with it before the wait.
+    // The output holds its lock around this call (SDL its device lock), and
+    // takes it again right after the block is handed over: a thread closing
+    // the output waits for that lock, and would hardly ever get it from a
+    // thread that spends nearly all its time waiting inside it. So the wait
+    // ends as soon as the device closes, and a closing device hands over
+    // silence at once.
+    if (m_Closing.load()) {
+        std::memset(out, 0, frames * 2 * sizeof(int16_t));
+        return;
+    }
     m_Mixer.Mix(out, frames);
     const int64_t wait = m_Pacer.Pace(MonotonicNs(), frames);
-    if (wait > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
+    if (wait <= 0) return;
+    m_PacedWaits.fetch_add(1);
+    std::unique_lock<std::mutex> hold(m_WaitLock);
+    m_WaitWake.wait_for(hold, std::chrono::nanoseconds(wait), [this] { return m_Closing.load(); });
 }
 
-CAudioDevice* CAudioDevice::CreateManual() { return new CAudioDevice(); }
+void CAudioDevice::StopPacing() {
+    {
+        std::lock_guard<std::mutex> hold(m_WaitLock);
+        m_Closing = true;
+    }
+    m_WaitWake.notify_all();
+}
+
+void CAudioDevice::StartNullOutput() {
+    m_NullThread = std::thread([this, frames = g_NullBlockFrames] {
+        std::vector<int16_t> block(2 * frames);
+        // As SDL's audio thread runs against an output that never blocks:
+        // the lock around each block, taken again at once.
+        for (;;) {
+            std::lock_guard<std::mutex> hold(m_NullLock);
+            if (m_NullStop) return;
+            Fill(block.data(), frames);
+        }
+    });
+}
+
+CAudioDevice* CAudioDevice::CreateManual() {
+    CAudioDevice* device = new CAudioDevice();
+    device->m_Manual = true;
+    return device;
+}
 
 HRESULT CAudioDevice::Create(CAudioDevice** out) {
     if (!out) return E_INVALIDARG;
@@ -63,6 +105,11 @@ HRESULT CAudioDevice::Create(CAudioDevice** out) {
     if (g_Mode == AudioDeviceMode::NoDevice) return E_FAIL;
     if (g_Mode == AudioDeviceMode::Manual) {
         *out = CreateManual();
+        return S_OK;
+    }
+    if (g_Mode == AudioDeviceMode::NullOutput) {
+        *out = new CAudioDevice();
+        (*out)->StartNullOutput();
         return S_OK;
     }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -92,10 +139,20 @@ HRESULT CAudioDevice::Create(CAudioDevice** out) {
 }
 
 CAudioDevice::~CAudioDevice() {
+    // First the wait in progress ends, so that the output's lock is free
+    // again within one block.
+    StopPacing();
     if (m_DeviceId != 0) {
-        // Waits for a running callback to finish; the mixer is not locked here.
+        // Takes the device's lock, then waits for the audio thread to end.
         SDL_CloseAudioDevice(m_DeviceId);
         m_DeviceId = 0;
+    }
+    if (m_NullThread.joinable()) {
+        {
+            std::lock_guard<std::mutex> hold(m_NullLock);
+            m_NullStop = true;
+        }
+        m_NullThread.join();
     }
     if (m_SubsystemStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
