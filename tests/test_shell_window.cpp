@@ -1,18 +1,26 @@
 // Full screen on an X server with no window manager (Xvfb): the window
 // really covers the display, going back to a window gives it its own size
 // again, and a mouse position in the window reaches the game through the
-// letterbox. Each screen size runs on its own Xvfb, the game's side in a
-// child process; skipped where Xvfb is not installed.
+// letterbox; a start that fails before its window shows its box. Each screen
+// size runs on its own Xvfb, the game's side in a child process; skipped
+// where Xvfb is not installed.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "Engine/ErrorLog.h"
 #include "Platform/App.h"
 #include "Platform/AppState.h"
 #include "Platform/System.h"
@@ -22,6 +30,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -137,6 +147,35 @@ Window FindTopLevel(Display* display, const char* name) {
     return found;
 }
 
+// Return pressed and released on the window (a box takes it as its OK).
+void PressReturn(Display* display, Window window) {
+    for (int type : {KeyPress, KeyRelease}) {
+        XEvent key{};
+        key.xkey.type = type;
+        key.xkey.display = display;
+        key.xkey.window = window;
+        key.xkey.root = DefaultRootWindow(display);
+        key.xkey.keycode = XKeysymToKeycode(display, XK_Return);
+        key.xkey.same_screen = True;
+        XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &key);
+    }
+    XFlush(display);
+}
+
+// How many top-level windows of the display are shown.
+int ShownTopLevels(Display* display) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    int shown = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable) ++shown;
+    }
+    if (children) XFree(children);
+    return shown;
+}
+
 // What another client of the display finds while the box is up: "free" when
 // it can take the pointer itself (so the box can be clicked), "held" when
 // the game's window still holds it. It then closes the box with Return.
@@ -154,17 +193,7 @@ std::string WatchTheBox() {
                                       GrabModeAsync, None, None, CurrentTime);
         seen = grab == GrabSuccess ? "free" : "held";
         if (grab == GrabSuccess) XUngrabPointer(display, CurrentTime);
-        for (int type : {KeyPress, KeyRelease}) {
-            XEvent key{};
-            key.xkey.type = type;
-            key.xkey.display = display;
-            key.xkey.window = box;
-            key.xkey.root = DefaultRootWindow(display);
-            key.xkey.keycode = XKeysymToKeycode(display, XK_Return);
-            key.xkey.same_screen = True;
-            XSendEvent(display, box, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &key);
-        }
-        XFlush(display);
+        PressReturn(display, box);
         break;
     }
     XCloseDisplay(display);
@@ -242,4 +271,112 @@ TEST(BareXServer, FullScreenCoversTheDisplayAndTheMouseMapsThroughTheLetterbox) 
         ASSERT_EQ(answer.outcome, ProbeAnswer::Answered);
         EXPECT_EQ(answer.text, c.seen);
     }
+}
+
+namespace {
+
+// The game's binary, copied into a game folder of its own (it finds its data
+// beside itself), started on the display; its error stream goes to a file.
+pid_t StartGameOnDisplay(const std::string& root, const std::string& game) {
+    const std::string err = root + "/stderr.txt";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!freopen(err.c_str(), "w", stderr)) _exit(126);
+        std::vector<std::string> env = {"HOME=" + root,
+                                        "XDG_DATA_HOME=" + root + "/data",
+                                        "XDG_RUNTIME_DIR=" + root + "/run",
+                                        "DISPLAY=" + g_Display,
+                                        "SDL_AUDIODRIVER=dummy",
+                                        "ASAN_OPTIONS=detect_leaks=1",
+                                        "LSAN_OPTIONS=suppressions=" VELMORA_TEST_DIR "/lsan.supp",
+                                        "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"};
+        std::vector<char*> envp;
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        const std::string binary = game + "/Velmora";
+        char* argv[] = {const_cast<char*>(binary.c_str()), nullptr};
+        execve(binary.c_str(), argv, envp.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// A player who starts the game from a desktop sees why it does not start:
+// with its strings file missing, or something in its place that is no file
+// to read, the start ends before the window with the critical report's box,
+// shown with no window of the game's; its OK ends the game with the failing
+// exit code.
+TEST(BareXServer, AStringsFileThatCannotBeReadIsToldInABox) {
+    if (access(kXvfb, X_OK) != 0) GTEST_SKIP() << "no Xvfb";
+    Xvfb server(1280, 1024);
+    ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
+    g_Display = server.display;
+    Display* display = XOpenDisplay(g_Display.c_str());
+    ASSERT_NE(display, nullptr);
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> place;
+    } cases[] = {
+        {"missing", [](const std::string&) {}},
+        {"a named pipe", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+        {"a character device", [](const std::string& path) { fs::create_symlink("/dev/null", path); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        char pattern[] = "/tmp/velmora-box-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        const std::string root = pattern;
+        const std::string game = root + "/game";
+        fs::create_directories(game + "/Data");
+        fs::create_directories(game + "/Splashes");
+        fs::create_directories(root + "/data");
+        fs::create_directories(root + "/run");
+        fs::copy_file(VELMORA_GAME_BINARY, game + "/Velmora");
+        c.place(game + "/Data/strings.xml");
+        const pid_t pid = StartGameOnDisplay(root, game);
+        ASSERT_GT(pid, 0);
+
+        Window box = 0;
+        int shown = -1;
+        int status = 0;
+        bool ended = false;
+        for (int i = 0; i < 3000 && !box && !ended; ++i) {
+            box = FindTopLevel(display, "Critical Error!");
+            if (box) {
+                shown = ShownTopLevels(display);
+                PressReturn(display, box);
+            } else {
+                ended = waitpid(pid, &status, WNOHANG) == pid;
+                usleep(10000);
+            }
+        }
+        EXPECT_NE(box, 0u) << "no box was shown";
+        EXPECT_EQ(shown, box ? 1 : -1) << "the box alone, no window of the game's";
+        for (int i = 0; i < 2000 && !ended; ++i) {
+            ended = waitpid(pid, &status, WNOHANG) == pid;
+            if (!ended) usleep(10000);
+        }
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        EXPECT_TRUE(ended) << "the game ended after the box's OK";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == EXIT_CODE_CRITICAL_ERROR) << status;
+        const std::string err = ReadAll(root + "/stderr.txt");
+        // Where no box can be shown its text goes to the error stream instead.
+        EXPECT_EQ(err.find("[Critical Error!]"), std::string::npos) << err;
+        const std::string log = ReadAll(root + "/data/Quillfen/Velmora/error.log");
+        EXPECT_NE(log.find("Failed loading strings XML"), std::string::npos) << log;
+        EXPECT_NE(log.find("CRITICAL - FAILED(hr)"), std::string::npos) << log;
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    XCloseDisplay(display);
 }

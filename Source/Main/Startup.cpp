@@ -160,6 +160,8 @@ bool StartGame(HINSTANCE instance, int* exitCode) {
     // Under a file-size limit a write fails and is told like a full disk's.
     IgnoreFileSizeSignal();
     ClearCriticalErrorFlag();
+    // A failure before the window (no strings file, say) is shown too.
+    AppUseDesktopMessageBoxes();
     CrtSRand(GetTickCount());
     g_Random.Seed(GetTickCount());
     g_hInstance = instance;

@@ -270,6 +270,11 @@ void DXUTSetCursorSettings(bool showCursorWhenFullScreen, bool clipCursorWhenFul
     App().clipCursorFullScreen = clipCursorWhenFullScreen;
 }
 
+void AppUseDesktopMessageBoxes() {
+    if (App().headless || HasMessageBoxHandler()) return;
+    SetMessageBoxHandler(ShowSdlMessageBox);
+}
+
 HRESULT DXUTInit(bool, bool, bool) {
     AppState& s = App();
     if (s.headless || s.videoReady) return S_OK;

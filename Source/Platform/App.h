@@ -144,6 +144,11 @@ void DXUTSetAutoPauseFlag(const bool* flag);
 void DXUTSetWorkAreaRecord(int32_t* width, int32_t* height);
 
 void DXUTSetCursorSettings(bool showCursorWhenFullScreen, bool clipCursorWhenFullScreen);
+// Message boxes are shown on the desktop from now on, before the window
+// system is started as after (SDL's box needs no window of the game's), so
+// that a start that fails before its window still shows why; unless the run
+// is headless or boxes are answered by a handler set already (tests).
+void AppUseDesktopMessageBoxes();
 // Starts the window system. Only a driver that shows the window to a person
 // is taken (x11, wayland, kmsdrm); without one the start fails with a message
 // that no display is available (the device then cannot be made: exit code 1).

@@ -48,6 +48,7 @@ int ShowMessageBox(const WCHAR* text, const WCHAR* caption, UINT type) {
 }
 
 void SetMessageBoxHandler(MessageBoxHandler handler) { Handler() = std::move(handler); }
+bool HasMessageBoxHandler() { return static_cast<bool>(Handler()); }
 
 void PostQuitMessage(int code) {
     g_QuitPosted = true;

@@ -34,6 +34,7 @@ using MessageBoxHandler = std::function<int(const WCHAR* text, const WCHAR* capt
 // stderr and the answer is OK, or Yes for a Yes/No box.
 int ShowMessageBox(const WCHAR* text, const WCHAR* caption, UINT type);
 void SetMessageBoxHandler(MessageBoxHandler handler);
+bool HasMessageBoxHandler();
 
 // The quit request: posted by a critical report, the exit button, Alt+F4 and
 // closing the window; the frame loop ends at its next message check.
