@@ -1,9 +1,11 @@
 // Full screen on an X server with no window manager (Xvfb): the window
 // really covers the display, going back to a window gives it its own size
 // again, and a mouse position in the window reaches the game through the
-// letterbox; a start that fails before its window shows its box. Each screen
-// size runs on its own Xvfb, the game's side in a child process; skipped
-// where Xvfb is not installed.
+// letterbox; going back to a window puts it in one place and the game takes
+// the pointer anew (also under openbox, where that is installed); a start
+// that fails before its window shows its box. Each screen size runs on its
+// own Xvfb, the game's side in a child process; skipped where Xvfb is not
+// installed.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,7 @@
 
 // After the game's headers (Xlib's macros).
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -379,4 +383,152 @@ TEST(BareXServer, AStringsFileThatCannotBeReadIsToldInABox) {
         fs::remove_all(root, ec);
     }
     XCloseDisplay(display);
+}
+
+namespace {
+
+const char* kOpenbox = "/usr/bin/openbox";
+
+// A window manager on the display, for as long as it lives.
+struct WindowManager {
+    pid_t pid = -1;
+    explicit WindowManager(const std::string& display) {
+        pid = fork();
+        if (pid == 0) {
+            setenv("DISPLAY", display.c_str(), 1);
+            freopen("/dev/null", "w", stdout);
+            freopen("/dev/null", "w", stderr);
+            execl(kOpenbox, "openbox", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Until it manages the root window.
+        Display* d = XOpenDisplay(display.c_str());
+        for (int i = 0; d && i < 500; ++i) {
+            XWindowAttributes root{};
+            if (XGetWindowAttributes(d, DefaultRootWindow(d), &root) && (root.all_event_masks & SubstructureRedirectMask))
+                break;
+            usleep(10000);
+        }
+        if (d) XCloseDisplay(d);
+    }
+    ~WindowManager() {
+        if (pid <= 0) return;
+        kill(pid, SIGTERM);
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+};
+
+bool AsX11(Display** display, Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(App().window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    *display = info.info.x11.display;
+    *window = info.info.x11.window;
+    return true;
+}
+
+// Where the window's picture is on the display.
+std::string Place() {
+    Display* display = nullptr;
+    Window window = 0;
+    if (!AsX11(&display, &window)) return "?";
+    Window child = 0;
+    int x = 0, y = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    return std::to_string(x) + "," + std::to_string(y);
+}
+
+// Events handled until the window has stood still for a while (a window
+// manager moves it in its own time).
+void Settle() {
+    std::string last;
+    for (int i = 0, still = 0; i < 300 && still < 20; ++i) {
+        AppPumpEvents();
+        const std::string now = Place();
+        still = now == last ? still + 1 : 0;
+        last = now;
+        SDL_Delay(10);
+    }
+    AppPumpEvents();
+}
+
+// "same" when the game has the pointer where the X server has it, seen
+// through the letterbox; else both.
+std::string PointerAgrees() {
+    Display* display = nullptr;
+    Window window = 0;
+    if (!AsX11(&display, &window)) return "?";
+    Window root = 0, child = 0;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    XQueryPointer(display, window, &root, &child, &rx, &ry, &wx, &wy, &mask);
+    int32_t bx = 0, by = 0;
+    AppWindowToBackBuffer(wx, wy, &bx, &by);
+    if (bx == g_MouseX && by == g_MouseY) return "same";
+    return "game " + std::to_string(g_MouseX) + "," + std::to_string(g_MouseY) + " pointer " +
+           std::to_string(bx) + "," + std::to_string(by);
+}
+
+// The game's side: a windowed start, the mouse moved into the window, then
+// full screen and back twice, the pointer standing still; after each change
+// where the window is and whether the game has the pointer where it is.
+std::string ToggleWithThePointerStill() {
+    setenv("DISPLAY", g_Display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    DXUTSetCallbackMouse(Mouse, true);
+    if (FAILED(DXUTInit(false, true, true)) || FAILED(DXUTCreateWindow(u"test", nullptr)) ||
+        FAILED(DXUTCreateDevice(true, 1024, 768, nullptr, nullptr)))
+        return "no window";
+    Settle();
+    std::string answer = "window " + Place() + " " + MouseAt(300, 200);
+    for (int i = 0; i < 2; ++i) {
+        DXUTToggleFullScreen();
+        Settle();
+        answer += "; full " + Place() + " " + PointerAgrees();
+        DXUTToggleFullScreen();
+        Settle();
+        answer += "; window " + Place() + " " + PointerAgrees();
+    }
+    DXUTShutdown(0);
+    return answer;
+}
+
+}  // namespace
+
+// A change of mode moves the window under the pointer. Going back to a
+// window puts it in one place however often it happens (with no window
+// manager, the display's centre, where it opened), and the game has the
+// pointer where it really is without waiting for the mouse to move, with
+// no window manager as with one (which places the window itself).
+TEST(BareXServer, TheWindowComesBackToOnePlaceAndThePointerIsTakenAnew) {
+    if (access(kXvfb, X_OK) != 0) GTEST_SKIP() << "no Xvfb";
+    for (bool managed : {false, true}) {
+        SCOPED_TRACE(managed ? "openbox" : "no window manager");
+        if (managed && access(kOpenbox, X_OK) != 0) {
+            printf("(no openbox: the managed case not tried)\n");
+            continue;
+        }
+        Xvfb server(1280, 1024);
+        ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
+        g_Display = server.display;
+        std::unique_ptr<WindowManager> wm;
+        if (managed) wm = std::make_unique<WindowManager>(server.display);
+        ChildProbe game = StartChildProbe(ToggleWithThePointerStill);
+        ASSERT_GT(game.pid, 0);
+        const ProbeAnswer answer = FinishChildProbe(game, 30000);
+        ASSERT_EQ(answer.outcome, ProbeAnswer::Answered);
+        if (!managed) {
+            EXPECT_EQ(answer.text,
+                      "window 128,128 300,200; full 0,0 same; window 128,128 same; full 0,0 same; "
+                      "window 128,128 same");
+            continue;
+        }
+        // The window manager's place, whatever it is, each time the same.
+        const std::string& t = answer.text;
+        const size_t first = t.find("window ") + 7;
+        const std::string place = t.substr(first, t.find(' ', first) - first);
+        EXPECT_EQ(t, "window " + place + " 300,200; full 0,0 same; window " + place + " same; full 0,0 same; window " +
+                         place + " same");
+    }
 }

@@ -130,6 +130,7 @@ HRESULT ChangeDevice(AppState& s, bool windowed) {
     if (SUCCEEDED(hr) && FAILED(hrReset)) hr = hrReset;
     if (SUCCEEDED(hr)) RecordWorkArea(s);
     AppApplyCursorClip();
+    s.pointerStale = true;
     return hr;
 }
 

@@ -99,6 +99,27 @@ void ToBackBuffer(AppEvent& e) {
     if (App().ownLetterbox) AppWindowToBackBuffer(e.x, e.y, &e.x, &e.y);
 }
 
+// The pointer where the window system has it now, as a move when the game
+// has it elsewhere: a window that changes its mode or place moves under a
+// pointer that stands still, and the last motion event (or SDL's warp as
+// the mode changed, made before a window manager moved the window) then
+// tells of the window where it was.
+void RefreshPointer(AppState& s) {
+    s.pointerStale = false;
+    AppEvent e;
+    e.type = AppEvent::MouseMove;
+    if (!AppPointerInWindow(&e.x, &e.y)) return;
+    if (s.ownLetterbox) {
+        ToBackBuffer(e);
+    } else if (s.renderer) {
+        float x = 0.0f, y = 0.0f;
+        SDL_RenderWindowToLogical(s.renderer, e.x, e.y, &x, &y);
+        e.x = static_cast<int32_t>(x);
+        e.y = static_cast<int32_t>(y);
+    }
+    if (e.x != s.mouseX || e.y != s.mouseY) AppDispatch(e);
+}
+
 // One SDL event as zero or more framework events.
 bool Translate(const SDL_Event& ev, AppEvent& out) {
     AppState& s = App();
@@ -250,13 +271,16 @@ void AppPumpEvents() {
                 RestoreDeviceTextures(s.device);
                 continue;
             }
-            // Any change to the window may have changed its size, whether or
-            // not SDL saw it.
-            if (ev.type == SDL_WINDOWEVENT && s.window && ev.window.windowID == SDL_GetWindowID(s.window))
+            // Any change to the window may have changed its size or place,
+            // whether or not SDL saw it.
+            if (ev.type == SDL_WINDOWEVENT && s.window && ev.window.windowID == SDL_GetWindowID(s.window)) {
                 AppMeasureWindow();
+                s.pointerStale = true;
+            }
             AppEvent e;
             if (Translate(ev, e)) AppDispatch(e);
         }
+        if (s.pointerStale && !IsQuitPosted()) RefreshPointer(s);
     }
     while (!IsQuitPosted() && !s.injected.empty()) {
         AppEvent e = std::move(s.injected.front());

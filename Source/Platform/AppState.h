@@ -103,6 +103,9 @@ struct AppState {
     bool trackLeave = false;
     bool buttons[5] = {};
     int32_t mouseX = 0, mouseY = 0;
+    // The window changed its mode or place: the pointer is asked where it
+    // is, since the window may have moved under a pointer that stood still.
+    bool pointerStale = false;
     std::deque<AppEvent> injected;
 };
 
@@ -151,10 +154,14 @@ void AppApplyCursorClip();
 bool MeasureWindow(SDL_Window* window, int* w, int* h);
 // After SDL changed the window's mode: with no window manager on an X
 // server, the window is placed over its display for full screen and given
-// its own size back for a window (nothing else would do either).
+// its own size back, centred on the display, for a window (nothing else
+// would do either).
 void AppFitWindowToMode(bool windowed);
 // Records the window's real size and gives it to the device's present.
 void AppMeasureWindow();
+// Where the pointer is now in window pixels, asked of the window system
+// (not the last motion event's); false when it is outside the window.
+bool AppPointerInWindow(int32_t* x, int32_t* y);
 // A window pixel in the back buffer's 1024 x 768, through the letterbox of
 // the recorded window size; false when there is no picture to point at.
 bool AppWindowToBackBuffer(int32_t x, int32_t y, int32_t* bx, int32_t* by);

@@ -8,6 +8,8 @@
 // going back to a window, SDL then keeps the display's size. So the size is
 // asked of the X server itself, and with no window manager to act on the
 // request the game places its window over the display (and back) itself.
+#include <algorithm>
+
 #include "Platform/AppState.h"
 #include "Platform/D3DInternal.h"
 #include "Platform/Letterbox.h"
@@ -69,6 +71,9 @@ void AppFitWindowToMode(bool windowed) {
     AppState& s = App();
     X11Window x;
     if (!s.window || !AsX11(s.window, &x) || X11HasWindowManager(x)) return;
+    SDL_Rect bounds{};
+    const int display = SDL_GetWindowDisplayIndex(s.window);
+    const bool known = display >= 0 && SDL_GetDisplayBounds(display, &bounds) == 0 && bounds.w > 0 && bounds.h > 0;
     if (windowed) {
         // SDL still holds the display's size: it is told the window's own,
         // and puts the window back to it.
@@ -78,15 +83,47 @@ void AppFitWindowToMode(bool windowed) {
         X11Size(x, &realW, &realH);
         if (w != kWidth || h != kHeight || realW != kWidth || realH != kHeight)
             SDL_SetWindowSize(s.window, kWidth, kHeight);
+        // Where SDL put the window back depended on what it last heard of
+        // the window's place, which full screen had moved to the display's
+        // corner: the window goes where it opened, the display's centre,
+        // whichever way it comes back.
+        if (known) {
+            const int left = bounds.x + std::max(0, (bounds.w - kWidth) / 2);
+            const int top = bounds.y + std::max(0, (bounds.h - kHeight) / 2);
+            XMoveResizeWindow(x.display, x.window, left, top, kWidth, kHeight);
+            XSync(x.display, False);
+        }
         return;
     }
-    SDL_Rect bounds{};
-    const int display = SDL_GetWindowDisplayIndex(s.window);
-    if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0 || bounds.w < 1 || bounds.h < 1) return;
+    if (!known) return;
     XMoveResizeWindow(x.display, x.window, bounds.x, bounds.y, static_cast<unsigned>(bounds.w),
                       static_cast<unsigned>(bounds.h));
     XRaiseWindow(x.display, x.window);
     XSync(x.display, False);
+}
+
+bool AppPointerInWindow(int32_t* px, int32_t* py) {
+    AppState& s = App();
+    if (!s.window) return false;
+    int wx = 0, wy = 0;
+    X11Window x;
+    if (AsX11(s.window, &x)) {
+        // Asked of the X server, against the window where it is now.
+        Window root = 0, child = 0;
+        int rootX = 0, rootY = 0;
+        unsigned mask = 0;
+        if (!XQueryPointer(x.display, x.window, &root, &child, &rootX, &rootY, &wx, &wy, &mask)) return false;
+    } else {
+        int gx = 0, gy = 0, left = 0, top = 0;
+        SDL_GetGlobalMouseState(&gx, &gy);
+        SDL_GetWindowPosition(s.window, &left, &top);
+        wx = gx - left;
+        wy = gy - top;
+    }
+    if (wx < 0 || wy < 0 || wx >= s.windowW || wy >= s.windowH) return false;
+    *px = wx;
+    *py = wy;
+    return true;
 }
 
 void AppMeasureWindow() {
