@@ -353,6 +353,14 @@ TEST(BareXServer, AStringsFileThatCannotBeReadIsToldInABox) {
         bool ended = false;
         for (int i = 0; i < 3000 && !box && !ended; ++i) {
             box = FindTopLevel(display, "Critical Error!");
+            // The box is named before it is mapped: count and answer it
+            // once it is on the screen.
+            XWindowAttributes a{};
+            if (box && !(XGetWindowAttributes(display, box, &a) && a.map_state == IsViewable)) {
+                box = 0;
+                usleep(10000);
+                continue;
+            }
             if (box) {
                 shown = ShownTopLevels(display);
                 PressReturn(display, box);
