@@ -10,6 +10,12 @@
 //   build/release/bench/bench_memory [seconds per stretch] [--window | --paced] [--profile] [--whole]
 //                                    [--only idle,menu,map,board,minigame] [--seconds] [--xserver PID]
 //
+// With --window each stretch also gives the X server's share of a core over
+// the same seconds, the game's drawing being half of what a window costs:
+// the server is found by the display it serves (an Xvfb, Xorg or X process
+// whose arguments name $DISPLAY, or Xorg with none for :0), or given by
+// --xserver; without either it is left out.
+//
 // --profile also breaks each stretch's drawing down by kind of draw and blend
 // (its clock readings cost some CPU of their own); --whole has the software
 // back buffer draw every frame whole, not only where it changed. Every
@@ -111,6 +117,7 @@ struct Stretch {
     DrawProfile profile;
     int frames = 0;
     double wall = 0.0, cpu = 0.0;
+    double xCpu = -1.0;  // the X server's CPU seconds over the stretch, when known
     double rssStart = 0.0, rssEnd = 0.0, rssHigh = 0.0;
     std::vector<Second> seconds;
     bool skipped = false;  // left out by --only
@@ -135,6 +142,44 @@ double ProcessCpu(int pid) {
     unsigned long utime = 0, stime = 0;
     if (!p || sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) != 2) return -1.0;
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The X server serving $DISPLAY, 0 when none is found: a process named
+// Xvfb, Xorg or X whose arguments hold the display (":41"), or an Xorg given
+// no display when it is :0.
+int FindXServer() {
+    const char* display = getenv("DISPLAY");
+    const char* colon = display ? strrchr(display, ':') : nullptr;
+    if (!colon) return 0;
+    const std::string number = std::string(colon + 1).substr(0, std::string(colon + 1).find('.'));
+    if (number.empty()) return 0;
+    const std::string wanted = ":" + number;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        FILE* f = fopen((entry.path() / "cmdline").c_str(), "rb");
+        if (!f) continue;
+        std::string line(4096, '\0');
+        line.resize(fread(&line[0], 1, line.size(), f));
+        fclose(f);
+        std::vector<std::string> args;
+        for (size_t at = 0; at < line.size();) {
+            const size_t end = std::min(line.find('\0', at), line.size());
+            args.push_back(line.substr(at, end - at));
+            at = end + 1;
+        }
+        if (args.empty()) continue;
+        const std::string program = std::filesystem::path(args[0]).filename().string();
+        if (program != "Xvfb" && program != "Xorg" && program != "X") continue;
+        bool named = false, anyDisplay = false;
+        for (size_t i = 1; i < args.size(); ++i) {
+            if (!args[i].empty() && args[i][0] == ':') anyDisplay = true;
+            if (args[i] == wanted) named = true;
+        }
+        if (named || (!anyDisplay && number == "0" && program != "Xvfb")) return atoi(name.c_str());
+    }
+    return 0;
 }
 
 PresentCounts Counts(IDirect3DDevice9* device) { return device ? device->m_Impl->counts : PresentCounts{}; }
@@ -190,6 +235,7 @@ bool Run(double seconds, bool window, Stretch& out, bool idle = false) {
     IDirect3DDevice9* device = DXUTGetD3D9Device();
     bench::UseWholeFrames(device, g_Whole);
     if (g_Profile && device) device->SetDrawProfile(&out.profile);
+    const double x0 = g_XServer ? ProcessCpu(g_XServer) : -1.0;
     const double w0 = Now(CLOCK_MONOTONIC), c0 = Now(CLOCK_PROCESS_CPUTIME_ID);
     SecondClock clock(device, w0, c0);
     double elapsed = 0.0, nextSecond = 1.0, lastSecond = w0;
@@ -212,6 +258,8 @@ bool Run(double seconds, bool window, Stretch& out, bool idle = false) {
     }
     out.wall = Now(CLOCK_MONOTONIC) - w0;
     out.cpu = Now(CLOCK_PROCESS_CPUTIME_ID) - c0;
+    const double x1 = g_XServer ? ProcessCpu(g_XServer) : -1.0;
+    if (x0 >= 0 && x1 >= 0) out.xCpu = x1 - x0;
     if (device) device->SetDrawProfile(nullptr);
     out.rssEnd = ResidentMiB();
     out.rssHigh = std::max(out.rssHigh, out.rssEnd);
@@ -224,6 +272,9 @@ void Report(const char* name, const Stretch& s) {
            "%7.3f ms CPU per frame, %5.1f %% of a core, %5.1f frames/s\n",
            name, s.frames, s.wall, s.rssStart, s.rssEnd, s.rssHigh, s.frames ? 1000.0 * s.cpu / s.frames : 0.0,
            s.wall > 0 ? 100.0 * s.cpu / s.wall : 0.0, s.wall > 0 ? s.frames / s.wall : 0.0);
+    if (s.xCpu >= 0 && s.wall > 0)
+        printf("%-10s X server (process %d) over the same seconds: %5.1f %% of a core\n", "", g_XServer,
+               100.0 * s.xCpu / s.wall);
     if (!s.seconds.empty()) {
         std::vector<double> cpu;
         for (const Second& second : s.seconds) cpu.push_back(second.cpu);
@@ -295,6 +346,7 @@ int main(int argc, char** argv) {
         else seconds = atof(argv[i]);
     }
     if (seconds <= 0.0) seconds = 120.0;
+    if (window && !g_XServer) g_XServer = FindXServer();
 
     BenchGame game;
     if (!game.Start(!window)) return 1;

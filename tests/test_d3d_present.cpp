@@ -1,9 +1,10 @@
 // The present into a window's own surface on SDL's software renderer: the
 // back buffer 1:1 in a window of its size, centred between black bars in a
-// wider one, and scaled by nearest texels (as SDL's own scaler picks them)
-// in a larger one, letterboxed to its shape; in a window smaller than the
-// surface SDL gave it, fitted to the window. SDL's dummy video driver gives
-// its windows a framebuffer, which is read back here.
+// wider one, and scaled smoothly in a larger one, letterboxed to its shape;
+// in a window smaller than the surface SDL gave it, fitted to the window.
+// Only what changed is scaled and sent, the bars only when the window asks
+// for everything again. SDL's dummy video driver gives its windows a
+// framebuffer, which is read back here.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "Platform/D3DInternal.h"
+#include "ReferenceScale.h"
 
 namespace {
 
@@ -66,20 +68,21 @@ protected:
         SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 0x12, 0xEF, 0x34));
     }
 
-    // The back buffer as SDL's own nearest-texel scaler puts it into a
-    // picture of the given size.
-    std::vector<uint32_t> ScaledBySdl(int w, int h) {
-        std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
-        SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+    // The back buffer as a plain bilinear scaling puts it into a picture of
+    // the given size.
+    std::vector<uint32_t> Scaled(int w, int h) {
         SDL_Surface* back = device->m_Impl->surface;
-        SDL_BlendMode blend = SDL_BLENDMODE_NONE;
-        SDL_GetSurfaceBlendMode(back, &blend);
-        SDL_SetSurfaceBlendMode(back, SDL_BLENDMODE_NONE);
-        SDL_Rect whole{0, 0, w, h};
-        EXPECT_EQ(SDL_BlitScaled(back, nullptr, to, &whole), 0) << SDL_GetError();
-        SDL_SetSurfaceBlendMode(back, blend);
-        SDL_FreeSurface(to);
-        return pixels;
+        return ReferenceScale(static_cast<const uint32_t*>(back->pixels), static_cast<size_t>(back->pitch / 4),
+                              back->w, back->h, w, h);
+    }
+
+    // The window's pixel as 0xRRGGBB.
+    uint32_t WindowPixel(int x, int y) {
+        SDL_Surface* out = SDL_GetWindowSurface(window);
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(out->pixels) + y * out->pitch);
+        Uint8 r = 0, g = 0, b = 0;
+        SDL_GetRGB(row[x], out->format, &r, &g, &b);
+        return static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | b;
     }
 
     SDL_Window* window = nullptr;
@@ -126,18 +129,15 @@ TEST_F(WindowPresent, BackBufferLandsInTheWindowLetterboxedAndScaled) {
             ASSERT_EQ(out->w, c.windowW);
             ASSERT_EQ(out->h, c.windowH);
             ASSERT_EQ(out->format->BytesPerPixel, 4);
+            // One to one exactly; scaled, within the rounding of 256ths.
             const bool oneToOne = c.picture.w == kBackWidth && c.picture.h == kBackHeight;
             const std::vector<uint32_t> scaled =
-                oneToOne ? std::vector<uint32_t>() : ScaledBySdl(c.picture.w, c.picture.h);
+                oneToOne ? std::vector<uint32_t>() : Scaled(c.picture.w, c.picture.h);
             size_t wrongPicture = 0, wrongBars = 0;
             std::string first;
             for (int y = 0; y < out->h; ++y) {
-                const auto* row =
-                    reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(out->pixels) + y * out->pitch);
                 for (int x = 0; x < out->w; ++x) {
-                    Uint8 r = 0, g = 0, b = 0;
-                    SDL_GetRGB(row[x], out->format, &r, &g, &b);
-                    const uint32_t got = static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | b;
+                    const uint32_t got = WindowPixel(x, y);
                     const int px = x - c.picture.x, py = y - c.picture.y;
                     const bool inside = px >= 0 && py >= 0 && px < c.picture.w && py < c.picture.h;
                     uint32_t want = 0;
@@ -145,7 +145,8 @@ TEST_F(WindowPresent, BackBufferLandsInTheWindowLetterboxedAndScaled) {
                         want = (oneToOne ? PatternPixel(px, py, seed)
                                          : scaled[static_cast<size_t>(py) * c.picture.w + px]) &
                                0xFFFFFFu;
-                    if (got == want) continue;
+                    if (inside ? ChannelDifference(got, want, 0xFFFFFFu) <= (oneToOne ? 0 : 2) : got == want)
+                        continue;
                     ++(inside ? wrongPicture : wrongBars);
                     if (first.empty()) {
                         char text[96];
@@ -158,4 +159,115 @@ TEST_F(WindowPresent, BackBufferLandsInTheWindowLetterboxedAndScaled) {
             EXPECT_EQ(wrongBars, 0u) << "frame " << frame << "; " << first;
         }
     }
+}
+
+TEST_F(WindowPresent, OnlyWhatChangedIsScaledAndSentAndTheBarsOnlyWhenAsked) {
+    // Full screen at 1920 x 1080: the back buffer scaled into 1440 x 1080
+    // between bars. A frame is a gradient background and one sprite, drawn
+    // through the device, so that the device knows what changed.
+    SDL_SetWindowSize(window, 1920, 1080);
+    const Letterbox box = FitLetterbox(1920, 1080, kBackWidth, kBackHeight);
+    ASSERT_EQ(box.width, 1440);
+    const PixelRect sprite{64, 64, 64, 32};
+    auto quad = [&](float x0, float y0, float x1, float y1, D3DCOLOR a, D3DCOLOR b) {
+        const D3DTLVERTEX v[4] = {{x0 - 0.5f, y0 - 0.5f, 0, 1, a, 0, 0}, {x1 - 0.5f, y0 - 0.5f, 0, 1, b, 0, 0},
+                                  {x0 - 0.5f, y1 - 0.5f, 0, 1, b, 0, 0}, {x1 - 0.5f, y1 - 0.5f, 0, 1, a, 0, 0}};
+        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(D3DTLVERTEX)), S_OK);
+    };
+    auto frame = [&](D3DCOLOR spriteColour) {
+        ASSERT_EQ(device->BeginScene(), S_OK);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030, 0, 0);
+        device->SetFVF(D3DFVF_TLVERTEX);
+        quad(0, 0, kBackWidth, kBackHeight, 0xFF2080C0, 0xFFC08020);
+        quad(static_cast<float>(sprite.x), static_cast<float>(sprite.y), static_cast<float>(sprite.x + sprite.w),
+             static_cast<float>(sprite.y + sprite.h), spriteColour, spriteColour);
+        ASSERT_EQ(device->EndScene(), S_OK);
+        ASSERT_EQ(device->Present(), S_OK);
+    };
+    LetterboxScaler scaler;
+    ASSERT_TRUE(scaler.Set(box, kBackWidth, kBackHeight));
+    const std::vector<SDL_Rect>& sent = device->m_Impl->presentedRects;
+    auto scribbled = [&](int x, int y) { return WindowPixel(x, y) == 0x12EF34u; };
+    // Every pixel either left as scribbled or the back buffer's scaling (or
+    // black in a bar); how many of each.
+    auto look = [&](size_t* kept, size_t* wrong) {
+        const std::vector<uint32_t> want = Scaled(box.width, box.height);
+        *kept = *wrong = 0;
+        for (int y = 0; y < 1080; ++y)
+            for (int x = 0; x < 1920; ++x) {
+                if (scribbled(x, y)) {
+                    ++*kept;
+                    continue;
+                }
+                const int px = x - box.x, py = y - box.y;
+                const bool inside = px >= 0 && py >= 0 && px < box.width && py < box.height;
+                const uint32_t w = inside ? want[static_cast<size_t>(py) * box.width + px] & 0xFFFFFFu : 0u;
+                *wrong += ChannelDifference(WindowPixel(x, y), w, 0xFFFFFFu) > 2;
+            }
+    };
+
+    // The first frame goes out whole, bars and all.
+    frame(0xFFFF0000);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].w, 1920);
+    EXPECT_EQ(sent[0].h, 1080);
+    size_t kept = 0, wrong = 0;
+    look(&kept, &wrong);
+    EXPECT_EQ(wrong, 0u);
+
+    // The same frame again changes nothing: nothing is scaled, nothing sent,
+    // the bars not filled again.
+    Scribble();
+    const uint64_t whole = device->m_Impl->counts.wholePresents;
+    frame(0xFFFF0000);
+    EXPECT_TRUE(sent.empty());
+    look(&kept, &wrong);
+    EXPECT_EQ(kept, 1920u * 1080u);
+
+    // The sprite changes colour: its own scaled rectangle is sent, and only
+    // that: at least the window pixels the sprite reaches, at most those its
+    // tiles and their neighbours reach.
+    Scribble();
+    frame(0xFF00FF00);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(device->m_Impl->counts.wholePresents, whole);
+    const PixelRect least = scaler.Reach(sprite);
+    const PixelRect most = scaler.Reach(PixelRect{sprite.x - 32, sprite.y - 32, sprite.w + 64, sprite.h + 64});
+    int x0 = 1920, y0 = 1080, x1 = 0, y1 = 0;
+    for (const SDL_Rect& r : sent) {
+        x0 = std::min(x0, r.x);
+        y0 = std::min(y0, r.y);
+        x1 = std::max(x1, r.x + r.w);
+        y1 = std::max(y1, r.y + r.h);
+    }
+    EXPECT_LE(x0, least.x);
+    EXPECT_LE(y0, least.y);
+    EXPECT_GE(x1, least.x + least.w);
+    EXPECT_GE(y1, least.y + least.h);
+    EXPECT_GE(x0, most.x);
+    EXPECT_GE(y0, most.y);
+    EXPECT_LE(x1, most.x + most.w);
+    EXPECT_LE(y1, most.y + most.h);
+    look(&kept, &wrong);
+    EXPECT_EQ(wrong, 0u);
+    size_t area = 0;
+    for (const SDL_Rect& r : sent) area += static_cast<size_t>(r.w) * r.h;
+    EXPECT_EQ(kept, 1920u * 1080u - area) << "pixels written outside what was sent";
+    for (int y = least.y; y < least.y + least.h; ++y)
+        for (int x = least.x; x < least.x + least.w; ++x) ASSERT_FALSE(scribbled(x, y)) << x << "," << y;
+
+    // Exposed: everything again, the bars black.
+    Scribble();
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    exposed.window.windowID = SDL_GetWindowID(window);
+    SDL_PushEvent(&exposed);
+    frame(0xFF00FF00);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].w, 1920);
+    look(&kept, &wrong);
+    EXPECT_EQ(kept, 0u);
+    EXPECT_EQ(wrong, 0u);
 }

@@ -26,6 +26,7 @@
 #include "Engine/ErrorLog.h"
 #include "Platform/App.h"
 #include "Platform/AppState.h"
+#include "Platform/D3DInternal.h"
 #include "Platform/System.h"
 
 // After the game's headers (Xlib's macros).
@@ -502,6 +503,41 @@ std::string ToggleWithThePointerStill() {
     return answer;
 }
 
+// The game's side on an accelerated renderer (OpenGL, whatever rasterises
+// it) in a 1920 x 1080 window: where the device puts the back buffer, and
+// the colours either side of each edge of that box after a red clear.
+std::string ClearThroughTheAcceleratedLetterbox() {
+    setenv("DISPLAY", g_Display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return "no video";
+    std::string answer = "no accelerated renderer";
+    SDL_Window* window = SDL_CreateWindow("gl", 0, 0, 1920, 1080, 0);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    SDL_RendererInfo info{};
+    if (renderer && SDL_GetRendererInfo(renderer, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE)) {
+        IDirect3DDevice9* device = CreateDeviceForRenderer(renderer);
+        SetDeviceOutputSize(device, 1920, 1080);
+        Letterbox box;
+        GetDeviceLetterbox(device, &box);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 0, 0);
+        // Read back whole, in the output's own pixels.
+        SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+        SDL_RenderSetViewport(renderer, nullptr);
+        std::vector<uint32_t> px(1920u * 1080u);
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), 1920 * 4);
+        char text[128];
+        auto at = [&](int x, int y) { return px[static_cast<size_t>(y) * 1920 + x] & 0xFFFFFFu; };
+        snprintf(text, sizeof text, "%d,%d %dx%d %06X %06X %06X %06X", box.x, box.y, box.width, box.height,
+                 at(box.x - 1, 540), at(box.x, 540), at(box.x + box.width - 1, 540), at(box.x + box.width, 540));
+        answer = text;
+        DestroyDevice(device);
+    }
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return answer;
+}
+
 }  // namespace
 
 // A change of mode moves the window under the pointer. Going back to a
@@ -539,4 +575,21 @@ TEST(BareXServer, TheWindowComesBackToOnePlaceAndThePointerIsTakenAnew) {
         EXPECT_EQ(t, "window " + place + " 300,200; full 0,0 same; window " + place + " same; full 0,0 same; window " +
                          place + " same");
     }
+}
+
+TEST(BareXServer, AnAcceleratedRendererGetsTheSameLetterboxWithBlackBars) {
+    if (access(kXvfb, X_OK) != 0) GTEST_SKIP() << "no Xvfb";
+    Xvfb server(1920, 1080);
+    ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
+    g_Display = server.display;
+    ChildProbe game = StartChildProbe(ClearThroughTheAcceleratedLetterbox);
+    ASSERT_GT(game.pid, 0);
+    const ProbeAnswer answer = FinishChildProbe(game, 20000);
+    ASSERT_EQ(answer.outcome, ProbeAnswer::Answered);
+    if (answer.text == "no accelerated renderer") GTEST_SKIP() << answer.text;
+    // The box the software present uses, the clear's colour inside it alone.
+    const Letterbox want = FitLetterbox(1920, 1080, 1024, 768);
+    char box[48];
+    snprintf(box, sizeof box, "%d,%d %dx%d", want.x, want.y, want.width, want.height);
+    EXPECT_EQ(answer.text, std::string(box) + " 000000 FF0000 FF0000 000000");
 }

@@ -371,20 +371,18 @@ HRESULT DXUTCreateDevice(bool windowed, uint32_t width, uint32_t height, PFN_ISD
         s.device = CreateHeadlessDevice();
         s.rendererDescription = "software (headless)";
     } else {
+        // An accelerated renderer scales the game's textures into a larger
+        // window smoothly, whichever ones the game leaves to SDL's default.
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
         s.renderer = CreateWindowRenderer(s.window, s.glProbe, &s.rendererDescription);
         if (!s.renderer) {
             ShowMessageBox(Utf8ToUtf16(std::string("Could not create the renderer: ") + SDL_GetError()).c_str(),
                            u"Velmora", MB_OK | MB_ICONERROR);
             return E_FAIL;
         }
-        // SDL's software renderer is written straight into the window's
-        // surface by the device's present, which letterboxes the back buffer
-        // itself; an accelerated one draws in the window through SDL's
-        // logical size.
-        SDL_RendererInfo info;
-        s.ownLetterbox = SDL_GetRendererInfo(s.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
-        if (!s.ownLetterbox)
-            SDL_RenderSetLogicalSize(s.renderer, static_cast<int>(kWidth), static_cast<int>(kHeight));
+        // The device letterboxes the back buffer into the window itself, on
+        // SDL's software renderer and an accelerated one alike (the same box,
+        // which the mouse is mapped back through): told the window's size.
         s.device = CreateDeviceForRenderer(s.renderer);
         AppMeasureWindow();
     }

@@ -93,10 +93,10 @@ int SdlButton(uint8_t b) {
     }
 }
 
-// A mouse position in window pixels into the back buffer's, where the game
-// letterboxes the picture itself (SDL maps it where its logical size does).
+// A mouse position in window pixels into the back buffer's, through the
+// letterbox the device draws into.
 void ToBackBuffer(AppEvent& e) {
-    if (App().ownLetterbox) AppWindowToBackBuffer(e.x, e.y, &e.x, &e.y);
+    if (App().window) AppWindowToBackBuffer(e.x, e.y, &e.x, &e.y);
 }
 
 // The pointer where the window system has it now, as a move when the game
@@ -109,14 +109,7 @@ void RefreshPointer(AppState& s) {
     AppEvent e;
     e.type = AppEvent::MouseMove;
     if (!AppPointerInWindow(&e.x, &e.y)) return;
-    if (s.ownLetterbox) {
-        ToBackBuffer(e);
-    } else if (s.renderer) {
-        float x = 0.0f, y = 0.0f;
-        SDL_RenderWindowToLogical(s.renderer, e.x, e.y, &x, &y);
-        e.x = static_cast<int32_t>(x);
-        e.y = static_cast<int32_t>(y);
-    }
+    ToBackBuffer(e);
     if (e.x != s.mouseX || e.y != s.mouseY) AppDispatch(e);
 }
 

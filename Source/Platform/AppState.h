@@ -66,11 +66,9 @@ struct AppState {
     SDL_Window* window = nullptr;
     bool headlessWindow = false;  // a window "exists" in headless mode
     SDL_Renderer* renderer = nullptr;
-    // The size the window really has (AppMeasureWindow), and whether the
-    // game letterboxes into it itself (SDL's software renderer: its present
-    // writes the window's surface) or SDL does (its logical size).
+    // The size the window really has (AppMeasureWindow), which the device
+    // letterboxes the back buffer into on every renderer.
     int windowW = 0, windowH = 0;
-    bool ownLetterbox = false;
     ChildProbe glProbe;               // asked before the display is opened
     std::string rendererDescription;  // which renderer, and why (for the error log)
     IDirect3DDevice9* device = nullptr;

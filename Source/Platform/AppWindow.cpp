@@ -138,5 +138,8 @@ void AppMeasureWindow() {
 
 bool AppWindowToBackBuffer(int32_t x, int32_t y, int32_t* bx, int32_t* by) {
     const AppState& s = App();
-    return WindowToPicture(FitLetterbox(s.windowW, s.windowH, kWidth, kHeight), kWidth, kHeight, x, y, bx, by);
+    // Through the box the device draws into, whichever renderer it uses.
+    Letterbox box;
+    if (!GetDeviceLetterbox(s.device, &box)) box = FitLetterbox(s.windowW, s.windowH, kWidth, kHeight);
+    return WindowToPicture(box, kWidth, kHeight, x, y, bx, by);
 }

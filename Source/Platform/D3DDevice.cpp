@@ -97,6 +97,7 @@ bool PresentToWindowSurface(IDirect3DDevice9::Impl& d) {
     if (!out || !d.surface || out->w < 1 || out->h < 1) return false;
     const Uint32 format = out->format->format;
     if (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888) return false;
+    if (out->pitch % 4 != 0 || d.surface->pitch % 4 != 0) return false;
     // Letterboxed into the part of the surface the window really shows: the
     // largest size of the back buffer's shape that fits, centred, black
     // around it.
@@ -104,78 +105,84 @@ bool PresentToWindowSurface(IDirect3DDevice9::Impl& d) {
     const int shownH = d.outputH > 0 ? std::min(d.outputH, out->h) : out->h;
     const Letterbox box = FitLetterbox(shownW, shownH, d.width, d.height);
     if (box.Empty()) return false;
-    const int w = box.width, h = box.height, x0 = box.x, y0 = box.y;
+    LetterboxScaler& scaler = d.presentScaler;
+    if (!scaler.Matches(box, d.width, d.height) && !scaler.Set(box, d.width, d.height)) return false;
+    d.letterbox = box;
     if (SDL_MUSTLOCK(out) && SDL_LockSurface(out) != 0) return false;
-    auto* to = static_cast<uint8_t*>(out->pixels);
-    const auto* in = static_cast<const uint8_t*>(d.surface->pixels);
-    auto rowOut = [&](int y) { return reinterpret_cast<uint32_t*>(to + static_cast<size_t>(y) * out->pitch); };
-    auto rowIn = [&](int y) { return reinterpret_cast<const uint32_t*>(in + static_cast<size_t>(y) * d.surface->pitch); };
+    auto* to = static_cast<uint32_t*>(out->pixels);
+    const auto* in = static_cast<const uint32_t*>(d.surface->pixels);
+    const size_t outPitch = static_cast<size_t>(out->pitch / 4), inPitch = static_cast<size_t>(d.surface->pitch / 4);
     // Only what changed since the last present, when the window surface
-    // still holds the rest (the same surface, unscaled, not exposed since).
+    // still holds the rest (the same surface at the same size, not exposed
+    // since): each changed rectangle of the back buffer scaled into the
+    // window pixels it reaches, and only those sent.
     std::vector<SDL_Rect>& rects = d.damageRects;
+    std::vector<SDL_Rect>& sent = d.presentedRects;
+    sent.clear();
     const bool sameSurface = out == d.presentSurface && shownW == d.presentW && shownH == d.presentH;
-    const bool partial = d3d::TakePresentRects(d, rects) && sameSurface && !d.presentAll && w == d.width &&
-                         h == d.height;
+    const bool known = d3d::TakePresentRects(d, rects);
+    const bool bars = !sameSurface || d.presentAll;
     d.presentSurface = out;
     d.presentW = shownW;
     d.presentH = shownH;
     d.presentAll = false;
-    if (partial) {
-        for (SDL_Rect& r : rects) {
-            for (int y = r.y; y < r.y + r.h; ++y)
-                std::memcpy(rowOut(y0 + y) + x0 + r.x, rowIn(y) + r.x, static_cast<size_t>(r.w) * 4);
-            r.x += x0;
-            r.y += y0;
+    ++d.counts.presents;
+    if (!bars) {
+        // Not known (a frame drawn directly): the whole box, still not the
+        // bars.
+        if (!known) rects.assign(1, SDL_Rect{0, 0, d.width, d.height});
+        for (const SDL_Rect& r : rects) {
+            const PixelRect area = scaler.Reach(PixelRect{r.x, r.y, r.w, r.h});
+            if (area.Empty()) continue;
+            scaler.Scale(in, inPitch, to, outPitch, area);
+            sent.push_back(SDL_Rect{area.x, area.y, area.w, area.h});
+            d.counts.pixelsSent += static_cast<uint64_t>(area.w) * area.h;
         }
         if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
-        ++d.counts.presents;
-        for (const SDL_Rect& r : rects) d.counts.pixelsSent += static_cast<uint64_t>(r.w) * r.h;
-        if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
+        // A frame that changed nothing sends nothing.
+        if (!sent.empty()) SDL_UpdateWindowSurfaceRects(window, sent.data(), static_cast<int>(sent.size()));
         d3d::PaceLikeVsync(d);
         return true;
     }
-    if (w == d.width && h == d.height) {
-        for (int y = 0; y < h; ++y) std::memcpy(rowOut(y0 + y) + x0, rowIn(y), static_cast<size_t>(w) * 4);
-    } else {
-        // Scaled by nearest texels, stepped as SDL's scaler steps them; a
-        // row that takes the same source row as the one before is copied.
-        std::vector<int>& columns = d.presentColumns;
-        const uint32_t incx = (static_cast<uint32_t>(d.width) << 16) / static_cast<uint32_t>(w);
-        const uint32_t incy = (static_cast<uint32_t>(d.height) << 16) / static_cast<uint32_t>(h);
-        columns.resize(static_cast<size_t>(w));
-        for (int x = 0; x < w; ++x) columns[x] = static_cast<int>((incx / 2 + static_cast<uint32_t>(x) * incx) >> 16);
-        int lastSource = -1;
-        for (int y = 0; y < h; ++y) {
-            const int source = static_cast<int>((incy / 2 + static_cast<uint32_t>(y) * incy) >> 16);
-            uint32_t* o = rowOut(y0 + y) + x0;
-            if (source == lastSource) {
-                std::memcpy(o, rowOut(y0 + y - 1) + x0, static_cast<size_t>(w) * 4);
-                continue;
-            }
-            const uint32_t* r = rowIn(source);
-            for (int x = 0; x < w; ++x) o[x] = r[columns[x]];
-            lastSource = source;
-        }
-    }
-    // The bars around it.
+    scaler.Scale(in, inPitch, to, outPitch, PixelRect{box.x, box.y, box.width, box.height});
+    // The bars around it, and whatever of the surface the window does not
+    // show.
     for (int y = 0; y < out->h; ++y) {
-        uint32_t* o = rowOut(y);
-        if (y < y0 || y >= y0 + h) {
+        uint32_t* o = to + static_cast<size_t>(y) * outPitch;
+        if (y < box.y || y >= box.y + box.height) {
             std::fill(o, o + out->w, 0u);
         } else {
-            std::fill(o, o + x0, 0u);
-            std::fill(o + x0 + w, o + out->w, 0u);
+            std::fill(o, o + box.x, 0u);
+            std::fill(o + box.x + box.width, o + out->w, 0u);
         }
     }
     if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
-    // Shown as the renderer's present shows it (which would push the whole
-    // surface every time), paced as it paces.
-    ++d.counts.presents;
     ++d.counts.wholePresents;
     d.counts.pixelsSent += static_cast<uint64_t>(out->w) * out->h;
+    sent.push_back(SDL_Rect{0, 0, out->w, out->h});
     SDL_UpdateWindowSurface(window);
     d3d::PaceLikeVsync(d);
     return true;
+}
+
+void ApplyRendererLetterbox(IDirect3DDevice9::Impl& d) {
+    if (d.surface || !d.renderer) return;
+    int outW = 0, outH = 0;
+    if (SDL_GetRendererOutputSize(d.renderer, &outW, &outH) != 0) return;
+    if (d.outputW > 0) outW = std::min(outW, d.outputW);
+    if (d.outputH > 0) outH = std::min(outH, d.outputH);
+    const Letterbox box = FitLetterbox(outW, outH, d.width, d.height);
+    if (box.Empty()) return;
+    // The viewport in the output's own pixels (SDL takes it in scaled ones),
+    // then the scale that maps the back buffer's pixels onto it.
+    SDL_RenderSetScale(d.renderer, 1.0f, 1.0f);
+    const SDL_Rect viewport{box.x, box.y, box.width, box.height};
+    SDL_RenderSetViewport(d.renderer, &viewport);
+    SDL_RenderSetScale(d.renderer, static_cast<float>(box.width) / static_cast<float>(d.width),
+                       static_cast<float>(box.height) / static_cast<float>(d.height));
+    d.letterbox = box;
+    d.scaledOutput = box.width != d.width || box.height != d.height;
+    d.barsShown = box.x != 0 || box.y != 0 || box.width != outW || box.height != outH;
 }
 
 void ResolveClear(IDirect3DDevice9::Impl& d, const SDL_Rect* overwritten) {
@@ -256,9 +263,10 @@ int PrepareDraw(IDirect3DDevice9::Impl& d, SDL_Texture* native) {
     (void)known;
     if (native) {
         SDL_SetTextureBlendMode(native, static_cast<SDL_BlendMode>(mode));
-        // The compositor's block maps texel for pixel.
-        SDL_SetTextureScaleMode(native, LinearFilter(d) && native != d.composeTexture ? SDL_ScaleModeLinear
-                                                                                       : SDL_ScaleModeNearest);
+        // The compositor's block maps texel for pixel, unless the renderer
+        // scales the back buffer into the window.
+        const bool linear = LinearFilter(d) && (native != d.composeTexture || d.scaledOutput);
+        SDL_SetTextureScaleMode(native, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     } else {
         SDL_SetRenderDrawBlendMode(d.renderer, static_cast<SDL_BlendMode>(mode));
     }
@@ -409,7 +417,18 @@ HRESULT IDirect3DDevice9::Clear(DWORD count, const RECT* rects, DWORD flags, D3D
         d.clearPending = true;
         d.clearColour = color;  // what SDL maps the colour to on an ARGB8888 surface
     } else if (count == 0 || !rects) {
-        if (SDL_RenderClear(d.renderer) != 0) return E_FAIL;
+        if (d.barsShown) {
+            // SDL clears the whole window, bars and all: the bars are kept
+            // black and the colour goes into the back buffer's box alone.
+            SDL_SetRenderDrawColor(d.renderer, 0, 0, 0, 255);
+            if (SDL_RenderClear(d.renderer) != 0) return E_FAIL;
+            SDL_SetRenderDrawColor(d.renderer, c.r, c.g, c.b, c.a);
+            SDL_SetRenderDrawBlendMode(d.renderer, SDL_BLENDMODE_NONE);
+            const SDL_FRect whole{0, 0, static_cast<float>(d.width), static_cast<float>(d.height)};
+            if (SDL_RenderFillRectF(d.renderer, &whole) != 0) return E_FAIL;
+        } else if (SDL_RenderClear(d.renderer) != 0) {
+            return E_FAIL;
+        }
         d3d::Profile(d, DrawProfile::Clear, SDL_BLENDMODE_NONE, start, static_cast<double>(d.width) * d.height);
     } else {
         if (d.surface && !deferring) d3d::ResolveClear(d);
@@ -494,6 +513,7 @@ HRESULT IDirect3DDevice9::Present() {
         d.presentTexture = SDL_CreateTexture(d.windowRenderer, format, SDL_TEXTUREACCESS_STREAMING, d.width, d.height);
         if (!d.presentTexture) return E_FAIL;
         SDL_SetTextureBlendMode(d.presentTexture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(d.presentTexture, SDL_ScaleModeLinear);
     }
     SDL_RenderFlush(d.renderer);
     if (SDL_UpdateTexture(d.presentTexture, nullptr, d.surface->pixels, d.surface->pitch) != 0) return E_FAIL;
@@ -505,7 +525,10 @@ HRESULT IDirect3DDevice9::Present() {
     if (d.outputH > 0) outH = std::min(outH, d.outputH);
     const Letterbox box = FitLetterbox(outW, outH, d.width, d.height);
     const SDL_Rect to{box.x, box.y, box.width, box.height};
-    if (!box.Empty()) SDL_RenderCopy(d.windowRenderer, d.presentTexture, nullptr, &to);
+    if (!box.Empty()) {
+        d.letterbox = box;
+        SDL_RenderCopy(d.windowRenderer, d.presentTexture, nullptr, &to);
+    }
     SDL_RenderPresent(d.windowRenderer);
     return S_OK;
 }
@@ -790,6 +813,13 @@ void SetDeviceOutputSize(IDirect3DDevice9* device, int width, int height) {
     if (!device) return;
     device->m_Impl->outputW = width > 0 ? width : 0;
     device->m_Impl->outputH = height > 0 ? height : 0;
+    d3d::ApplyRendererLetterbox(*device->m_Impl);
+}
+
+bool GetDeviceLetterbox(const IDirect3DDevice9* device, Letterbox* box) {
+    if (!device || !device->m_Impl || device->m_Impl->letterbox.Empty()) return false;
+    *box = device->m_Impl->letterbox;
+    return true;
 }
 
 void RestoreDeviceTextures(IDirect3DDevice9* device) {

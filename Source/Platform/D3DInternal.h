@@ -1,11 +1,14 @@
 // Internals of the drawing layer shared by its .cpp files, and the one entry
 // point the window framework uses to put a device on its SDL renderer.
 //
-// For the framework: create the SDL renderer yourself (accelerated, vsync,
-// logical size 1024x768), then CreateDeviceForRenderer(renderer); on SDL's
-// software renderer (given no logical size) the device draws into a back
-// buffer of its own and copies it to the window at Present, letterboxed into
-// the window's size (SetDeviceOutputSize). The device
+// For the framework: create the SDL renderer yourself (vsync, no logical
+// size), then CreateDeviceForRenderer(renderer), and tell the device the
+// window's size (SetDeviceOutputSize) whenever it may have changed. The
+// device letterboxes its 1024x768 into the window itself, the same box on
+// every renderer: on SDL's software renderer it draws into a back buffer of
+// its own and scales what changed of it into the window at Present; on an
+// accelerated one it draws through the renderer's viewport and scale. The
+// device
 // does not own the renderer: call DestroyDevice(device) before destroying the
 // renderer. When SDL reports SDL_RENDER_TARGETS_RESET or SDL_RENDER_DEVICE_RESET,
 // call RestoreDeviceTextures(device): every texture keeps its pixels on the CPU
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "Platform/D3D.h"
+#include "Platform/Letterbox.h"
 
 struct SDL_Rect;
 struct SDL_Renderer;
@@ -35,11 +39,14 @@ IDirect3DDevice9* CreateDeviceForRenderer(void* sdlRenderer);
 void DestroyDevice(IDirect3DDevice9* device);
 // Uploads every live texture again (after the renderer lost its textures).
 void RestoreDeviceTextures(IDirect3DDevice9* device);
-// The size the window really has, in pixels, which the present letterboxes
+// The size the window really has, in pixels, which the device letterboxes
 // the back buffer into (from the top left of the renderer's output, which
 // may be larger: SDL can believe in a size the window never got). 0 x 0, the
 // start, takes the renderer's output as it is.
 void SetDeviceOutputSize(IDirect3DDevice9* device, int width, int height);
+// Where the device last put its back buffer in the window (window pixels);
+// false before it knows (nothing presented or sized yet).
+bool GetDeviceLetterbox(const IDirect3DDevice9* device, Letterbox* box);
 
 // Why the last image load failed (for tests and diagnostics).
 const std::string& GetLastImageLoadError();
@@ -97,8 +104,12 @@ struct IDirect3DDevice9::Impl {
     SDL_Surface* surface = nullptr;
     SDL_Renderer* windowRenderer = nullptr;  // not owned
     SDL_Texture* presentTexture = nullptr;  // when the window's surface cannot be written
-    std::vector<int> presentColumns;        // a scaled present's source column per pixel
+    LetterboxScaler presentScaler;          // the back buffer into the window's surface
+    std::vector<SDL_Rect> presentedRects;   // the window's pixels the last present sent
     int outputW = 0, outputH = 0;           // the window's real size (SetDeviceOutputSize)
+    Letterbox letterbox;                    // where the back buffer last went in the window
+    bool scaledOutput = false;              // an accelerated renderer draws it scaled
+    bool barsShown = false;                 // an accelerated renderer draws bars around it
     int width = 1024, height = 768;
 
     D3DXMATRIX world, view, projection;
@@ -221,12 +232,16 @@ double ProfileClock();
 void Profile(IDirect3DDevice9::Impl& d, DrawProfile::Kind kind, int sdlBlend, double start, double pixels,
              uint64_t draws = 1);
 
-// Present on SDL's software renderer: the back buffer written once into the
+// Present on SDL's software renderer: the back buffer written into the
 // window's own surface (when that takes its bytes as they are, XRGB or ARGB)
-// and shown, with no texture and no second copy; in a larger full screen
-// scaled by nearest pixels and letterboxed as the logical size does. False
-// leaves it to the renderer.
+// and shown, with no texture and no second copy; letterboxed, and in a
+// larger window scaled smoothly. Only what changed since the last present is
+// scaled and sent, and the bars only when the window's size or surface
+// changed or it was exposed. False leaves it to the renderer.
 bool PresentToWindowSurface(IDirect3DDevice9::Impl& d);
+// On an accelerated renderer: the renderer's viewport and scale set to the
+// letterbox of the window's size.
+void ApplyRendererLetterbox(IDirect3DDevice9::Impl& d);
 
 // Fills the back buffer with a waiting clear's colour (see clearPending),
 // outside the rectangle the next drawing overwrites when it is given.

@@ -2,6 +2,9 @@
 // the picture's pixels.
 #include "Platform/Letterbox.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 // Rounded towards minus infinity, for a positive divisor.
@@ -15,6 +18,29 @@ int64_t FloorDiv(int64_t a, int64_t b) {
 int32_t ToPicture(int32_t p, int32_t boxStart, int32_t boxSize, int32_t pictureSize) {
     const int64_t twice = 2 * (static_cast<int64_t>(p) - boxStart) + 1;
     return static_cast<int32_t>(FloorDiv(twice * pictureSize, 2 * static_cast<int64_t>(boxSize)));
+}
+
+// a and b mixed as (256 - w) : w, each of the four channels rounded to
+// nearest. Two channels at a time, 16 bits apart: 255 x 256 + 128 still
+// fits in 16, so no channel spills into the next.
+inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t w) {
+    const uint32_t v = 256 - w;
+    const uint32_t rb = (((a & 0x00FF00FFu) * v + (b & 0x00FF00FFu) * w + 0x00800080u) >> 8) & 0x00FF00FFu;
+    const uint32_t ag = (((a >> 8) & 0x00FF00FFu) * v + ((b >> 8) & 0x00FF00FFu) * w + 0x00800080u) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+// The first index in [0, n) at which pred holds, n when none; pred must hold
+// from some index on and nowhere before it.
+template <typename Pred>
+int32_t FirstWhere(int32_t n, Pred pred) {
+    int32_t lo = 0, hi = n;
+    while (lo < hi) {
+        const int32_t mid = lo + (hi - lo) / 2;
+        if (pred(mid)) hi = mid;
+        else lo = mid + 1;
+    }
+    return lo;
 }
 
 }  // namespace
@@ -44,4 +70,118 @@ bool WindowToPicture(const Letterbox& box, int32_t pictureW, int32_t pictureH, i
     *px = ToPicture(x, box.x, box.width, pictureW);
     *py = ToPicture(y, box.y, box.height, pictureH);
     return true;
+}
+
+// ---------------------------------------------------------------------------
+bool ScaleAxis::Set(int32_t from, int32_t to) {
+    m_First.clear();
+    m_Second.clear();
+    m_Weight.clear();
+    m_From = 0;
+    if (from < 1 || to < 1) return false;
+    m_From = from;
+    m_First.resize(static_cast<size_t>(to));
+    m_Second.resize(static_cast<size_t>(to));
+    m_Weight.resize(static_cast<size_t>(to));
+    // Destination pixel i's centre, i + 1/2, is at (i + 1/2) from / to in
+    // the source, which is between the centres of pixels s and s + 1 for
+    // s = floor((i + 1/2) from / to - 1/2): in units of 1 / (2 to), the
+    // numerator below. Whole numbers throughout, so one to one is exact.
+    const int64_t den = 2 * static_cast<int64_t>(to);
+    for (int32_t i = 0; i < to; ++i) {
+        const int64_t num = (2 * static_cast<int64_t>(i) + 1) * from - to;
+        int64_t first = FloorDiv(num, den);
+        const int64_t rest = num - first * den;  // 0 <= rest < den
+        int64_t weight = (rest * 256 + to) / den;
+        if (weight >= 256) {
+            ++first;
+            weight = 0;
+        }
+        if (first < 0) first = 0, weight = 0;
+        if (first >= from - 1) first = from - 1, weight = 0;
+        m_First[static_cast<size_t>(i)] = static_cast<int32_t>(first);
+        m_Second[static_cast<size_t>(i)] = static_cast<int32_t>(std::min<int64_t>(first + 1, from - 1));
+        m_Weight[static_cast<size_t>(i)] = static_cast<uint16_t>(weight);
+    }
+    return true;
+}
+
+void ScaleAxis::Reach(int32_t a, int32_t b, int32_t* begin, int32_t* end) const {
+    a = std::max(a, 0);
+    b = std::min(b, m_From);
+    const int32_t n = To();
+    if (a >= b) {
+        *begin = *end = 0;
+        return;
+    }
+    // Both ends move right with i: a pixel takes from [a, b) from the first
+    // whose own pixel, or weighted second, is at a or beyond, up to the first
+    // whose own pixel is at b or beyond.
+    *begin = FirstWhere(n, [&](int32_t i) { return First(i) >= a || (Weight(i) > 0 && Second(i) >= a); });
+    *end = FirstWhere(n, [&](int32_t i) { return First(i) >= b; });
+    if (*end < *begin) *end = *begin;
+}
+
+// ---------------------------------------------------------------------------
+bool LetterboxScaler::Set(const Letterbox& box, int32_t pictureW, int32_t pictureH) {
+    m_RowOf[0] = m_RowOf[1] = -1;
+    if (box.Empty() || !m_X.Set(pictureW, box.width) || !m_Y.Set(pictureH, box.height)) {
+        m_Box = Letterbox{};
+        m_X.Set(0, 0);
+        m_Y.Set(0, 0);
+        return false;
+    }
+    m_Box = box;
+    for (auto& row : m_Rows) row.resize(static_cast<size_t>(box.width));
+    return true;
+}
+
+PixelRect LetterboxScaler::Reach(const PixelRect& changed) const {
+    PixelRect out;
+    if (m_Box.Empty() || changed.Empty()) return out;
+    int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    m_X.Reach(changed.x, changed.x + changed.w, &x0, &x1);
+    m_Y.Reach(changed.y, changed.y + changed.h, &y0, &y1);
+    if (x1 <= x0 || y1 <= y0) return out;
+    return PixelRect{m_Box.x + x0, m_Box.y + y0, x1 - x0, y1 - y0};
+}
+
+const uint32_t* LetterboxScaler::Row(const uint32_t* picture, size_t picturePitch, int32_t y, int32_t x0,
+                                     int32_t x1) {
+    const uint32_t* in = picture + static_cast<size_t>(y) * picturePitch;
+    if (m_X.Identity()) return in + x0;
+    for (int k = 0; k < 2; ++k)
+        if (m_RowOf[k] == y) {
+            m_NextRow = 1 - k;  // keep this one for the next request
+            return m_Rows[k].data();
+        }
+    const int k = m_NextRow;
+    uint32_t* out = m_Rows[k].data();
+    for (int32_t i = x0; i < x1; ++i) out[i - x0] = Mix(in[m_X.First(i)], in[m_X.Second(i)], m_X.Weight(i));
+    m_RowOf[k] = y;
+    m_NextRow = 1 - k;
+    return out;
+}
+
+void LetterboxScaler::Scale(const uint32_t* picture, size_t picturePitch, uint32_t* window, size_t windowPitch,
+                            const PixelRect& area) {
+    if (m_Box.Empty()) return;
+    const int32_t x0 = std::max(area.x, m_Box.x) - m_Box.x, y0 = std::max(area.y, m_Box.y) - m_Box.y;
+    const int32_t x1 = std::min(area.x + area.w, m_Box.x + m_Box.width) - m_Box.x;
+    const int32_t y1 = std::min(area.y + area.h, m_Box.y + m_Box.height) - m_Box.y;
+    if (x1 <= x0 || y1 <= y0) return;
+    // The filtered rows hold these columns only.
+    m_RowOf[0] = m_RowOf[1] = -1;
+    const size_t n = static_cast<size_t>(x1 - x0);
+    for (int32_t y = y0; y < y1; ++y) {
+        uint32_t* out = window + static_cast<size_t>(m_Box.y + y) * windowPitch + m_Box.x + x0;
+        const uint32_t w = m_Y.Weight(y);
+        const uint32_t* a = Row(picture, picturePitch, m_Y.First(y), x0, x1);
+        if (w == 0) {
+            std::memcpy(out, a, n * 4);
+            continue;
+        }
+        const uint32_t* b = Row(picture, picturePitch, m_Y.Second(y), x0, x1);
+        for (size_t i = 0; i < n; ++i) out[i] = Mix(a[i], b[i], w);
+    }
 }
