@@ -150,24 +150,29 @@ double ProcessCpu(int pid) {
 int FindXServer() {
     const char* display = getenv("DISPLAY");
     const char* colon = display ? strrchr(display, ':') : nullptr;
-    if (!colon) return 0;
-    const std::string number = std::string(colon + 1).substr(0, std::string(colon + 1).find('.'));
-    if (number.empty()) return 0;
-    const std::string wanted = ":" + number;
+    char* end = nullptr;
+    const long number = colon ? strtol(colon + 1, &end, 10) : -1;
+    if (!colon || end == colon + 1 || number < 0) return 0;
+    // An argument ":N" naming that display.
+    auto names = [&](const std::string& arg) {
+        if (arg.size() < 2 || arg[0] != ':' || arg.find_first_not_of("0123456789", 1) != std::string::npos)
+            return false;
+        return strtol(arg.c_str() + 1, nullptr, 10) == number;
+    };
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
         FILE* f = fopen((entry.path() / "cmdline").c_str(), "rb");
         if (!f) continue;
-        std::string line(4096, '\0');
-        line.resize(fread(&line[0], 1, line.size(), f));
+        char text[4096];
+        const size_t got = fread(text, 1, sizeof text, f);
         fclose(f);
         std::vector<std::string> args;
-        for (size_t at = 0; at < line.size();) {
-            const size_t end = std::min(line.find('\0', at), line.size());
-            args.push_back(line.substr(at, end - at));
-            at = end + 1;
+        for (size_t at = 0; at < got;) {
+            const size_t length = strnlen(text + at, got - at);
+            args.emplace_back(text + at, length);
+            at += length + 1;
         }
         if (args.empty()) continue;
         const std::string program = std::filesystem::path(args[0]).filename().string();
@@ -175,9 +180,9 @@ int FindXServer() {
         bool named = false, anyDisplay = false;
         for (size_t i = 1; i < args.size(); ++i) {
             if (!args[i].empty() && args[i][0] == ':') anyDisplay = true;
-            if (args[i] == wanted) named = true;
+            if (names(args[i])) named = true;
         }
-        if (named || (!anyDisplay && number == "0" && program != "Xvfb")) return atoi(name.c_str());
+        if (named || (!anyDisplay && number == 0 && program != "Xvfb")) return atoi(name.c_str());
     }
     return 0;
 }
