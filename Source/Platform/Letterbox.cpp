@@ -8,6 +8,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define VELMORA_AVX2_ROWS 1
+#endif
 
 namespace {
 
@@ -34,31 +38,55 @@ inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t w) {
     return rb | ag;
 }
 
-#if defined(__SSE2__)
-// Four pixels of a and b (16 bytes each) mixed as Mix does, with each
-// channel's weight of b in w (the weights of two pixels, four lanes each, in
-// wLow for the first two and wHigh for the last two).
-inline __m128i Mix4(__m128i a, __m128i b, __m128i wLow, __m128i wHigh) {
-    const __m128i zero = _mm_setzero_si128(), whole = _mm_set1_epi16(256), half = _mm_set1_epi16(128);
-    auto lanes = [&](__m128i x, __m128i y, __m128i w) {
-        const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(x, _mm_sub_epi16(whole, w)), _mm_mullo_epi16(y, w));
-        return _mm_srli_epi16(_mm_add_epi16(sum, half), 8);
-    };
-    const __m128i low = lanes(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), wLow);
-    const __m128i high = lanes(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), wHigh);
-    return _mm_packus_epi16(low, high);
+#if defined(VELMORA_AVX2_ROWS)
+// MixRows eight pixels at a time, where the processor has AVX2 (each half
+// of a register unpacked and packed again in its own lanes, so the pixels
+// keep their order); the pixels left over are returned for the rest.
+__attribute__((target("avx2"))) size_t MixRowsAvx2(const uint32_t* a, const uint32_t* b, uint32_t w, uint32_t* out,
+                                                   size_t n) {
+    const __m256i weight = _mm256_set1_epi16(static_cast<int16_t>(w));
+    const __m256i rest = _mm256_set1_epi16(static_cast<int16_t>(256 - w));
+    const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(128);
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i pa = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
+        const __m256i pb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
+        // (Written out twice: a lambda would not take the function's target.)
+        __m256i low = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(pa, zero), rest),
+                                       _mm256_mullo_epi16(_mm256_unpacklo_epi8(pb, zero), weight));
+        __m256i high = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(pa, zero), rest),
+                                        _mm256_mullo_epi16(_mm256_unpackhi_epi8(pb, zero), weight));
+        low = _mm256_srli_epi16(_mm256_add_epi16(low, half), 8);
+        high = _mm256_srli_epi16(_mm256_add_epi16(high, half), 8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(low, high));
+    }
+    return i;
 }
+
+const bool g_HasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 #endif
 
 // out[i] = Mix(a[i], b[i], w) for n pixels.
 void MixRows(const uint32_t* a, const uint32_t* b, uint32_t w, uint32_t* out, size_t n) {
     size_t i = 0;
+#if defined(VELMORA_AVX2_ROWS)
+    if (g_HasAvx2) i = MixRowsAvx2(a, b, w, out, n);
+#endif
 #if defined(__SSE2__)
+    // Four pixels at a time, spread to 16-bit lanes.
     const __m128i weight = _mm_set1_epi16(static_cast<int16_t>(w));
+    const __m128i rest = _mm_set1_epi16(static_cast<int16_t>(256 - w));
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+    auto lanes = [&](__m128i x, __m128i y) {
+        const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(x, rest), _mm_mullo_epi16(y, weight));
+        return _mm_srli_epi16(_mm_add_epi16(sum, half), 8);
+    };
     for (; i + 4 <= n; i += 4) {
         const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
         const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), Mix4(pa, pb, weight, weight));
+        const __m128i low = lanes(_mm_unpacklo_epi8(pa, zero), _mm_unpacklo_epi8(pb, zero));
+        const __m128i high = lanes(_mm_unpackhi_epi8(pa, zero), _mm_unpackhi_epi8(pb, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
     }
 #endif
     for (; i < n; ++i) out[i] = Mix(a[i], b[i], w);
@@ -112,6 +140,7 @@ bool ScaleAxis::Set(int32_t from, int32_t to) {
     m_Second.clear();
     m_Weight.clear();
     m_Lanes.clear();
+    m_PairEnd = 0;
     m_From = 0;
     if (from < 1 || to < 1) return false;
     m_From = from;
@@ -138,59 +167,39 @@ bool ScaleAxis::Set(int32_t from, int32_t to) {
         m_Second[static_cast<size_t>(i)] = static_cast<int32_t>(std::min<int64_t>(first + 1, from - 1));
         m_Weight[static_cast<size_t>(i)] = static_cast<uint16_t>(weight);
     }
-    m_Lanes.resize(static_cast<size_t>(to) * 4);
-    for (size_t i = 0; i < m_Lanes.size(); ++i) m_Lanes[i] = m_Weight[i / 4];
+    // Each pixel's two weights, first's then second's, four lanes each.
+    m_Lanes.resize(static_cast<size_t>(to) * 8);
+    for (size_t i = 0; i < static_cast<size_t>(to); ++i)
+        for (size_t k = 0; k < 4; ++k) {
+            m_Lanes[i * 8 + k] = static_cast<uint16_t>(256 - m_Weight[i]);
+            m_Lanes[i * 8 + 4 + k] = m_Weight[i];
+        }
+    m_PairEnd = 0;
+    while (m_PairEnd < to && m_First[static_cast<size_t>(m_PairEnd)] + 1 < from) ++m_PairEnd;
     return true;
 }
 
-void ScaleAxis::MixAcross(const uint32_t* in, int32_t x0, int32_t x1, uint32_t* out,
-                          std::vector<uint64_t>& scratch) const {
+void ScaleAxis::MixAcross(const uint32_t* in, int32_t x0, int32_t x1, uint32_t* out) const {
     int32_t i = x0;
 #if defined(__SSE2__)
-    if (x1 - x0 >= 4) {
-        // The source pixels these columns take, each spread to four 16-bit
-        // lanes, beside its difference from the next (lane by lane, modulo
-        // 2^16): a column is then e 256 + d w + 128 over 256, whose true
-        // value fits in 16 bits, so the wrapped sums come out exact.
-        const int32_t j0 = First(x0), n = Second(x1 - 1) - j0 + 1;
-        scratch.resize(static_cast<size_t>(n) * 2);
-        uint64_t* pairs = scratch.data();
-        const __m128i zero = _mm_setzero_si128();
-        int32_t k = 0;
-        for (; k + 2 < n; k += 2) {
-            const __m128i e = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + j0 + k)), zero);
-            const __m128i next =
-                _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + j0 + k + 1)), zero);
-            const __m128i d = _mm_sub_epi16(next, e);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(pairs + 2 * k), _mm_unpacklo_epi64(e, d));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(pairs + 2 * k + 2), _mm_unpackhi_epi64(e, d));
-        }
-        auto spread = [](uint32_t p) {
-            return static_cast<uint64_t>(p & 0xFF) | static_cast<uint64_t>(p >> 8 & 0xFF) << 16 |
-                   static_cast<uint64_t>(p >> 16 & 0xFF) << 32 | static_cast<uint64_t>(p >> 24) << 48;
-        };
-        for (; k < n; ++k) {
-            const uint64_t e = spread(in[j0 + k]), next = k + 1 < n ? spread(in[j0 + k + 1]) : e;
-            uint64_t d = 0;
-            for (int lane = 0; lane < 64; lane += 16)
-                d |= ((next >> lane & 0xFFFF) - (e >> lane & 0xFFFF)) << lane & (0xFFFFull << lane);
-            pairs[2 * k] = e;
-            pairs[2 * k + 1] = d;
-        }
-        const __m128i half = _mm_set1_epi16(128);
-        auto two = [&](int32_t c) {
-            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + 2 * (First(c) - j0)));
-            const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + 2 * (First(c + 1) - j0)));
-            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&m_Lanes[static_cast<size_t>(c) * 4]));
-            const __m128i sum = _mm_add_epi16(_mm_slli_epi16(_mm_unpacklo_epi64(p, q), 8),
-                                              _mm_mullo_epi16(_mm_unpackhi_epi64(p, q), w));
-            return _mm_srli_epi16(_mm_add_epi16(sum, half), 8);
-        };
-        for (; i + 4 <= x1; i += 4)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (i - x0)), _mm_packus_epi16(two(i), two(i + 2)));
-    }
-#else
-    (void)scratch;
+    // Two pixels at a time, each from its two source pixels loaded as one
+    // pair and spread to 16-bit lanes, times its pair of weights, the two
+    // halves then summed: only where the first source pixel has another
+    // after it (not at the right edge).
+    const int32_t end = std::min(x1, m_PairEnd);
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+    auto two = [&](int32_t c) {
+        const __m128i p = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + First(c))), zero);
+        const __m128i q =
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + First(c + 1))), zero);
+        const auto* w = reinterpret_cast<const __m128i*>(&m_Lanes[static_cast<size_t>(c) * 8]);
+        const __m128i mp = _mm_mullo_epi16(p, _mm_loadu_si128(w));
+        const __m128i mq = _mm_mullo_epi16(q, _mm_loadu_si128(w + 1));
+        const __m128i sum = _mm_add_epi16(_mm_unpacklo_epi64(mp, mq), _mm_unpackhi_epi64(mp, mq));
+        return _mm_srli_epi16(_mm_add_epi16(sum, half), 8);
+    };
+    for (; i + 4 <= end; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (i - x0)), _mm_packus_epi16(two(i), two(i + 2)));
 #endif
     for (; i < x1; ++i) out[i - x0] = Mix(in[First(i)], in[Second(i)], Weight(i));
 }
@@ -246,7 +255,7 @@ const uint32_t* LetterboxScaler::Row(const uint32_t* picture, size_t picturePitc
         }
     const int k = m_NextRow;
     uint32_t* out = m_Rows[k].data();
-    m_X.MixAcross(in, x0, x1, out, m_Spread);
+    m_X.MixAcross(in, x0, x1, out);
     m_RowOf[k] = y;
     m_NextRow = 1 - k;
     return out;

@@ -47,15 +47,15 @@ public:
     // The destination pixels [*begin, *end) whose value takes anything from
     // source pixels [a, b) (nothing: *begin == *end).
     void Reach(int32_t a, int32_t b, int32_t* begin, int32_t* end) const;
-    // Destination pixels [x0, x1) of the source row `in` into out[0..x1 - x0);
-    // scratch is working space.
-    void MixAcross(const uint32_t* in, int32_t x0, int32_t x1, uint32_t* out, std::vector<uint64_t>& scratch) const;
+    // Destination pixels [x0, x1) of the source row `in` into out[0..x1 - x0).
+    void MixAcross(const uint32_t* in, int32_t x0, int32_t x1, uint32_t* out) const;
 
 private:
     int32_t m_From = 0;
     std::vector<int32_t> m_First, m_Second;
     std::vector<uint16_t> m_Weight;
-    std::vector<uint16_t> m_Lanes;  // each weight four times, one per channel
+    std::vector<uint16_t> m_Lanes;  // each pixel's two weights, four times each
+    int32_t m_PairEnd = 0;          // the first pixel whose first source pixel is the last
 };
 
 // A picture of 32-bit pixels (0xAARRGGBB, each channel blended alike)
@@ -85,7 +85,6 @@ private:
     Letterbox m_Box;
     ScaleAxis m_X, m_Y;
     std::vector<uint32_t> m_Rows[2];
-    std::vector<uint64_t> m_Spread;
     int32_t m_RowOf[2] = {-1, -1};
     int m_NextRow = 0;
 };
