@@ -174,13 +174,20 @@ TEST_F(WindowPresent, OnlyWhatChangedIsScaledAndSentAndTheBarsOnlyWhenAsked) {
                                   {x0 - 0.5f, y1 - 0.5f, 0, 1, b, 0, 0}, {x1 - 0.5f, y1 - 0.5f, 0, 1, a, 0, 0}};
         ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(D3DTLVERTEX)), S_OK);
     };
-    auto frame = [&](D3DCOLOR spriteColour) {
+    // halves: the sprite drawn as two quads, the same pixels by other draws.
+    auto frame = [&](D3DCOLOR spriteColour, bool halves = false) {
         ASSERT_EQ(device->BeginScene(), S_OK);
         device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030, 0, 0);
         device->SetFVF(D3DFVF_TLVERTEX);
         quad(0, 0, kBackWidth, kBackHeight, 0xFF2080C0, 0xFFC08020);
-        quad(static_cast<float>(sprite.x), static_cast<float>(sprite.y), static_cast<float>(sprite.x + sprite.w),
-             static_cast<float>(sprite.y + sprite.h), spriteColour, spriteColour);
+        const float x0 = static_cast<float>(sprite.x), x1 = static_cast<float>(sprite.x + sprite.w);
+        const float y0 = static_cast<float>(sprite.y), y1 = static_cast<float>(sprite.y + sprite.h);
+        if (halves) {
+            quad(x0, y0, (x0 + x1) / 2, y1, spriteColour, spriteColour);
+            quad((x0 + x1) / 2, y0, x1, y1, spriteColour, spriteColour);
+        } else {
+            quad(x0, y0, x1, y1, spriteColour, spriteColour);
+        }
         ASSERT_EQ(device->EndScene(), S_OK);
         ASSERT_EQ(device->Present(), S_OK);
     };
@@ -255,6 +262,14 @@ TEST_F(WindowPresent, OnlyWhatChangedIsScaledAndSentAndTheBarsOnlyWhenAsked) {
     EXPECT_EQ(kept, 1920u * 1080u - area) << "pixels written outside what was sent";
     for (int y = least.y; y < least.y + least.h; ++y)
         for (int x = least.x; x < least.x + least.w; ++x) ASSERT_FALSE(scribbled(x, y)) << x << "," << y;
+
+    // Drawn again by other draws to the same pixels: the device redraws
+    // its tiles, but nothing differs in the window, so nothing is sent.
+    Scribble();
+    frame(0xFF00FF00, true);
+    EXPECT_TRUE(sent.empty());
+    look(&kept, &wrong);
+    EXPECT_EQ(kept, 1920u * 1080u);
 
     // Exposed: everything again, the bars black.
     Scribble();

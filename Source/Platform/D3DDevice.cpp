@@ -91,6 +91,34 @@ void Profile(IDirect3DDevice9::Impl& d, DrawProfile::Kind kind, int sdlBlend, do
     if (start > 0) e.seconds += ProfileClock() - start;
 }
 
+namespace {
+
+// Cuts r to the smallest rectangle holding every pixel of the back buffer
+// that differs from the copy last presented, and brings the copy up to
+// date there; false when no pixel differs.
+bool TightenToChange(IDirect3DDevice9::Impl& d, const uint32_t* in, size_t inPitch, SDL_Rect& r) {
+    int x0 = r.x + r.w, y0 = -1, x1 = r.x, y1 = -1;
+    const size_t n = static_cast<size_t>(r.w);
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        const uint32_t* now = in + static_cast<size_t>(y) * inPitch + r.x;
+        uint32_t* then = &d.presented[static_cast<size_t>(y) * d.width + r.x];
+        if (std::memcmp(now, then, n * 4) == 0) continue;
+        int a = 0, b = static_cast<int>(n) - 1;
+        while (now[a] == then[a]) ++a;
+        while (now[b] == then[b]) --b;
+        std::memcpy(then + a, now + a, static_cast<size_t>(b - a + 1) * 4);
+        x0 = std::min(x0, r.x + a);
+        x1 = std::max(x1, r.x + b + 1);
+        if (y0 < 0) y0 = y;
+        y1 = y + 1;
+    }
+    if (y0 < 0) return false;
+    r = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
+}  // namespace
+
 bool PresentToWindowSurface(IDirect3DDevice9::Impl& d) {
     SDL_Window* window = SDL_RenderGetWindow(d.windowRenderer);
     SDL_Surface* out = window ? SDL_GetWindowSurface(window) : nullptr;
@@ -131,7 +159,14 @@ bool PresentToWindowSurface(IDirect3DDevice9::Impl& d) {
         // Not known (a frame drawn directly): the whole box, still not the
         // bars.
         if (!known) rects.assign(1, SDL_Rect{0, 0, d.width, d.height});
-        for (const SDL_Rect& r : rects) {
+        // Scaled, a tile that was drawn again is often the same but for a
+        // few pixels: each rectangle is cut to the pixels that differ from
+        // those last scaled into the window (kept for this), since comparing
+        // costs a fraction of scaling.
+        const bool scaled = box.width != d.width || box.height != d.height;
+        if (!scaled) d.presentedValid = false;
+        for (SDL_Rect& r : rects) {
+            if (scaled && d.presentedValid && !TightenToChange(d, in, inPitch, r)) continue;
             const PixelRect area = scaler.Reach(PixelRect{r.x, r.y, r.w, r.h});
             if (area.Empty()) continue;
             scaler.Scale(in, inPitch, to, outPitch, area);
@@ -145,6 +180,11 @@ bool PresentToWindowSurface(IDirect3DDevice9::Impl& d) {
         return true;
     }
     scaler.Scale(in, inPitch, to, outPitch, PixelRect{box.x, box.y, box.width, box.height});
+    d.presented.resize(static_cast<size_t>(d.width) * d.height);
+    for (int y = 0; y < d.height; ++y)
+        std::memcpy(&d.presented[static_cast<size_t>(y) * d.width], in + static_cast<size_t>(y) * inPitch,
+                    static_cast<size_t>(d.width) * 4);
+    d.presentedValid = true;
     // The bars around it, and whatever of the surface the window does not
     // show.
     for (int y = 0; y < out->h; ++y) {

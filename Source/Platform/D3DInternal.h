@@ -106,6 +106,8 @@ struct IDirect3DDevice9::Impl {
     SDL_Texture* presentTexture = nullptr;  // when the window's surface cannot be written
     LetterboxScaler presentScaler;          // the back buffer into the window's surface
     std::vector<SDL_Rect> presentedRects;   // the window's pixels the last present sent
+    std::vector<uint32_t> presented;        // the back buffer as last scaled into the window
+    bool presentedValid = false;            // (not kept up to date one to one)
     int outputW = 0, outputH = 0;           // the window's real size (SetDeviceOutputSize)
     Letterbox letterbox;                    // where the back buffer last went in the window
     bool scaledOutput = false;              // an accelerated renderer draws it scaled
