@@ -170,7 +170,7 @@ int32_t CPlayground::SpawnLabel(int32_t kind, float x, float y, StringSlot strin
     a->hold = hold;
     a->sprite.colour = colour;
     if (kind == ACTOR_BAND) {
-        a->x = -1024.0f;
+        a->x = -kScreenWidth;
         a->y = y;
     } else if (kind == ACTOR_RISINGLABEL) {
         a->x = x;
@@ -217,7 +217,7 @@ bool CPlayground::UpdateBand(BoardActor& a, float dt) {
     switch (a.phase) {
     case 0:  // sliding in from the left
         if (a.time != 1.0f) a.time = std::min(a.time + 2.0f * dt, 1.0f);
-        a.x = -(1.0f - a.time) * 1024.0f;
+        a.x = -(1.0f - a.time) * kScreenWidth;
         if (a.time == 1.0f) {
             a.time = 0.0f;
             a.phase = 1;
@@ -234,7 +234,7 @@ bool CPlayground::UpdateBand(BoardActor& a, float dt) {
         break;
     case 2:  // sliding out to the right
         if (a.time != 1.0f) a.time = std::min(a.time + 2.0f * dt, 1.0f);
-        a.x = a.time * 1024.0f;
+        a.x = a.time * kScreenWidth;
         if (a.time == 1.0f) {
             a.time = 0.0f;
             a.phase = 3;

@@ -26,7 +26,8 @@ bool CPlayground::UpdateCometActor(BoardActor& a, float dt) {
     for (const BoardActor* o : m_Actors)
         if (o != &a && o->kind == ACTOR_COMET) otherComet = true;
     // The storm's positions are never read: only its count of strikes.
-    if (!otherComet) SpawnActor(ACTOR_STORM, 1024.0f, 0.0f, cosf(kPi / 6.0f) * 768.0f, 768.0f, 15, 0, 0);
+    if (!otherComet)
+        SpawnActor(ACTOR_STORM, kScreenWidth, 0.0f, cosf(kPi / 6.0f) * kScreenHeight, kScreenHeight, 15, 0, 0);
     return true;
 }
 

@@ -61,7 +61,7 @@ void CPlayground::RenderActor(const BoardActor& a, float time) {
         SpriteCollection& ui = g_ControlsManager.GetSprites();
         const IntRect first = ModuleBounds(&ui, 9, 0);
         CSprite band(9, a.x, a.y - static_cast<float>(first.height / 2), 0, 0xFFFFFFFFu);
-        band.RenderTiled(ui, 1024, -1);
+        band.RenderTiled(ui, kScreenWidth, -1);
         break;
     }
     case ACTOR_RISINGLABEL: {

@@ -78,7 +78,7 @@ bool CPlayground::UpdateSweepActor(BoardActor& a, float dt) {
     case 0:  // right
         a.x += step;
         if (a.cellX < m_Cols && a.x > static_cast<float>(a.cellX * m_CellW)) visitX = a.cellX++, visitY = a.cellY;
-        done = a.x > 1024.0f;
+        done = a.x > kScreenWidth;
         break;
     case 1:  // up
         a.y -= step;
@@ -93,7 +93,7 @@ bool CPlayground::UpdateSweepActor(BoardActor& a, float dt) {
     default:  // down
         a.y += step;
         if (a.cellY < m_Rows && a.y > static_cast<float>(a.cellY * m_CellH)) visitX = a.cellX, visitY = a.cellY++;
-        done = a.y > 768.0f;
+        done = a.y > kScreenHeight;
         break;
     }
     if (visitX >= 0) {

@@ -206,8 +206,8 @@ void CBack::Update(float dt) {
         m_Zoom -= 0.1f * dt;
         if (m_Zoom < m_TargetZoom) m_Zoom = m_TargetZoom;
     }
-    m_OffsetX = m_PanX - (m_Zoom - 1.0f) * 1024.0f * 0.5f;
-    m_OffsetY = m_PanY - (m_Zoom - 1.0f) * 768.0f * 0.5f;
+    m_OffsetX = m_PanX - (m_Zoom - 1.0f) * kScreenWidth * 0.5f;
+    m_OffsetY = m_PanY - (m_Zoom - 1.0f) * kScreenHeight * 0.5f;
 
     switch (m_State) {
     case BACK_STATE_SPLASH:
@@ -305,12 +305,12 @@ void CBack::Render() {
             float a = 255.0f;
             if (t < 0.5f) a = 255.0f * 2.0f * t;
             else if (t > duration - 0.5f) a = 255.0f * 2.0f * (duration - t);
-            DrawPicture(1024, 768, 0.0f, 0.0f, D3DCOLOR_ARGB(AlphaOf(a), 255, 255, 255));
+            DrawPicture(kScreenWidth, kScreenHeight, 0.0f, 0.0f, D3DCOLOR_ARGB(AlphaOf(a), 255, 255, 255));
         }
         break;
     }
     case BACK_STATE_LOADING:
-        DrawPicture(1024, 768, 0.0f, 0.0f, D3DCOLOR_ARGB(AlphaOf(255.0f * m_Fade), 0x4C, 0x4C, 0x4C));
+        DrawPicture(kScreenWidth, kScreenHeight, 0.0f, 0.0f, D3DCOLOR_ARGB(AlphaOf(255.0f * m_Fade), 0x4C, 0x4C, 0x4C));
         break;
     case BACK_STATE_LOGO: {
         float a = 255.0f;

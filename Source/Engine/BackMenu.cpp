@@ -186,7 +186,7 @@ void CBack::RenderMainMenu() {
         const float k = 1.0f + 0.3f * (1.0f - std::sin(kPi / 2.0f * (m_Fade + 1.0f)));
         D3DXMATRIX scale, move, world;
         D3DXMatrixScaling(&scale, k, k, 1.0f);
-        D3DXMatrixTranslation(&move, (k - 1.0f) * 1024.0f * -0.5f, (k - 1.0f) * 768.0f * -0.5f, 0.0f);
+        D3DXMatrixTranslation(&move, (k - 1.0f) * kScreenWidth * -0.5f, (k - 1.0f) * kScreenHeight * -0.5f, 0.0f);
         D3DXMatrixMultiply(&world, &scale, &move);
         m_pDevice->SetTransform(D3DTS_WORLD, &world);
     } else {

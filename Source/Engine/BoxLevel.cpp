@@ -131,10 +131,10 @@ HRESULT CBox::LoadLevel(int32_t level) {
     // The field and the zooms.
     worldWidth = desc.worldWidth;
     viewStart = desc.viewStart;
-    maxZoom = 1024.0f / static_cast<float>(worldWidth - viewStart + 600);
+    maxZoom = kScreenWidth / static_cast<float>(worldWidth - viewStart + 600);
     if (maxZoom > 1.0f) maxZoom = 1.0f;
     zoom = zoomTarget = maxZoom;
-    minZoom = 1024.0f / static_cast<float>(worldWidth - desc.launcherX + 600);
+    minZoom = kScreenWidth / static_cast<float>(worldWidth - desc.launcherX + 600);
     launcherXInt = desc.launcherX;
     launcherX = static_cast<float>(desc.launcherX);
     SpritePoint rest;

@@ -22,7 +22,7 @@ constexpr int32_t kFrameNearHills = 2;
 constexpr int32_t kFrameSky = 6;
 constexpr int32_t kFrameClouds = 7;
 constexpr int32_t kFrameBand = 1;
-constexpr int32_t kTile = 1024;  // hills and ground repeat every screen width
+constexpr int32_t kTile = kScreenWidth;  // hills and ground repeat every screen width
 
 // UI set animations.
 constexpr int32_t kUiHint = 12;
@@ -109,7 +109,7 @@ void CBox::GetWorldTransform(D3DXMATRIX* out) const {
 void CBox::Render(float time) {
     if (!IsLoaded() || !(zoom > 0.0f)) return;
     const SpriteCollection& sc = levelSprites;
-    const float groundRow = cameraYOffset + 768.0f;  // world y of the screen's bottom at zoom 1
+    const float groundRow = cameraYOffset + kScreenHeight;  // world y of the screen's bottom at zoom 1
 
     // 1. Sky, ten times its size, tiled around the camera.
     const int32_t skyW = sc.GetFrameRect(BOX_ANIM_SCENERY, kFrameSky).width;

@@ -272,7 +272,7 @@ bool CControlsManager::ShowPopup(StringSlot stringIndex, const IntRect* box, con
         int32_t h = measure(350) + extra;
         m_PopupRect.height = h;
         if (m_PopupArrow[0] == 0.0f || m_PopupArrow[1] == 0.0f)
-            m_PopupRect.y = (768 - h) / 2;
+            m_PopupRect.y = (kScreenHeight - h) / 2;
         else if (m_PopupArrow[1] > 384.0f)
             m_PopupRect.y = (384 - h) / 2;
         else

@@ -29,8 +29,8 @@ void EndAdditiveBlend(IDirect3DDevice9* device) {
 }
 
 void InitQuadVertices() {
-    const float xs[4] = {0.0f, 1024.0f, 0.0f, 1024.0f};
-    const float ys[4] = {0.0f, 0.0f, 768.0f, 768.0f};
+    const float xs[4] = {0.0f, kScreenWidth, 0.0f, kScreenWidth};
+    const float ys[4] = {0.0f, 0.0f, kScreenHeight, kScreenHeight};
     const float us[4] = {0.0f, 1.0f, 0.0f, 1.0f};
     const float vs[4] = {0.0f, 0.0f, 0.75f, 0.75f};
     for (int i = 0; i < 4; ++i) g_QuadVertices[i] = D3DTLVERTEX{xs[i], ys[i], 0.0f, 1.0f, 0, us[i], vs[i]};

@@ -265,7 +265,7 @@ void CPlayground::SetFirstStartValues() {
     m_WildcardPartner = nullptr;
     m_WildcardActive = 0;
     m_Result = BOARD_RESULT_NONE;
-    m_LevelEndSlide = -1024;
+    m_LevelEndSlide = -kScreenWidth;
     m_TutorialTimer = 8.0f;
 }
 

@@ -314,7 +314,7 @@ void CPlayground::UpdateLevelOver(float dt) {
         break;
     case 1:  // the band slides in
         RiseTo(m_StateTime, 2.0f * dt, 1.0f);
-        m_LevelEndSlide = static_cast<int32_t>(-(1.0f - m_StateTime) * 1024.0f);
+        m_LevelEndSlide = static_cast<int32_t>(-(1.0f - m_StateTime) * kScreenWidth);
         if (m_StateTime >= 1.0f) {
             m_StateTime = 0.0f;
             m_SubState = 2;
@@ -334,7 +334,7 @@ void CPlayground::UpdateLevelOver(float dt) {
         break;
     case 3:  // the band leaves and the pieces vanish in a diagonal wave
         RiseTo(m_StateTime, 0.5f * dt, 1.0f);
-        m_LevelEndSlide = static_cast<int32_t>(m_StateTime * 4.0f * 1024.0f);
+        m_LevelEndSlide = static_cast<int32_t>(m_StateTime * 4.0f * kScreenWidth);
         for (int32_t x = 0; x < m_Cols; ++x)
             for (int32_t y = 0; y < m_Rows; ++y) {
                 BoardCell& c = m_Cells[x][y];

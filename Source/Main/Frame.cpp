@@ -149,7 +149,7 @@ void UpdateCredits(float dt, double time) {
     }
     for (const CreditsLine& line : kCredits)
         if (Passed(old, g_CreditsTimer, line.time))
-            g_Playground.SpawnLabel(ACTOR_RISINGLABEL, 810.0f, 768.0f, line.entry, line.font, 1.0f, 7.68f, 0xFFFFFFFF);
+            g_Playground.SpawnLabel(ACTOR_RISINGLABEL, 810.0f, kScreenHeight, line.entry, line.font, 1.0f, 7.68f, 0xFFFFFFFF);
     g_ParticlesManager.Update(dt);
     g_Playground.UpdateActors(dt, static_cast<float>(time));
     if (g_MouseLeft == 1) {
@@ -165,7 +165,7 @@ void RenderLoadingFill() {
     r.left = 15;
     r.top = 0;
     r.right = 15 + static_cast<int32_t>(std::floor(985.0f * g_LoadingTimer / 6.0f));
-    r.bottom = 768;
+    r.bottom = kScreenHeight;
     D3DXVECTOR3 pos(15.0f, 0.0f, 0.0f);
     g_pSprite->Draw(g_Back.m_pPicture, &r, nullptr, &pos, 0xFFFFFFFF);
 }

@@ -204,7 +204,7 @@ bool StartGame(HINSTANCE instance, int* exitCode) {
     WCHAR title[MAX_PATH];
     StringCchPrintfW(title, MAX_PATH, u"%s", g_StringsManager.GetText(STR_TITLE) ? g_StringsManager.GetText(STR_TITLE) : u"");
     DXUTCreateWindow(title, g_hInstance);
-    DXUTCreateDevice(true, 1024, 768, IsDeviceAcceptable, ModifyDeviceSettings);
+    DXUTCreateDevice(true, kScreenWidth, kScreenHeight, IsDeviceAcceptable, ModifyDeviceSettings);
     if (*DXUTGetRendererDescription()) WriteErrorLogA("Renderer: %s\n", DXUTGetRendererDescription());
     SetArrowCursor();
 
@@ -214,7 +214,7 @@ bool StartGame(HINSTANCE instance, int* exitCode) {
 
     // On a small desktop the system cursor may be hidden by the panels: the
     // custom cursor is forced on for this run (not stored).
-    if (g_WorkAreaWidth <= 1024 && g_WorkAreaHeight <= 768 && !g_Fullscreen) {
+    if (g_WorkAreaWidth <= kScreenWidth && g_WorkAreaHeight <= kScreenHeight && !g_Fullscreen) {
         g_CustomCursorOption = true;
         WriteErrorLogA("Minimum Desktop Resolution found (1024x768) ! Forcing custom mouse cursor !\n");
     }

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr uint32_t kWidth = 1024, kHeight = 768;
+constexpr uint32_t kWidth = kScreenWidth, kHeight = kScreenHeight;
 
 int ShowSdlMessageBox(const WCHAR* text, const WCHAR* caption, UINT type) {
     std::string t = Utf16ToUtf8(text ? text : u"");

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kWidth = 1024, kHeight = 768;
+constexpr int kWidth = kScreenWidth, kHeight = kScreenHeight;
 
 struct X11Window {
     Display* display = nullptr;

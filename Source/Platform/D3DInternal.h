@@ -112,7 +112,7 @@ struct IDirect3DDevice9::Impl {
     Letterbox letterbox;                    // where the back buffer last went in the window
     bool scaledOutput = false;              // an accelerated renderer draws it scaled
     bool barsShown = false;                 // an accelerated renderer draws bars around it
-    int width = 1024, height = 768;
+    int width = kScreenWidth, height = kScreenHeight;
 
     D3DXMATRIX world, view, projection;
     DWORD renderState[256] = {};

@@ -25,6 +25,10 @@ using WCHAR = char16_t;  // all text and paths are UTF-16
 #define MAX_PATH 260
 #endif
 
+// The screen the game is drawn for: its back buffer, and its window's client
+// area, whatever size the window really has (the picture is letterboxed).
+constexpr int32_t kScreenWidth = 1024, kScreenHeight = 768;
+
 constexpr HRESULT S_OK = 0;
 constexpr HRESULT S_FALSE = 1;
 constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
