@@ -103,7 +103,7 @@ constexpr uint32_t PRESENT_INTERVAL_IMMEDIATE = 1;  // do not wait
 
 struct DeviceSettings {
     bool windowed = true;
-    uint32_t width = 1024, height = 768;
+    uint32_t width = kScreenWidth, height = kScreenHeight;
     D3DFORMAT backBufferFormat = D3DFMT_A8R8G8B8;
     VertexProcessing vertexProcessing = VertexProcessing::Software;
     uint32_t presentInterval = PRESENT_INTERVAL_DEFAULT;
@@ -208,10 +208,10 @@ void TrackMouseLeave();
 // ---------------------------------------------------------------------------
 // Headless runs and their injected input (tests and benchmarks).
 struct HeadlessOptions {
-    double frameStep = 1.0 / 60.0;       // virtual seconds per render step
-    int32_t workAreaWidth = 1024;        // the virtual monitor's work area
-    int32_t workAreaHeight = 768;
-    uint32_t maxTextureSize = 0;         // when not 0, the renderer's limit seen by the game
+    double frameStep = 1.0 / 60.0;         // virtual seconds per render step
+    int32_t workAreaWidth = kScreenWidth;  // the virtual monitor's work area
+    int32_t workAreaHeight = kScreenHeight;
+    uint32_t maxTextureSize = 0;  // when not 0, the renderer's limit seen by the game
 };
 // Switches the next start to headless mode; must come before the window.
 void AppSetHeadless(const HeadlessOptions& options);

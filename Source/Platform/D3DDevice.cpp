@@ -808,9 +808,9 @@ void IDirect3DDevice9::ClearRecords() { m_Impl->records.clear(); }
 // ---------------------------------------------------------------------------
 namespace {
 
-// A device over a software renderer onto a 1024x768 back buffer of its own.
+// A device over a software renderer onto a screen-sized back buffer of its own.
 IDirect3DDevice9* CreateBackBufferDevice() {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return nullptr;
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     if (!renderer) {

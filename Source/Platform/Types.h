@@ -28,6 +28,8 @@ using WCHAR = char16_t;  // all text and paths are UTF-16
 // The screen the game is drawn for: its back buffer, and its window's client
 // area, whatever size the window really has (the picture is letterboxed).
 constexpr int32_t kScreenWidth = 1024, kScreenHeight = 768;
+// Its centre: the point the game zooms about and opens its layers at.
+constexpr int32_t kScreenCentreX = kScreenWidth / 2, kScreenCentreY = kScreenHeight / 2;
 
 constexpr HRESULT S_OK = 0;
 constexpr HRESULT S_FALSE = 1;
