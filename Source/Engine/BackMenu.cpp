@@ -102,7 +102,7 @@ bool CBack::ActOnSpot(int32_t spot) {
     int32_t shown = -1;
     switch (spot) {
     case MENU_SPOT_PLAYERS:
-        shown = g_ControlsManager.ShowLayer("LAYER_ID_USERS", 0.0f, 512, 384);
+        shown = g_ControlsManager.ShowLayer("LAYER_ID_USERS", 0.0f, kScreenCentreX, kScreenCentreY);
         if (shown >= 0) {
             CLayer* layer = g_ControlsManager.GetShown(shown);
             const int32_t count = static_cast<int32_t>(g_Users.size());
@@ -114,7 +114,7 @@ bool CBack::ActOnSpot(int32_t spot) {
     case MENU_SPOT_OPTIONS:
         // The controls show the options in effect, as the in-game options do
         // (the cursor box follows the active flag, which its checkbox sets).
-        if (g_ControlsManager.ShowLayer("LAYER_ID_OPTIONSMM", 0.0f, 512, 384) >= 0)
+        if (g_ControlsManager.ShowLayer("LAYER_ID_OPTIONSMM", 0.0f, kScreenCentreX, kScreenCentreY) >= 0)
             SetOptionsControls("LAYER_ID_OPTIONSMM");
         return true;
     case MENU_SPOT_PLAY:
@@ -123,14 +123,14 @@ bool CBack::ActOnSpot(int32_t spot) {
         return false;
     case MENU_SPOT_HIGHSCORES: {
         const int32_t row = UpdateHighScores();
-        shown = g_ControlsManager.ShowLayer("LAYER_ID_HIGHSCORES", 0.0f, 512, 364);
+        shown = g_ControlsManager.ShowLayer("LAYER_ID_HIGHSCORES", 0.0f, kScreenCentreX, 364);
         if (shown >= 0)
             g_ControlsManager.GetShown(shown)->SetControlParam("CTRL_SCORESLIST_HIGHSCORES", CTRL_PARAM_SELECTION, row,
                                                                10);
         return true;
     }
     case MENU_SPOT_QUIT:
-        shown = g_ControlsManager.ShowLayer("LAYER_ID_EXITGAME", 0.0f, 512, 384);
+        shown = g_ControlsManager.ShowLayer("LAYER_ID_EXITGAME", 0.0f, kScreenCentreX, kScreenCentreY);
         if (shown >= 0) SetQuitQuestion(g_ControlsManager.GetShown(shown));
         return true;
     default:
@@ -225,6 +225,6 @@ void CBack::RenderMainMenu() {
     }
     DrawSpriteFrame(m_Sprites, 0.0f, 0.0f, 4, 0, white);
     if (g_CurrentUser >= 0 && !g_ControlsManager.m_InputBlocked && g_pFontMed)
-        g_pFontMed->DrawText(STR_SLOT_GREETING, 512, 740, TEXT_ALIGN_CENTER | TEXT_VALIGN_TOP, white);
+        g_pFontMed->DrawText(STR_SLOT_GREETING, kScreenCentreX, 740, TEXT_ALIGN_CENTER | TEXT_VALIGN_TOP, white);
     g_ParticlesManager.RenderSprites(0x40, true);
 }

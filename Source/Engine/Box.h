@@ -189,7 +189,7 @@ public:
 
     // --- Drawing (BoxRender.cpp) ---
     // The world transform the frame render draws the world under: screen x =
-    // (x - cameraX) * zoom + 512, screen y = y * zoom - cameraYOffset.
+    // (x - cameraX) * zoom + kScreenCentreX, screen y = y * zoom - cameraYOffset.
     void GetWorldTransform(D3DXMATRIX* out) const;
     // The world under the shell's world transform; time is the framework's.
     void Render(float time);

@@ -26,16 +26,16 @@ constexpr float kHintSwing = 45.0f;   // its swing back, up and to the left
 // The view shows at most 300 pixels beyond the launcher on the left and
 // beyond W on the right.
 void CBox::UpdateCameraRange() {
-    cameraMaxX = static_cast<float>(worldWidth + 300) - 512.0f / zoom;
-    cameraMinX = static_cast<float>(launcherXInt - 300) + 512.0f / zoom;
+    cameraMaxX = static_cast<float>(worldWidth + 300) - kScreenCentreX / zoom;
+    cameraMinX = static_cast<float>(launcherXInt - 300) + kScreenCentreX / zoom;
 }
 
 void CBox::UpdateCamera(float dt) {
     zoom = Approach(zoom, zoomTarget, dt);
     UpdateCameraRange();
     // The target where the view can rest once the zoom has arrived.
-    const float low = static_cast<float>(launcherXInt - 300) + 512.0f / zoomTarget;
-    const float high = static_cast<float>(worldWidth + 300) - 512.0f / zoomTarget;
+    const float low = static_cast<float>(launcherXInt - 300) + kScreenCentreX / zoomTarget;
+    const float high = static_cast<float>(worldWidth + 300) - kScreenCentreX / zoomTarget;
     if (cameraTargetX < low) cameraTargetX = low;
     if (cameraTargetX > high) cameraTargetX = high;
     cameraX = Approach(cameraX, cameraTargetX, static_cast<float>(cameraSpeed) * dt);
@@ -106,7 +106,8 @@ void CBox::DragCamera() {
 
 IntPoint CBox::ScreenToWorld(int32_t x, int32_t y) const {
     IntPoint w;
-    w.x = static_cast<int32_t>(static_cast<float>(static_cast<int32_t>(static_cast<float>(x - 512) / zoom)) + cameraX);
+    w.x = static_cast<int32_t>(static_cast<float>(static_cast<int32_t>(static_cast<float>(x - kScreenCentreX) / zoom)) +
+                               cameraX);
     w.y = static_cast<int32_t>(static_cast<float>(static_cast<int32_t>(static_cast<float>(y) + cameraYOffset)) / zoom);
     return w;
 }

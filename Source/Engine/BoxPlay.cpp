@@ -342,7 +342,7 @@ void UpdateResults(CBox& box, float dt) {
         const float score = static_cast<float>(box.score), scale = static_cast<float>(box.scoreScale);
         if (p < 1.0f && box.phaseTimer >= 1.0f && box.starThresholds[2] * scale <= score) AwardStar(box, 612.0f, 230.0f);
         if (box.phaseTimer == 1.0f) {
-            const int32_t shown = g_ControlsManager.ShowLayer("LAYER_ID_LEVELEND", 0.0f, 512, 560);
+            const int32_t shown = g_ControlsManager.ShowLayer("LAYER_ID_LEVELEND", 0.0f, kScreenCentreX, 560);
             if (box.result == BOX_RESULT_LOST && shown >= 0)
                 g_ControlsManager.GetShown(shown)->SetControlParam("CTRL_BUT_CONTINUELEVEL", CTRL_PARAM_STRING,
                                                                    STR_BTN_BACKTOMAP, 0);

@@ -101,7 +101,7 @@ void CBox::GetWorldTransform(D3DXMATRIX* out) const {
     D3DXMATRIX a, b, c, ab;
     D3DXMatrixTranslation(&a, -cameraX, 0.0f, 0.0f);
     D3DXMatrixScaling(&b, zoom, zoom, 1.0f);
-    D3DXMatrixTranslation(&c, 512.0f, -cameraYOffset, 0.0f);
+    D3DXMatrixTranslation(&c, kScreenCentreX, -cameraYOffset, 0.0f);
     D3DXMatrixMultiply(&ab, &a, &b);
     D3DXMatrixMultiply(out, &ab, &c);
 }

@@ -213,8 +213,8 @@ void CControlsManager::PlaceTooltip() {
     if (font && m_TooltipString >= 0) h = font->MeasureWrapped(m_TooltipString, 300).height;
     m_TooltipRect.width = 300;
     m_TooltipRect.height = h;
-    m_TooltipRect.x = g_MouseX < 512 ? g_MouseX + 50 : g_MouseX - 350;
-    m_TooltipRect.y = g_MouseY < 384 ? g_MouseY + 50 : g_MouseY - h - 50;
+    m_TooltipRect.x = g_MouseX < kScreenCentreX ? g_MouseX + 50 : g_MouseX - 350;
+    m_TooltipRect.y = g_MouseY < kScreenCentreY ? g_MouseY + 50 : g_MouseY - h - 50;
 }
 
 void CControlsManager::ShowTooltip(StringSlot stringIndex, bool quick) {
@@ -273,10 +273,8 @@ bool CControlsManager::ShowPopup(StringSlot stringIndex, const IntRect* box, con
         m_PopupRect.height = h;
         if (m_PopupArrow[0] == 0.0f || m_PopupArrow[1] == 0.0f)
             m_PopupRect.y = (kScreenHeight - h) / 2;
-        else if (m_PopupArrow[1] > 384.0f)
-            m_PopupRect.y = (384 - h) / 2;
-        else
-            m_PopupRect.y = 384 + (384 - h) / 2;
+        else if (m_PopupArrow[1] > kScreenCentreY) m_PopupRect.y = (kScreenCentreY - h) / 2;
+        else m_PopupRect.y = kScreenCentreY + (kScreenCentreY - h) / 2;
     }
     return true;
 }

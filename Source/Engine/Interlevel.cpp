@@ -91,8 +91,8 @@ bool CInterlevel::ChapterUnlocked(int32_t chapter) const {
 IntRect CInterlevel::ChapterClickRect(int32_t chapter) const {
     const IntSize s = FrameSize(3, 0);
     const float w = static_cast<float>(s.width), h = static_cast<float>(s.height);
-    const float x = (static_cast<float>(chapter) - m_PagePos - 1.0f) * (w + 50.0f) + 512.0f - w / 2.0f;
-    return IntRect(static_cast<int32_t>(x), static_cast<int32_t>(384.0f - h / 2.0f), s.width, s.height);
+    const float x = (static_cast<float>(chapter) - m_PagePos - 1.0f) * (w + 50.0f) + kScreenCentreX - w / 2.0f;
+    return IntRect(static_cast<int32_t>(x), static_cast<int32_t>(kScreenCentreY - h / 2.0f), s.width, s.height);
 }
 
 IntRect CInterlevel::LevelCellRect(int32_t row, int32_t column) const {
@@ -136,8 +136,8 @@ void CInterlevel::Update(float dt, float, bool blocked) {
     }
 
     if (m_Ending && g_Ticker.Flag(250)) {
-        const float x = static_cast<float>(CrtRand() % 1025);
-        const float y = static_cast<float>(CrtRand() % 769);
+        const float x = static_cast<float>(CrtRand() % (kScreenWidth + 1));
+        const float y = static_cast<float>(CrtRand() % (kScreenHeight + 1));
         g_ParticlesManager.AddFirework(x, y, 0x40);
     }
     g_ParticlesManager.Update(dt);

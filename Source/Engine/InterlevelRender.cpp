@@ -29,7 +29,7 @@ void CInterlevel::Render() {
         const float z = 1.0f + 0.3f * (1.0f - std::cos(m_IntroAlpha * kPi / 2.0f));
         D3DXMATRIX scale, move, world;
         D3DXMatrixScaling(&scale, z, z, 1.0f);
-        D3DXMatrixTranslation(&move, -512.0f * (z - 1.0f), -384.0f * (z - 1.0f), 0.0f);
+        D3DXMatrixTranslation(&move, -kScreenCentreX * (z - 1.0f), -kScreenCentreY * (z - 1.0f), 0.0f);
         D3DXMatrixMultiply(&world, &scale, &move);
         m_pDevice->SetTransform(D3DTS_WORLD, &world);
     } else {
@@ -110,7 +110,8 @@ void CInterlevel::RenderLevelView() {
 // The cards are drawn closer together (w + 30) than they are clicked (w + 50).
 int32_t CInterlevel::ChapterDrawX(int32_t chapter) const {
     const float w = static_cast<float>(FrameSize(3, 0).width);
-    return static_cast<int32_t>((static_cast<float>(chapter) - m_PagePos - 1.0f) * (w + 30.0f) + 512.0f - w / 2.0f);
+    const float x = (static_cast<float>(chapter) - m_PagePos - 1.0f) * (w + 30.0f) + kScreenCentreX - w / 2.0f;
+    return static_cast<int32_t>(x);
 }
 
 void CInterlevel::RenderChapterView() {
@@ -126,7 +127,7 @@ void CInterlevel::RenderChapterView() {
     for (int32_t i = 0; i < INTERLEVEL_CHAPTERS; ++i) {
         const float fi = static_cast<float>(i);
         const int32_t x = ChapterDrawX(i);
-        const int32_t y = static_cast<int32_t>(384.0f - h / 2.0f);
+        const int32_t y = static_cast<int32_t>(kScreenCentreY - h / 2.0f);
         const float fx = static_cast<float>(x), fy = static_cast<float>(y);
         float f = 1.0f;
         if (fi < m_PagePos) f = std::fmax(0.0f, 1.0f - (162.0f - fx) / fadeSpan);
@@ -191,7 +192,7 @@ void CInterlevel::RenderEnding() {
     if (g_pFontMed) {
         const IntSize text = g_pFontMed->MeasureWrapped(STR_ENDING_TEXT, 365);
         g_pFontMed->DrawTextBox(STR_ENDING_TEXT, 329,
-                                static_cast<int32_t>(384.0f - static_cast<float>(text.height) / 2.0f), 365, 300,
+                                static_cast<int32_t>(kScreenCentreY - static_cast<float>(text.height) / 2.0f), 365, 300,
                                 TEXT_WRAP | TEXT_ALIGN_CENTER, 0xFFFFFFFFu);
     }
     if (g_pFontSmall)

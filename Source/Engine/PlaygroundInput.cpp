@@ -267,7 +267,8 @@ void CPlayground::Reshuffle() {
     }
     ApplyPowerUp(5, 1, 1);
     m_SelectedPowerUp = -1;
-    SpawnLabel(ACTOR_BANNER, 512.0f, 384.0f, STR_BANNER_RESHUFFLE, FONT_INDEX_ORANGE, 1.0f, 2.2f, 0xFFFFFFFF);
+    SpawnLabel(ACTOR_BANNER, kScreenCentreX, kScreenCentreY, STR_BANNER_RESHUFFLE, FONT_INDEX_ORANGE, 1.0f, 2.2f,
+               0xFFFFFFFF);
     PlaySound(SND_POWERUP_START);
 }
 

@@ -221,7 +221,8 @@ void CPlayground::OnPieceCollected(int32_t type, int32_t count) {
     if (!line && m_CanPlay == 1 && m_Result == BOARD_RESULT_NONE) {
         m_Result = BOARD_RESULT_WON;
         g_ControlsManager.HidePopup(true);
-        SpawnLabel(ACTOR_BANNER, 512.0f, 384.0f, STR_BANNER_LEVELOVER, FONT_INDEX_ORANGE, 1.0f, 2.0f, 0xFFFFFFFF);
+        SpawnLabel(ACTOR_BANNER, kScreenCentreX, kScreenCentreY, STR_BANNER_LEVELOVER, FONT_INDEX_ORANGE, 1.0f, 2.0f,
+                   0xFFFFFFFF);
         m_SubState = 1;
         StopShineWave();
         StartShineWave();

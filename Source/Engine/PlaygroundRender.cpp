@@ -222,7 +222,8 @@ void CPlayground::Render() {
     if (m_State == BOARD_STATE_LEVEL_OVER) {
         SpriteCollection& ui = g_ControlsManager.GetSprites();
         const IntRect band = ModuleBounds(&ui, 9, 0);
-        CSprite s(9, static_cast<float>(m_LevelEndSlide), 384.0f - static_cast<float>(band.height / 2), 0, 0xFFFFFFFFu);
+        CSprite s(9, static_cast<float>(m_LevelEndSlide), kScreenCentreY - static_cast<float>(band.height / 2), 0,
+                  0xFFFFFFFFu);
         s.RenderTiled(ui, kScreenWidth, -1);
     }
     if (m_State == BOARD_STATE_RESULTS) RenderResults();

@@ -111,7 +111,7 @@ void CPlayground::UpdateIntro(float dt) {
     m_State = BOARD_STATE_PLAYING;
     m_SubState = 0;
     m_BusyCount = 1;
-    SpawnLabel(ACTOR_BAND, 512.0f, 384.0f, m_LevelType == LEVEL_TIME ? STR_INTRO_TIME : STR_INTRO_MOVES,
+    SpawnLabel(ACTOR_BAND, kScreenCentreX, kScreenCentreY, m_LevelType == LEVEL_TIME ? STR_INTRO_TIME : STR_INTRO_MOVES,
                FONT_INDEX_ORANGE, 1.0f, 2.0f, 0xFFFFFFFF);
 }
 
@@ -186,7 +186,8 @@ void CPlayground::UpdateClock(float dt) {
         const bool line = CheckLandedPieces();
         if (m_Result == BOARD_RESULT_NONE && m_CanPlay && !line && !m_WildcardActive && !FindActor(ACTOR_STRIKE) &&
             !FindActor(ACTOR_COLLECT)) {
-            SpawnLabel(ACTOR_BANNER, 512.0f, 384.0f, STR_BANNER_LEVELOVER, FONT_INDEX_ORANGE, 1.0f, 2.0f, 0xFFFFFFFF);
+            SpawnLabel(ACTOR_BANNER, kScreenCentreX, kScreenCentreY, STR_BANNER_LEVELOVER, FONT_INDEX_ORANGE, 1.0f,
+                       2.0f, 0xFFFFFFFF);
             m_SubState = 1;
             m_WaveTimer = 20.0f;
             m_Result = BOARD_RESULT_FAILED;  // provisional: the level-end sequence decides by score
@@ -282,7 +283,8 @@ bool CPlayground::ApplyEndRules() {
             m_WaveTimer = 20.0f;
             m_SubState = 1;
             m_Result = BOARD_RESULT_WON;
-            SpawnLabel(ACTOR_BANNER, 512.0f, 384.0f, STR_BANNER_LEVELOVER, FONT_INDEX_ORANGE, 1.0f, 2.0f, 0xFFFFFFFF);
+            SpawnLabel(ACTOR_BANNER, kScreenCentreX, kScreenCentreY, STR_BANNER_LEVELOVER, FONT_INDEX_ORANGE, 1.0f,
+                       2.0f, 0xFFFFFFFF);
             StopShineWave();
             StartShineWave();
             g_ControlsManager.HidePopup(true);
@@ -321,7 +323,7 @@ void CPlayground::UpdateLevelOver(float dt) {
             const StringSlot banner = m_Result == BOARD_RESULT_WON ? STR_BANNER_WON
                                       : m_NoMoveLeft               ? STR_LOST_NOMOVES
                                                                    : STR_BANNER_LOST;
-            SpawnLabel(ACTOR_BANNER, 512.0f, 384.0f, banner, FONT_INDEX_ORANGE, 1.0f, 2.0f, 0xFFFFFFFF);
+            SpawnLabel(ACTOR_BANNER, kScreenCentreX, kScreenCentreY, banner, FONT_INDEX_ORANGE, 1.0f, 2.0f, 0xFFFFFFFF);
             if (m_Result == BOARD_RESULT_WON) PlaySound(SND_FANFARE);
         }
         break;
@@ -434,7 +436,7 @@ void CPlayground::UpdateResults(float dt) {
         break;
     }
     case 3: {
-        const int32_t shown = g_ControlsManager.ShowLayer("LAYER_ID_LEVELEND", 0.0f, 512, 560);
+        const int32_t shown = g_ControlsManager.ShowLayer("LAYER_ID_LEVELEND", 0.0f, kScreenCentreX, 560);
         if (m_Result == BOARD_RESULT_FAILED && shown >= 0) {
             CLayer* layer = g_ControlsManager.FindShownLayer("LAYER_ID_LEVELEND");
             if (layer) layer->SetControlParam("CTRL_BUT_CONTINUELEVEL", CTRL_PARAM_STRING, STR_BTN_BACKTOMAP, 0);
@@ -510,7 +512,8 @@ void CPlayground::UpdateScoreBar(float dt) {
 }
 
 void CPlayground::UpdateBoardMatrix() {
-    D3DXMatrixTranslation(&m_BoardMatrix, 512.0f - 512.0f * m_Zoom, 384.0f - 384.0f * m_Zoom, 0.0f);
+    D3DXMatrixTranslation(&m_BoardMatrix, kScreenCentreX - kScreenCentreX * m_Zoom,
+                          kScreenCentreY - kScreenCentreY * m_Zoom, 0.0f);
     D3DXMatrixInverse(&m_InverseMatrix, nullptr, &m_BoardMatrix);
 }
 
