@@ -251,7 +251,7 @@ void OnFrameRender(IDirect3DDevice9* device, double time, float) {
         DrawSpriteFrame(g_Back.m_Sprites, 0.0f, 500.0f, 4, 0, 0xFFFFFFFF);
         g_Playground.RenderActors(static_cast<float>(time), 0xFF);
         if (g_pFontMed)
-            g_pFontMed->DrawText(STR_CLICK_CONTINUE, 512, 758, TEXT_ALIGN_CENTER | TEXT_VALIGN_BOTTOM,
+            g_pFontMed->DrawText(STR_CLICK_CONTINUE, kScreenCentreX, 758, TEXT_ALIGN_CENTER | TEXT_VALIGN_BOTTOM,
                                  g_Ticker.Phase(1000) >= 0.5f ? 0xFFEB201D : 0xFFFFFFFF);
         break;
     case SCREEN_LEVEL:
@@ -290,7 +290,8 @@ void OnFrameRender(IDirect3DDevice9* device, double time, float) {
     if (g_AutoPause && DXUTIsTimePaused()) {
         DrawFullScreenQuad(device, 0x99000000);
         if (g_pFontOrange)
-            g_pFontOrange->DrawText(STR_PAUSED, 512, 384, TEXT_ALIGN_CENTER | TEXT_VALIGN_BOTTOM, 0xFFFFFFFF);
+            g_pFontOrange->DrawText(STR_PAUSED, kScreenCentreX, kScreenCentreY, TEXT_ALIGN_CENTER | TEXT_VALIGN_BOTTOM,
+                                    0xFFFFFFFF);
     }
 
     if (g_pSprite) g_pSprite->End();

@@ -34,7 +34,7 @@ uint32_t Id(const char* name) { return HashCharsA(name, static_cast<int32_t>(std
 
 bool Is(uint32_t id, const char* name) { return id == Id(name); }
 
-void ShowCentred(const char* layer) { g_ControlsManager.ShowLayer(layer, 0.0f, 512, 384); }
+void ShowCentred(const char* layer) { g_ControlsManager.ShowLayer(layer, 0.0f, kScreenCentreX, kScreenCentreY); }
 
 float ClampVolume(int32_t value1, int32_t value2) {
     const float v = static_cast<float>(value1) / static_cast<float>(value2);
@@ -63,8 +63,8 @@ void CreatePlayer(uint32_t layer) {
     const WCHAR* text = static_cast<CCtrlInputbox*>(c)->text;
     const int32_t check = CheckNewPlayerName(text);
     if (check != 0) {
-        g_ControlsManager.ShowLayerAt(check == 1 ? "LAYER_ID_MSG_NAMESHORT" : "LAYER_ID_MSG_NAMEEXISTS", 0.0f, 512,
-                                      384);
+        g_ControlsManager.ShowLayerAt(check == 1 ? "LAYER_ID_MSG_NAMESHORT" : "LAYER_ID_MSG_NAMEEXISTS", 0.0f,
+                                      kScreenCentreX, kScreenCentreY);
         return;
     }
     UserRecord* user = new UserRecord();
@@ -210,7 +210,8 @@ void OnClick(uint32_t layer, uint32_t control) {
     } else if (ingame && Is(control, "CTRL_BUT_RESTARTLEVEL")) {
         ShowCentred("LAYER_ID_IGM_RESTART");
     } else if (ingame && Is(control, "CTRL_BUT_IGM_OPTIONS")) {
-        if (g_ControlsManager.ShowLayer("LAYER_ID_OPTIONS", 0.0f, 512, 384) >= 0) SetOptionsControls("LAYER_ID_OPTIONS");
+        if (g_ControlsManager.ShowLayer("LAYER_ID_OPTIONS", 0.0f, kScreenCentreX, kScreenCentreY) >= 0)
+            SetOptionsControls("LAYER_ID_OPTIONS");
     } else if (Is(control, "CTRL_BUT_CREDITS")) {
         RequestScreen(SCREEN_CREDITS, 0, 0, 0);
     } else if (Is(control, "CTRL_BUT_IGM_EXITOK")) {

@@ -113,7 +113,7 @@ void ShowInGameMenu() {
     if (!allowed || FadingToBlack()) return;
     if (!g_ControlsManager.m_InputBlocked) {
         g_Playground.ClearSelection(1);
-        g_ControlsManager.ShowLayer("LAYER_ID_INGAME", 0.0f, 512, 384);
+        g_ControlsManager.ShowLayer("LAYER_ID_INGAME", 0.0f, kScreenCentreX, kScreenCentreY);
     }
     g_ControlsManager.HideTooltip(false);
 }

@@ -92,7 +92,7 @@ void EnterScreen(int32_t screen, int32_t oldScreen, int32_t p1, int32_t p2) {
     case SCREEN_MAINMENU:
         UpdateUserStrings();
         if (FAILED(hr = g_Back.SetState(BACK_STATE_MAINMENU, 0))) Critical(hr);
-        if (g_CurrentUser < 0) g_ControlsManager.ShowLayer("LAYER_ID_ADDUSER", 0.0f, 512, 384);
+        if (g_CurrentUser < 0) g_ControlsManager.ShowLayer("LAYER_ID_ADDUSER", 0.0f, kScreenCentreX, kScreenCentreY);
         StartMenuMusic();
         break;
     case SCREEN_CREDITS:
