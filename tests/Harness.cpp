@@ -137,9 +137,10 @@ std::vector<uint32_t> GameHarness::Pixels() const {
 
 bool GameHarness::SaveFrame(const std::string& fileName) const {
     std::vector<uint32_t> px = Pixels();
-    if (px.size() != 1024u * 768u) return false;
+    if (px.size() != static_cast<size_t>(kScreenWidth) * kScreenHeight) return false;
     fs::create_directories(VELMORA_TEST_OUT);
-    return SavePixelsPNG((std::string(VELMORA_TEST_OUT) + "/" + fileName).c_str(), px.data(), 1024, 768);
+    return SavePixelsPNG((std::string(VELMORA_TEST_OUT) + "/" + fileName).c_str(), px.data(), kScreenWidth,
+                         kScreenHeight);
 }
 
 std::string GameHarness::UserFolder() const { return m_Root + "/data/Quillfen/Velmora/"; }

@@ -22,7 +22,7 @@ public:
         // The folder that holds Data/ and Splashes/ (the "executable folder").
         std::string gameDir = VELMORA_GAME_DIR;
         double frameStep = 1.0 / 60.0;
-        int32_t workAreaWidth = 1024, workAreaHeight = 768;
+        int32_t workAreaWidth = kScreenWidth, workAreaHeight = kScreenHeight;
         uint32_t maxTextureSize = 0;
         int yesNoAnswer = 6;  // IDYES
     };
