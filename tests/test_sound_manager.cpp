@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Checksums.h"
 #include "Engine/Common.h"
 #include "Engine/ErrorLog.h"
 #include "Engine/SoundManager.h"
@@ -31,6 +33,21 @@ std::vector<uint8_t> ToneOgg(size_t frames, int channels = 1, double hz = 440.0)
         for (int c = 0; c < channels; ++c)
             pcm[i * channels + c] = static_cast<int16_t>(8000.0 * std::sin(6.283185307179586 * hz * i / 44100.0));
     return gen::EncodeOggVorbis(pcm, channels, 44100, 0.3f);
+}
+
+// Where each page of an Ogg stream begins.
+std::vector<size_t> OggPageStarts(const std::vector<uint8_t>& ogg) {
+    std::vector<size_t> pages;
+    for (size_t i = 0; i + 4 <= ogg.size(); ++i)
+        if (ogg[i] == 'O' && ogg[i + 1] == 'g' && ogg[i + 2] == 'g' && ogg[i + 3] == 'S') pages.push_back(i);
+    return pages;
+}
+
+// The samples a page's granule position says the stream holds up to its end.
+uint64_t Granule(const std::vector<uint8_t>& ogg, size_t page) {
+    uint64_t g = 0;
+    for (int i = 7; i >= 0; --i) g = (g << 8) | ogg[page + 6 + i];
+    return g;
 }
 
 void PutU32(std::vector<uint8_t>& out, uint32_t v) {
@@ -354,15 +371,77 @@ TEST_F(SoundManagerTest, DecodingChecksTheStream) {
     EXPECT_EQ(DecodeOggBytes(nullptr, 0, samples, &format), OGG_CANNOT_OPEN);
 }
 
+// A stream whose last page says it holds far fewer samples than its pages
+// do (its checksums mended, so that the decoder takes the pages) sizes the
+// first buffer from that length: the buffer grows, every read stays inside
+// it, and the sound keeps what the decoder gives, from a file as from memory.
+TEST_F(SoundManagerTest, AStreamDeclaringTooFewSamplesDecodesInsideItsBuffer) {
+    constexpr size_t kFrames = 2000;
+    const struct {
+        int channels;
+        uint64_t declared;
+    } cases[] = {{1, 1}, {1, 2}, {1, 100}, {2, 1}, {2, 2}, {2, 100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.channels << " channels, " << c.declared << " samples declared");
+        const std::vector<uint8_t> whole = ToneOgg(kFrames, c.channels);
+        std::vector<int16_t> full;
+        SoundFormat format;
+        ASSERT_EQ(DecodeOggBytes(whole.data(), whole.size(), full, &format), OGG_OK);
+        ASSERT_EQ(full.size(), kFrames * c.channels);
+
+        std::vector<uint8_t> ogg = whole;
+        const size_t last = OggPageStarts(ogg).back();
+        for (int i = 0; i < 8; ++i) ogg[last + 6 + i] = static_cast<uint8_t>(c.declared >> (8 * i));
+        MendOggChecksums(ogg.data(), ogg.size());
+        ASSERT_EQ(Granule(ogg, last), c.declared);
+        WriteFile("t.ogg", ogg);
+
+        std::vector<int16_t> fromFile, inMemory;
+        ASSERT_EQ(LoadOggFile(GamePath((m_Dir / "t.ogg").string()).c_str(), fromFile, &format), OGG_OK);
+        ASSERT_EQ(DecodeOggBytes(ogg.data(), ogg.size(), inMemory, &format), OGG_OK);
+        EXPECT_EQ(inMemory, fromFile);
+        // The pages before the last decode whole, and only the end is cut:
+        // what is kept is the tone's beginning, sample for sample.
+        EXPECT_EQ(fromFile.size() % c.channels, 0u);
+        EXPECT_GT(fromFile.size(), c.declared * c.channels);
+        ASSERT_LE(fromFile.size(), full.size());
+        EXPECT_TRUE(std::equal(fromFile.begin(), fromFile.end(), full.begin()));
+    }
+}
+
+// A limit on the decoded bytes (what is left of the sound budget) holds to
+// the byte: a stream that fills it exactly decodes, one byte less refuses it,
+// and so does a limit just past the first allocation, where a whole read no
+// longer fits.
+TEST_F(SoundManagerTest, TheDecodedSizeKeepsToItsLimitToTheByte) {
+    constexpr size_t kFrames = 40000, kBytes = kFrames * 2;  // mono
+    const std::vector<uint8_t> ogg = ToneOgg(kFrames);
+    std::vector<int16_t> full;
+    ASSERT_EQ(DecodeOggBytes(ogg.data(), ogg.size(), full, nullptr), OGG_OK);
+    ASSERT_EQ(full.size(), kFrames);
+    const struct {
+        size_t limit;
+        int32_t result;
+    } cases[] = {
+        {kBytes, OGG_OK},          {kBytes + 1, OGG_OK},        {kBytes - 1, OGG_TOO_LONG},  {kBytes - 2, OGG_TOO_LONG},
+        {65536 + 1, OGG_TOO_LONG}, {65536 + 300, OGG_TOO_LONG}, {65536 + 511, OGG_TOO_LONG}, {65536, OGG_TOO_LONG},
+        {0, OGG_TOO_LONG},
+    };
+    for (const auto& c : cases) {
+        std::vector<int16_t> samples;
+        EXPECT_EQ(DecodeOggBytes(ogg.data(), ogg.size(), samples, nullptr, c.limit), c.result) << c.limit;
+        if (c.result == OGG_OK) EXPECT_EQ(samples, full) << c.limit;
+        else EXPECT_TRUE(samples.empty()) << c.limit;
+    }
+}
+
 // One page of a music damaged on its way (its checksum no longer holds) is a
 // hole in the stream: the decoder skips it and the sound keeps the rest,
 // from a file as from memory.
 TEST_F(SoundManagerTest, ADamagedPageIsSkippedAndTheRestDecodes) {
     constexpr size_t kFrames = 8 * 44100;
     std::vector<uint8_t> ogg = ToneOgg(kFrames);
-    std::vector<size_t> pages;
-    for (size_t i = 0; i + 4 <= ogg.size(); ++i)
-        if (ogg[i] == 'O' && ogg[i + 1] == 'g' && ogg[i + 2] == 'g' && ogg[i + 3] == 'S') pages.push_back(i);
+    const std::vector<size_t> pages = OggPageStarts(ogg);
     ASSERT_GE(pages.size(), 6u) << "headers and several pages of sound";
     // A byte in the body of a page in the middle: past its 27-byte header
     // and its segment table.
@@ -370,12 +449,7 @@ TEST_F(SoundManagerTest, ADamagedPageIsSkippedAndTheRestDecodes) {
     const size_t page = pages[middle];
     // The samples that page ends on and the page before it ends on: the
     // damaged page holds the ones between.
-    auto granule = [&](size_t at) {
-        uint64_t g = 0;
-        for (int i = 7; i >= 0; --i) g = (g << 8) | ogg[at + 6 + i];
-        return g;
-    };
-    const uint64_t lost = granule(page) - granule(pages[middle - 1]);
+    const uint64_t lost = Granule(ogg, page) - Granule(ogg, pages[middle - 1]);
     ogg[page + 27 + ogg[page + 26] + 10] ^= 0x5A;
     WriteFile("t.ogg", ogg);
 

@@ -21,9 +21,8 @@ namespace {
 
 const char kSource[] = "Source\\Engine\\SoundManager";
 const WCHAR kPackPath[] = u"Sounds\\sounds.sfp";
-// The sound pack's entries and a sound file are read whole, up to the
-// pack's limit.
-constexpr int kReadRequest = 512;
+// The most decoded bytes asked of the decoder at a time.
+constexpr size_t kReadRequest = 512;
 // The voices one sound may have at once; the list's own use a handful.
 constexpr int32_t kMaxVoices = 64;
 
@@ -123,20 +122,24 @@ int32_t DecodeOpened(OggVorbis_File& vf, std::vector<int16_t>& samples, SoundFor
     }
     size_t used = 0;
     int bitstream = 0;
+    // Where a whole request no longer fits under the limit, the decoder
+    // writes into this block and only what fits is taken: it is handed the
+    // room a request needs, and a stream that ends exactly at the limit is
+    // told from one that goes on past it.
+    char last[kReadRequest];
     for (;;) {
-        if (used + kReadRequest > bytes.size()) {
-            if (bytes.size() >= maxBytes) {
-                ov_clear(&vf);
-                return OGG_TOO_LONG;
-            }
+        // Grow until a whole request fits, or up to the limit.
+        if (bytes.size() - used < kReadRequest && bytes.size() < maxBytes) {
             try {
-                bytes.resize(std::min(maxBytes, bytes.size() * 2));
+                bytes.resize(std::min(maxBytes, std::max(2 * bytes.size(), used + kReadRequest)));
             } catch (const std::bad_alloc&) {
                 ov_clear(&vf);
                 return OGG_NO_MEMORY;
             }
         }
-        long got = ov_read(&vf, bytes.data() + used, kReadRequest, 0 /* little-endian */, 2, 1, &bitstream);
+        const size_t room = bytes.size() - used;
+        char* to = room >= kReadRequest ? bytes.data() + used : last;
+        long got = ov_read(&vf, to, static_cast<int>(kReadRequest), 0 /* little-endian */, 2, 1, &bitstream);
         if (got == 0) break;
         // A damaged or missing page (a bad checksum, say) is a hole: the
         // decoder has skipped it and goes on with the pages after it.
@@ -148,6 +151,11 @@ int32_t DecodeOpened(OggVorbis_File& vf, std::vector<int16_t>& samples, SoundFor
         // A chained stream whose later part has another layout ends the sound.
         vorbis_info* part = ov_info(&vf, bitstream);
         if (!part || part->channels != channels || part->rate != info->rate) break;
+        if (static_cast<size_t>(got) > room) {
+            ov_clear(&vf);
+            return OGG_TOO_LONG;
+        }
+        if (to == last) std::memcpy(bytes.data() + used, last, static_cast<size_t>(got));
         used += static_cast<size_t>(got);
     }
     ov_clear(&vf);
