@@ -1,13 +1,13 @@
 // Fuzz target: the PNG/JPEG texture loader on arbitrary bytes, through a file
 // as the game loads them. An accepted image must give a power-of-two texture
-// holding the image's size, with transparent padding.
-#include <unistd.h>
-
+// holding the image's size, with transparent padding. The mutator mends the
+// PNG chunks' checksums, so that its changes reach the decoder.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "Checksums.h"
 #include "FuzzSupport.h"
 #include "Platform/D3D.h"
 #include "Platform/D3DInternal.h"
@@ -19,20 +19,27 @@ bool IsPow2(uint32_t v) { return v && !(v & (v - 1)); }
 
 }  // namespace
 
+extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed) {
+    size = LLVMFuzzerMutate(data, size, maxSize);
+    // One input in eight keeps its broken checksums, for the chunks that a
+    // damaged file really has.
+    if (seed % 8 != 0) MendPngChecksums(data, size);
+    return size;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzQuietReports();
     static IDirect3DDevice9* device = CreateHeadlessDevice();
-    static const std::string path = "/tmp/velmora_fuzz_image_" + std::to_string(getpid());
     if (!device) abort();
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return 0;
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    FuzzUseTempFolders();
+    const std::u16string path = FuzzWriteFile("input.img", data, size);
 
     D3DXIMAGE_INFO info;
     IDirect3DTexture9* tex = nullptr;
-    const HRESULT hr = D3DXCreateTextureFromFileEx(device, GamePath(path).c_str(), &info, &tex);
-    unlink(path.c_str());
+    const HRESULT hr = D3DXCreateTextureFromFileEx(device, path.c_str(), &info, &tex);
+    DeleteFileW(path.c_str());
     if (FAILED(hr)) {
         if (tex) abort();
         return 0;
