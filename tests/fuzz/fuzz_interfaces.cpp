@@ -2,13 +2,9 @@
 // small valid UI sprite set, either load into layer definitions or are
 // refused. Every loaded layer is then shown, run for a few frames under the
 // mouse and keys, and drawn (without a batch, so drawing only walks tables).
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 
 #include "Engine/ControlsManager.h"
 #include "Engine/StringsManager.h"
@@ -41,16 +37,10 @@ const char* kFont =
     "<FM ModuleIdx=\"0\"/><FM ModuleIdx=\"0\"/><FM ModuleIdx=\"0\"/><FM ModuleIdx=\"0\"/><FM ModuleIdx=\"0\"/>"
     "</FrameModules></SpriteCollection>";
 
-std::string Folder() {
-    static const std::string dir = "/tmp/velmora_fuzz_ui_" + std::to_string(getpid());
-    return dir;
-}
-
-void WriteNative(const std::string& path, const void* data, size_t size) {
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) return;
-    if (size) fwrite(data, 1, size, f);
-    fclose(f);
+// Writes one of the fixed files beside the input, in the target's temporary
+// folder, and returns its game path.
+std::u16string WriteText(const char* relPath, const char* text) {
+    return FuzzWriteFile(relPath, reinterpret_cast<const uint8_t*>(text), strlen(text));
 }
 
 struct Managers {
@@ -58,13 +48,13 @@ struct Managers {
     CTexturedFontsManager fonts;
     bool ready = false;
     Managers() {
-        mkdir(Folder().c_str(), 0700);
-        WriteNative(Folder() + "/ui.bsx", kSprites, strlen(kSprites));
-        WriteNative(Folder() + "/strings.xml", kStrings, strlen(kStrings));
-        WriteNative(Folder() + "/font.bsx", kFont, strlen(kFont));
-        if (FAILED(strings.LoadStringsXML(GamePath(Folder() + "/strings.xml").c_str()))) return;
+        FuzzUseTempFolders();
+        WriteText("ui/ui.bsx", kSprites);
+        const std::u16string stringsPath = WriteText("ui/strings.xml", kStrings);
+        const std::u16string fontPath = WriteText("ui/font.bsx", kFont);
+        if (FAILED(strings.LoadStringsXML(stringsPath.c_str()))) return;
         fonts.SetManagersPtr(&strings);
-        ready = SUCCEEDED(fonts.AddFontXML(GamePath(Folder() + "/font.bsx").c_str(), nullptr));
+        ready = SUCCEEDED(fonts.AddFontXML(fontPath.c_str(), nullptr));
     }
 };
 
@@ -74,12 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzQuietReports();
     static Managers m;
     if (!m.ready) return 0;
-    const std::string native = Folder() + "/interfaces.xml";
-    WriteNative(native, data, size);
+    const std::u16string path = FuzzWriteFile("ui/interfaces.xml", data, size);
 
     CControlsManager& ui = g_ControlsManager;
     ui.Init(&m.strings, &m.fonts);
-    if (SUCCEEDED(ui.LoadInterfacesXML(GamePath(native).c_str()))) {
+    if (SUCCEEDED(ui.LoadInterfacesXML(path.c_str()))) {
         // Show every definition, the way ShowLayerAt does, and play with it.
         for (const CLayer* def : ui.m_Definitions) {
             CLayer* shown = def->Clone();
@@ -109,5 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         g_MouseLeft = 0;
     }
     ui.Unload();
+    DeleteFileW(path.c_str());
     return 0;
 }

@@ -12,15 +12,6 @@
 #include "FuzzSupport.h"
 #include "Platform/CrtRand.h"
 
-namespace {
-void DropParticles() {
-    for (SpriteParticle* p : g_ParticlesManager.m_SpriteParticles) delete p;
-    g_ParticlesManager.m_SpriteParticles.clear();
-    for (TextParticle* t : g_ParticlesManager.m_TextParticles) delete t;
-    g_ParticlesManager.m_TextParticles.clear();
-}
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzQuietReports();
     static CPlayground* board = new CPlayground();
@@ -56,6 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     board->ApplyPowerUp(3, bx, by);
     board->UpdatePowerUp(1.0f, 0.0f);
     board->UnloadLevel();
-    DropParticles();
+    g_ParticlesManager.Clear();
     return 0;
 }

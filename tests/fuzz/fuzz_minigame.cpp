@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Engine/Box.h"
+#include "Engine/ParticlesManager.h"
 #include "FuzzSupport.h"
 
 namespace {
@@ -96,5 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         g_Box.IsWorldAtRest();
     }
     g_Box.Unload();
+    // What the run's blasts and breaks added would pile up over the runs.
+    g_ParticlesManager.Clear();
     return 0;
 }

@@ -1,9 +1,6 @@
 // Fuzzes the sprite-collection and font readers: any bytes, read as a ".bsx"
 // file, either load into tables whose every index is valid (every query,
 // update, layout and draw path then stays inside them) or are refused.
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -13,11 +10,6 @@
 #include "Platform/Files.h"
 
 namespace {
-
-std::u16string InputPath() {
-    static const std::u16string path = GamePath("/tmp/velmora_fuzz_bsx_" + std::to_string(getpid()) + ".bsx");
-    return path;
-}
 
 void CheckCollection(const SpriteCollection& sc) {
     for (int32_t a = 0; a < sc.GetAnimCount(); ++a) {
@@ -67,11 +59,8 @@ void CheckFont(TexturedFont& font, const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzQuietReports();
-    const std::u16string path = InputPath();
-    FILE* f = OpenFileW(path.c_str(), "wb");
-    if (!f) return 0;
-    if (size) fwrite(data, 1, size, f);
-    fclose(f);
+    FuzzUseTempFolders();
+    const std::u16string path = FuzzWriteFile("input.bsx", data, size);
 
     SpriteCollection sc;
     if (SUCCEEDED(sc.loadSpriteXML(path.c_str()))) CheckCollection(sc);
