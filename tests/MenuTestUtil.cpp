@@ -1,7 +1,7 @@
 // Driving the running game's menus from tests: reaching the main menu, waiting
 // for a layer, clicking a control, dismissing a popup, creating a player by
 // typing, the chapter map's views and clicks, leaving a level through the
-// in-game menu, the saved progress.
+// in-game menu, the quit box's question, the saved progress.
 #include "MenuTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include "Engine/Back.h"
 #include "Engine/ControlsManager.h"
 #include "Engine/Interlevel.h"
+#include "Engine/StringsManager.h"
 #include "Main/Screens.h"
 #include "Main/UserFiles.h"
 #include "Platform/App.h"
@@ -97,6 +98,19 @@ bool ConfirmLeaveLevel(GameHarness& h) {
 }
 
 bool LeaveLevelThroughMenu(GameHarness& h) { return ConfirmLeaveLevel(h) && WaitMap(h, INTERLEVEL_VIEW_LEVELS); }
+
+std::u16string QuitQuestion(GameHarness& h) {
+    const IntRect spot = g_Back.m_Sprites.GetFrameRect(3, MENU_SPOT_QUIT);
+    h.Click(spot.x + spot.width / 2, spot.y + spot.height / 2);
+    if (!WaitShown(h, "LAYER_ID_EXITGAME")) return u"(no quit box)";
+    CLayer* box = g_ControlsManager.FindShownLayer("LAYER_ID_EXITGAME");
+    std::u16string text;
+    for (const CCtrlBase* c : box->controls)
+        if (c->kind == CTRL_KIND_LABEL) text = g_StringsManager.GetText(c->string);
+    if (!ClickControl(h, "LAYER_ID_EXITGAME", "CTRL_BUT_CANCEL")) return u"(the box does not close)";
+    h.Run(30);
+    return text;
+}
 
 UserProgress SavedProgress(GameHarness& h, const char* name) {
     UserProgress p{};

@@ -1,6 +1,8 @@
 // Driving the running game's menus from tests (headless harness).
 #pragma once
 
+#include <string>
+
 #include "Harness.h"
 #include "Main/UserFiles.h"
 
@@ -34,5 +36,8 @@ bool OpenChapter(GameHarness& h, int chapter, int settleFrames = 0);
 bool ConfirmLeaveLevel(GameHarness& h);
 // The same, then on to the map; false unless it ends on the map's level view.
 bool LeaveLevelThroughMenu(GameHarness& h);
+// The words of the quit box's question, the box opened through the main
+// menu's quit spot as a player does and then closed again.
+std::u16string QuitQuestion(GameHarness& h);
 // A player's progress as saved in the user folder.
 UserProgress SavedProgress(GameHarness& h, const char* name);

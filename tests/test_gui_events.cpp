@@ -1,8 +1,9 @@
 // The UI event handler without the running game: storing a level's result
 // from the board's or the mini-game's outcome (by continue, or by a restart
 // over the results; a restart keeps the lessons seen), the rules for a new
-// player's name, the continue button acting once per level end, and no click
-// taken from a level's menus while it fades out.
+// player's name, the continue button acting once per level end, no click
+// taken from a level's menus while it fades out, and a win whose save failed
+// kept through a restart.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -184,6 +185,58 @@ TEST_F(LevelResultTest, RestartKeepsAWinShownInTheResultsAndTheLessonsSeen) {
         EXPECT_EQ(stored.BestScore[c.level], c.wantBest);
         EXPECT_EQ(stored.TotalScore, c.wantTotal);
     }
+}
+
+// A win whose save fails (a folder stands where the new file would be
+// written) is not undone by a restart: Try again over the win's results, and
+// then a restart of the next level from the in-game menu, reload the
+// progress the failed saves tried to write, not the older file; the
+// attempt's own counters are still dropped, and the failure is told until a
+// save goes through.
+TEST_F(LevelResultTest, AWinWhoseSaveFailedOutlivesARestart) {
+    StartProgress(3, 3, 0, 0);
+    SaveProgress();  // the map saved the level chosen
+    ASSERT_TRUE(std::filesystem::create_directory(Path("Anna.sav.new")));
+    CLayer levelEnd;
+    levelEnd.id = Id("LAYER_ID_LEVELEND");
+    struct Attempt {
+        const char* name;
+        int32_t level;
+        bool overResults;
+        int32_t counter;  // what the attempt leaves in a statistics counter
+    } attempts[] = {{"Try again over the win", 3, true, 9}, {"the next level restarted", 4, false, 11}};
+    for (const Attempt& a : attempts) {
+        SCOPED_TRACE(a.name);
+        ClearTransition();
+        // The map saves when the level is chosen; the save fails.
+        g_UserProgress.CurrentLevel = a.level;
+        SaveProgress();
+        g_UserProgress.PieceStats[0] = a.counter;
+        EndLevel(a.level, BOARD_RESULT_WON, 2, 1234.0f);
+        if (a.overResults) g_ControlsManager.m_Shown.push_back(&levelEnd);
+        OnGUIEvent(Id("LAYER_ID_IGM_RESTART"), Id("CTRL_BUT_IGM_RESTARTOK"), GUI_EVENT_CLICK, 0, 0);
+        std::erase(g_ControlsManager.m_Shown, &levelEnd);
+
+        EXPECT_EQ(g_UserProgress.LevelResult[3], 5);
+        EXPECT_EQ(g_UserProgress.LevelsCompleted, 4);
+        EXPECT_EQ(g_UserProgress.TotalScore, 100u + 1234u);
+        EXPECT_EQ(g_UserProgress.CurrentLevel, a.level);
+        EXPECT_EQ(g_UserProgress.PieceStats[0], 9) << "kept with the win, dropped from the later attempt";
+        EXPECT_EQ(g_RequestedP1, a.level);
+        EXPECT_TRUE(LastPlayerSaveFailed());
+        UserProgress stored;
+        Bytes b = Get("Anna.sav");
+        ASSERT_TRUE(ParseProgress(b.data(), b.size(), stored));
+        EXPECT_EQ(stored.LevelsCompleted, 3) << "the file still holds the progress before the win";
+    }
+    std::filesystem::remove(Path("Anna.sav.new"));
+    SaveProgress();
+    EXPECT_FALSE(LastPlayerSaveFailed());
+    UserProgress stored;
+    Bytes b = Get("Anna.sav");
+    ASSERT_TRUE(ParseProgress(b.data(), b.size(), stored));
+    EXPECT_EQ(stored.LevelsCompleted, 4);
+    EXPECT_EQ(stored.LevelResult[3], 5);
 }
 
 TEST_F(LevelResultTest, ContinuePressedTwiceDuringTheFadeKeepsTheEnding) {

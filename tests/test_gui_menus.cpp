@@ -80,23 +80,6 @@ TEST(Menus, ANewPlayerKeepsTheProgressFileFoundUnderItsName) {
     h.Finish();
 }
 
-namespace {
-// The text of the question of the shown quit box, opened through the main
-// menu's quit spot as a player does, then the box closed again.
-std::u16string QuitQuestion(GameHarness& h) {
-    const IntRect spot = g_Back.m_Sprites.GetFrameRect(3, MENU_SPOT_QUIT);
-    h.Click(spot.x + spot.width / 2, spot.y + spot.height / 2);
-    if (!WaitShown(h, "LAYER_ID_EXITGAME")) return u"(no quit box)";
-    CLayer* box = g_ControlsManager.FindShownLayer("LAYER_ID_EXITGAME");
-    std::u16string text;
-    for (const CCtrlBase* c : box->controls)
-        if (c->kind == CTRL_KIND_LABEL) text = g_StringsManager.GetText(c->string);
-    if (!ClickControl(h, "LAYER_ID_EXITGAME", "CTRL_BUT_CANCEL")) return u"(the box does not close)";
-    h.Run(30);
-    return text;
-}
-}  // namespace
-
 // A save that failed (here a folder stands where the new file would be
 // written) is not told as a saved one: the quit box says the progress could
 // not be saved and where the game tried; once a save goes through again, it

@@ -3,7 +3,9 @@
 // once its result is continued, back to the level view with the level won
 // and saved; the chapter view after a chapter's last level; back to the
 // menu; and the ending after the last level, whose click opens the credits,
-// which lead back to the map. Frames of both views are saved as pictures.
+// which lead back to the map; a win whose save failed, kept through leaving a
+// later level until a save writes it. Frames of both views are saved as
+// pictures.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include "Main/Screens.h"
 #include "Main/UserFiles.h"
 #include "MenuTestUtil.h"
+#include "Platform/Text.h"
 
 namespace fs = std::filesystem;
 
@@ -160,5 +163,61 @@ TEST(InterlevelFlow, LastLevelOfAChapterReturnsToTheChaptersAndTheLastOfAllToThe
     h.Click(512, 384);
     ASSERT_TRUE(WaitMap(h, INTERLEVEL_VIEW_CHAPTERS)) << "after the ending the credits lead to the map";
     EXPECT_EQ(g_Interlevel.m_Ending, 0);
+    h.Finish();
+}
+
+// A win whose save fails (a folder stands where the new file would be
+// written, as a full or read-only folder would refuse it) stays won: leaving
+// a later level through the in-game menu undoes only what that level
+// changed, and the quit box says the progress is not saved until a save of
+// the win goes through.
+TEST(InterlevelFlow, AWinWhoseSaveFailedOutlivesLeavingALaterLevel) {
+    GameHarness h;
+    ASSERT_TRUE(ReachMainMenu(h));
+    CreatePlayerByTyping(h, "Robin");
+    ASSERT_TRUE(OpenChapter(h, 0));
+    ClickLevel(h, 0);
+    ASSERT_TRUE(WaitScreen(h, SCREEN_LEVEL));
+
+    const std::string blocker = h.UserFolder() + "Robin.sav.new";
+    ASSERT_TRUE(fs::create_directory(blocker));
+    g_Playground.m_Result = BOARD_RESULT_WON;
+    g_Playground.m_Stars = 3;
+    g_Playground.m_Score = 900.0f;
+    ContinueAfterLevel(h);
+    ASSERT_TRUE(WaitMap(h, INTERLEVEL_VIEW_LEVELS));
+    EXPECT_EQ(SavedProgress(h, "Robin").LevelsCompleted, 0) << "the save failed";
+
+    ClickLevel(h, 1);
+    ASSERT_TRUE(WaitScreen(h, SCREEN_LEVEL)) << "level 2 is open to play";
+    ASSERT_GT(h.RunUntil([] { return g_Playground.m_State == BOARD_STATE_PLAYING; }, 200), 0);
+    ASSERT_TRUE(LeaveLevelThroughMenu(h));
+    EXPECT_EQ(g_UserProgress.LevelsCompleted, 1);
+    EXPECT_EQ(g_UserProgress.LevelResult[0], 7);
+    EXPECT_EQ(g_UserProgress.TotalScore, 900u);
+    EXPECT_EQ(g_UserProgress.CurrentLevel, 1);
+    EXPECT_NE(h.ErrorLog().find("could not be saved: the progress kept since is used"), std::string::npos)
+        << h.ErrorLog();
+
+    ClickBack(h);
+    ASSERT_TRUE(WaitMap(h, INTERLEVEL_VIEW_CHAPTERS));
+    ClickBack(h);
+    ASSERT_TRUE(WaitScreen(h, SCREEN_MAINMENU));
+    const std::u16string unsaved = QuitQuestion(h);
+    EXPECT_NE(unsaved.find(u"Your progress could not be saved!"), std::u16string::npos) << Utf16ToUtf8(unsaved);
+
+    // The folder takes files again: the next save (entering the map) writes
+    // the win, and only then is the progress told as saved.
+    fs::remove(blocker);
+    const IntRect play = g_Back.m_Sprites.GetFrameRect(3, MENU_SPOT_PLAY);
+    h.Click(play.x + play.width / 2, play.y + play.height / 2);
+    ASSERT_TRUE(WaitMap(h, INTERLEVEL_VIEW_CHAPTERS));
+    ClickBack(h);
+    ASSERT_TRUE(WaitScreen(h, SCREEN_MAINMENU));
+    const UserProgress saved = SavedProgress(h, "Robin");
+    EXPECT_EQ(saved.LevelsCompleted, 1);
+    EXPECT_EQ(saved.LevelResult[0], 7);
+    const std::u16string question = QuitQuestion(h);
+    EXPECT_NE(question.find(u"Your progress is saved."), std::u16string::npos) << Utf16ToUtf8(question);
     h.Finish();
 }

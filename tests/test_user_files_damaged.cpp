@@ -51,7 +51,24 @@ std::vector<UsersCase> UsersCases() {
         {"a count that is no number", UsersText("two\nAnna\n0\n"), {u"Anna"}, 0},
         {"a negative count", UsersText("-2\nAnna\nBob\n1\n"), {u"Anna", u"Bob"}, 1},
         {"a count line alone", UsersText("2147483648\n"), {}, -1},
-        {"a count below the names reads that many", UsersText("1\nAnna\nBob\n0\n"), {u"Anna"}, 0},
+        // A count below the names leaves out no player either: every name
+        // up to the line that is a number is read, and that line is the index.
+        {"a count below the names", UsersText("1\nAnna\nBob\n0\n"), {u"Anna", u"Bob"}, 0},
+        {"a count below the names, the index on the last of them",
+         UsersText("1\nAnn\nBob9\n1\n"),
+         {u"Ann", u"Bob9"},
+         1},
+        {"a count of 0 and names", UsersText("0\nAnn\nBob9\n1\n"), {u"Ann", u"Bob9"}, 1},
+        {"a count below the names and no index line", UsersText("1\nAnn\nBob9\n"), {u"Ann", u"Bob9"}, 0},
+        {"a count below the names and a word after the index",
+         UsersText("1\nAnn\nBob9\nCleo\n2\nx\n"),
+         {u"Ann", u"Bob9", u"Cleo"},
+         2},
+        {"a count of 0 and no names", UsersText("0\n-1\n"), {}, -1},
+        {"a count of 0 and seven names",
+         UsersText("0\nNa\nNb\nNc\nNd\nNe\nNf\nNg\n6\n"),
+         {u"Na", u"Nb", u"Nc", u"Nd", u"Ne", u"Nf", u"Ng"},
+         6},
         {"a count above the names: the last line is still the index",
          UsersText("5\nAnna\nBob\nCleo\n2\n"), {u"Anna", u"Bob", u"Cleo"}, 2},
         {"a count one above the names", UsersText("3\nAnna\nBob\n1\n"), {u"Anna", u"Bob"}, 1},
@@ -101,28 +118,50 @@ TEST_F(UserFilesTest, DamagedPlayerListsLoadToTheirDefinedState) {
     EXPECT_NE(Log().find("is not a player name"), std::string::npos);
     EXPECT_NE(Log().find("repeats an earlier player's"), std::string::npos);
     EXPECT_NE(Log().find("promises 5 players but holds 3 names"), std::string::npos);
+    EXPECT_NE(Log().find("the ones it leaves out are read as well: Na, Nb, Nc, Nd, Ne and 2 more."), std::string::npos)
+        << Log();
     EXPECT_NE(Log().find("the number of players (\"2147483648\") cannot be read: the names the file holds are read"),
               std::string::npos);
 }
 
-// One number too large in the count line loses neither player nor their
-// progress, and the list as it was is kept aside.
-TEST_F(UserFilesTest, ACountTooLargeKeepsEveryPlayerAndTheirProgress) {
-    const Bytes list = UsersText("2147483648\nAnn\nBob9\n1\n");
-    Put("users.dat", list);
-    Put("Bob9.sav", WonProgress(30));
-    LoadUsers();
-    LoadProgress();
-    ASSERT_EQ(g_Users.size(), 2u);
-    EXPECT_EQ(std::u16string(g_Users[1]->Name), u"Bob9");
-    EXPECT_EQ(g_CurrentUser, 1);
-    EXPECT_EQ(g_UserProgress.LevelsCompleted, 30);
-    EXPECT_EQ(g_Users[1]->TotalScore, 0x1234u);
-    SaveUsers();
-    EXPECT_EQ(Get("users.dat"), UsersText("2\nAnn\nBob9\n1\n"));
-    EXPECT_EQ(Get("users.dat.damaged"), list);
-    EXPECT_NE(Log().find("users.dat is not read whole: it is kept as " + Path("users.dat.damaged")), std::string::npos)
-        << Log();
+// A count line that does not match the names (one number too large, or too
+// small, or 0) loses neither player nor their progress; the list as it was
+// is kept aside, and the log says what the count left out.
+TEST_F(UserFilesTest, AWrongCountKeepsEveryPlayerAndTheirProgress) {
+    struct Case {
+        const char* count;
+        const char* told;
+    } cases[] = {
+        {"2147483648", "the number of players (\"2147483648\") cannot be read"},
+        {"1",
+         "users.dat gives 1 as the number of players but holds 2 names; the ones it leaves out are read as "
+         "well: Bob9."},
+        {"0",
+         "users.dat gives 0 as the number of players but holds 2 names; the ones it leaves out are read as "
+         "well: Ann, Bob9."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        std::filesystem::remove(Path("users.dat.damaged"));
+        std::filesystem::remove(Path("error.log"));
+        const Bytes list = UsersText(std::string(c.count) + "\nAnn\nBob9\n1\n");
+        Put("users.dat", list);
+        Put("Bob9.sav", WonProgress(30));
+        LoadUsers();
+        LoadProgress();
+        ASSERT_EQ(g_Users.size(), 2u);
+        EXPECT_EQ(std::u16string(g_Users[1]->Name), u"Bob9");
+        EXPECT_EQ(g_CurrentUser, 1);
+        EXPECT_EQ(g_UserProgress.LevelsCompleted, 30);
+        EXPECT_EQ(g_Users[1]->TotalScore, 0x1234u);
+        SaveUsers();
+        EXPECT_EQ(Get("users.dat"), UsersText("2\nAnn\nBob9\n1\n"));
+        EXPECT_EQ(Get("users.dat.damaged"), list);
+        EXPECT_NE(Log().find(c.told), std::string::npos) << Log();
+        EXPECT_NE(Log().find("users.dat is not read whole: it is kept as " + Path("users.dat.damaged")),
+                  std::string::npos)
+            << Log();
+    }
 }
 
 // A list past the size a list is read to is read for the names in its first
@@ -274,25 +313,65 @@ TEST_F(UserFilesTest, EachRefusalOfAFileKeepsACopyOfItsOwn) {
     EXPECT_EQ(Get("Anna.sav").size(), PROGRESS_FILE_SIZE);
 }
 
-TEST_F(UserFilesTest, ProgressLevelIndexesAreClamped) {
+// A level index out of its range cannot stand: a completed count that no
+// game writes is taken from the results the file holds (the run of won
+// levels from the first), and a current level past the last one open is set
+// to the last one open. The file as it was is kept, and the log gives both
+// numbers. A count in range stands as it is.
+TEST_F(UserFilesTest, ProgressLevelIndexesOutOfRangeAreMended) {
     struct Case {
-        int32_t levelsCompleted, currentLevel, wantCompleted, wantCurrent;
+        int32_t levelsCompleted, currentLevel;
+        int32_t won;  // levels won from the first
+        int32_t gap;  // a level of that run left unwon, or -1
+        int32_t wantCompleted, wantCurrent;
     } cases[] = {
-        {0, 0, 0, 0}, {120, 119, 120, 119}, {121, 120, 120, 119}, {-3, -5, 0, 0}, {500, 99999, 120, 119},
+        // In range: as they stand.
+        {0, 0, 0, -1, 0, 0},
+        {120, 119, 0, -1, 120, 119},
+        {10, 5, 30, -1, 10, 5},
+        // Out of range, with no level won.
+        {121, 120, 0, -1, 0, 0},
+        {-3, -5, 0, -1, 0, 0},
+        {500, 99999, 0, -1, 0, 0},
+        // The count from the run of won levels, up to a gap in it.
+        {-1, 29, 30, -1, 30, 29},
+        {-1, 0, 30, -1, 30, 0},
+        {-1, 200, 30, -1, 30, 30},
+        {121, 120, 120, -1, 120, 119},
+        {INT32_MIN, 3, 30, 10, 10, 3},
+        // A current level past the end: the last one open.
+        {30, 150, 30, -1, 30, 30},
+        {10, 150, 30, -1, 10, 10},
+        {120, 500, 120, -1, 120, 119},
     };
     AddPlayer(u"Anna");
     g_CurrentUser = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.currentLevel);
-        Bytes b(1600, 0);
+        SCOPED_TRACE(std::to_string(c.levelsCompleted) + " completed, level " + std::to_string(c.currentLevel));
+        for (const auto& entry : std::filesystem::directory_iterator(m_Dir)) std::filesystem::remove(entry.path());
+        Bytes b = WonProgress(static_cast<uint32_t>(c.won));
+        if (c.gap >= 0) b[4 * (101 + c.gap)] = 0;
         memcpy(&b[4], &c.levelsCompleted, 4);
         memcpy(&b[12], &c.currentLevel, 4);
-        b[0] = 42;
         Put("Anna.sav", b);
         LoadProgress();
-        EXPECT_EQ(g_UserProgress.TotalScore, 42u);
+        EXPECT_EQ(g_UserProgress.TotalScore, 0x1234u);
         EXPECT_EQ(g_UserProgress.LevelsCompleted, c.wantCompleted);
         EXPECT_EQ(g_UserProgress.CurrentLevel, c.wantCurrent);
+        const bool mended = c.wantCompleted != c.levelsCompleted || c.wantCurrent != c.currentLevel;
+        EXPECT_EQ(Exists("Anna.sav.damaged"), mended);
+        if (c.wantCompleted != c.levelsCompleted) {
+            EXPECT_NE(Log().find(std::to_string(c.levelsCompleted) + " levels completed cannot be: " +
+                                 std::to_string(c.wantCompleted) + " levels are won in order"),
+                      std::string::npos)
+                << Log();
+        }
+        if (c.wantCurrent != c.currentLevel) {
+            EXPECT_NE(Log().find("the current level " + std::to_string(c.currentLevel) + " cannot be: level " +
+                                 std::to_string(c.wantCurrent) + " is taken instead"),
+                      std::string::npos)
+                << Log();
+        }
     }
 }
 
@@ -546,6 +625,75 @@ TEST_F(UserFilesTest, ReloadAfterALevelKeepsTheStartWhenTheFileIsGone) {
     // Plain loading of such a file still starts the player afresh.
     LoadProgress();
     EXPECT_EQ(g_UserProgress.TotalScore, 0u);
+}
+
+// The progress a failed save tried to write belongs to its player: a reload
+// of that player takes it instead of the older file, another player chosen
+// meanwhile loads and reloads their own file, and the failure is told until
+// a later save (whoever's it is) writes the waiting progress.
+TEST_F(UserFilesTest, AFailedSaveIsKeptForItsPlayerUntilItIsWritten) {
+    AddPlayer(u"Anna");
+    AddPlayer(u"Bob");
+    const auto choose = [](int32_t player) {  // the players' OK button's order
+        SaveProgress();
+        g_CurrentUser = player;
+        SaveUsers();
+        LoadProgress();
+    };
+    const auto stored = [this](const char* file) {
+        UserProgress p;
+        const Bytes b = Get(file);
+        EXPECT_TRUE(ParseProgress(b.data(), b.size(), p));
+        return p.LevelsCompleted;
+    };
+    g_CurrentUser = 1;
+    g_UserProgress.LevelsCompleted = 2;
+    SaveProgress();
+    g_CurrentUser = 0;
+    g_UserProgress.LevelsCompleted = 6;
+    SaveProgress();
+
+    ASSERT_TRUE(std::filesystem::create_directory(Path("Anna.sav.new")));
+    g_UserProgress.LevelsCompleted = 7;  // a win, whose save fails
+    SaveProgress();
+    ASSERT_TRUE(LastPlayerSaveFailed());
+    g_UserProgress.PieceStats[0] = 5;  // a later level's own change
+    EXPECT_FALSE(ReloadProgress()) << "not the file";
+    EXPECT_EQ(g_UserProgress.LevelsCompleted, 7);
+    EXPECT_EQ(g_UserProgress.PieceStats[0], 0);
+    EXPECT_NE(Log().find("The progress of Anna could not be saved: the progress kept since is used"), std::string::npos)
+        << Log();
+
+    // Bob's own progress, loaded and reloaded, and saved: Anna's still waits.
+    choose(1);
+    EXPECT_EQ(g_UserProgress.LevelsCompleted, 2);
+    EXPECT_TRUE(ReloadProgress());
+    EXPECT_EQ(g_UserProgress.LevelsCompleted, 2);
+    SaveProgress();
+    EXPECT_TRUE(LastPlayerSaveFailed());
+    EXPECT_EQ(stored("Anna.sav"), 6);
+
+    // Anna again, her save still failing: the progress she had, not the file.
+    choose(0);
+    EXPECT_EQ(g_UserProgress.LevelsCompleted, 7);
+    choose(1);
+    EXPECT_TRUE(LastPlayerSaveFailed());
+
+    // Bob's next save, once the folder takes Anna's file, writes hers too.
+    std::filesystem::remove(Path("Anna.sav.new"));
+    SaveProgress();
+    EXPECT_FALSE(LastPlayerSaveFailed());
+    EXPECT_EQ(stored("Anna.sav"), 7);
+    EXPECT_EQ(stored("Bob.sav"), 2);
+    choose(0);
+    EXPECT_EQ(g_UserProgress.LevelsCompleted, 7);
+
+    // A player deleted with a save waiting leaves nothing to be told.
+    ASSERT_TRUE(std::filesystem::create_directory(Path("Anna.sav.new")));
+    SaveProgress();
+    ASSERT_TRUE(LastPlayerSaveFailed());
+    DeleteUserSave();
+    EXPECT_FALSE(LastPlayerSaveFailed());
 }
 
 // Each per-user file that its reader refuses or reads only in part, loaded

@@ -29,9 +29,17 @@ namespace {
 // level started from, for a reload that finds the file unreadable.
 UserProgress s_StoredProgress = {};
 
-// Whether the last save of the progress, and of the player list, failed.
-bool s_ProgressUnsaved = false;
+// Whether the last save of the player list failed.
 bool s_ListUnsaved = false;
+
+// The progress a failed save tried to write, one block per player whose
+// last save failed (by the player's name key): that player's file holds
+// older progress until a save goes through.
+struct UnsavedProgress {
+    std::u16string key;
+    UserProgress block;
+};
+std::vector<UnsavedProgress> s_Unsaved;
 
 // A player list is read up to this size (some million players); a longer
 // one is read for the names in its first part.
@@ -120,10 +128,10 @@ bool ReadProgressFile(const UserRecord* user, UserProgress& out, ProgressRead ho
     // Whatever follows the 1600 bytes is not the game's; the next save drops it.
     if (bytes.size() > PROGRESS_FILE_SIZE && current)
         KeepRefusedUserFile(path, u"is longer than 1600 bytes (its first 1600 bytes are read)");
-    bool clamped = false;
-    const bool parsed = ParseProgress(bytes.data(), PROGRESS_FILE_SIZE, out, &clamped);
-    // The clamped block is what the next save writes.
-    if (clamped && current) KeepRefusedUserFile(path, u"holds level indexes out of range (they are clamped)");
+    bool mended = false;
+    const bool parsed = ParseProgress(bytes.data(), PROGRESS_FILE_SIZE, out, &mended);
+    // The mended block is what the next save writes.
+    if (mended && current) KeepRefusedUserFile(path, u"holds level indexes out of range (they are mended)");
     return parsed;
 }
 
@@ -278,6 +286,22 @@ std::u16string NameKey(const WCHAR* name) {
     return key;
 }
 
+// The names a count too small leaves out, tokens [first, end): the first
+// few by name, the rest counted.
+void TellNamesLeftOut(int32_t count, const std::vector<std::u16string>& tokens, size_t first, size_t end) {
+    std::u16string shown;
+    for (size_t i = first; i < end && i < first + kToldSkips; ++i) {
+        if (!shown.empty()) shown += u", ";
+        shown += tokens[i].substr(0, 40);
+    }
+    if (end - first > static_cast<size_t>(kToldSkips))
+        shown += FormatW(u" and %d more", static_cast<int32_t>(end - first - kToldSkips));
+    ReportError(REPORT_WARNING, kUserFilesSource, __LINE__,
+                u"users.dat gives %d as the number of players but holds %d names; the ones it leaves out are read "
+                u"as well: %s.\n",
+                count, static_cast<int32_t>(end - 1), shown.c_str());
+}
+
 }  // namespace
 
 bool ParseUserList(const uint8_t* data, size_t size, std::vector<UserRecord*>& users, int32_t& current, bool cut) {
@@ -314,6 +338,17 @@ bool ParseUserList(const uint8_t* data, size_t size, std::vector<UserRecord*>& u
         size_t names = promised;
         size_t indexToken = 0;
         if (names < held) {
+            // A count below the names the file holds: the line after the
+            // counted names is the index when it is a number; otherwise the
+            // names go on up to the line that is one (or to the end).
+            size_t end = names + 1;
+            int32_t value = 0;
+            while (end < tokens.size() && !ParseNumber(tokens[end], value)) ++end;
+            if (end > names + 1) {
+                TellNamesLeftOut(count, tokens, names + 1, end);
+                names = end - 1;
+                whole = false;
+            }
             indexToken = names + 1;
         } else {
             // The count promises more names than the file holds (or none can
@@ -417,6 +452,8 @@ std::vector<uint8_t> SerializeUserList(const std::vector<UserRecord*>& users, in
 }
 
 void FreeUsers() {
+    // Progress waiting for a save goes with its players.
+    s_Unsaved.clear();
     for (UserRecord* user : g_Users) delete user;
     g_Users.clear();
     g_Users.shrink_to_fit();
@@ -425,7 +462,7 @@ void FreeUsers() {
 void LoadUsers() {
     FreeUsers();
     // A new run has no failed save yet.
-    s_ProgressUnsaved = s_ListUnsaved = false;
+    s_ListUnsaved = false;
     WCHAR path[MAX_PATH];
     std::vector<uint8_t> bytes;
     UserFileRead read;
@@ -455,7 +492,7 @@ void SaveUsers() {
     s_ListUnsaved = !SaveUserFile(u"users.dat", bytes.data(), bytes.size());
 }
 
-bool LastPlayerSaveFailed() { return s_ProgressUnsaved || s_ListUnsaved; }
+bool LastPlayerSaveFailed() { return !s_Unsaved.empty() || s_ListUnsaved; }
 
 void LoadUserTotals() {
     for (UserRecord* user : g_Users) {
@@ -467,22 +504,42 @@ void LoadUserTotals() {
 // ---------------------------------------------------------------------------
 // The progress file.
 
-bool ParseProgress(const uint8_t* data, size_t size, UserProgress& out, bool* clamped) {
+namespace {
+
+// The levels won in order from the first, as the results record them: the
+// completed count those results stand for.
+int32_t LevelsWonInOrder(const UserProgress& progress) {
+    int32_t won = 0;
+    while (won < LEVEL_COUNT && progress.LevelResult[won] > 0 && (progress.LevelResult[won] & 1) != 0) ++won;
+    return won;
+}
+
+}  // namespace
+
+bool ParseProgress(const uint8_t* data, size_t size, UserProgress& out, bool* mended) {
     out = UserProgress{};
-    if (clamped) *clamped = false;
+    if (mended) *mended = false;
     if (size != PROGRESS_FILE_SIZE) return false;
     uint32_t words[PROGRESS_WORDS];
     for (int32_t i = 0; i < PROGRESS_WORDS; ++i) words[i] = GetLE32(data + 4 * i);
     memcpy(&out, words, sizeof out);
-    if (out.CurrentLevel < 0 || out.CurrentLevel >= LEVEL_COUNT || out.LevelsCompleted < 0 ||
-        out.LevelsCompleted > LEVEL_COUNT) {
+    if (out.LevelsCompleted < 0 || out.LevelsCompleted > LEVEL_COUNT) {
+        const int32_t won = LevelsWonInOrder(out);
         ReportError(REPORT_WARNING, kUserFilesSource, __LINE__,
-                    u"Progress file: level %d or %d levels completed out of range; clamped.\n", out.CurrentLevel,
-                    out.LevelsCompleted);
-        if (clamped) *clamped = true;
-        out.CurrentLevel = out.CurrentLevel < 0 ? 0 : (out.CurrentLevel >= LEVEL_COUNT ? LEVEL_COUNT - 1 : out.CurrentLevel);
-        out.LevelsCompleted =
-            out.LevelsCompleted < 0 ? 0 : (out.LevelsCompleted > LEVEL_COUNT ? LEVEL_COUNT : out.LevelsCompleted);
+                    u"Progress file: %d levels completed cannot be: %d levels are won in order from the first, "
+                    u"and that count is taken.\n",
+                    out.LevelsCompleted, won);
+        out.LevelsCompleted = won;
+        if (mended) *mended = true;
+    }
+    if (out.CurrentLevel < 0 || out.CurrentLevel >= LEVEL_COUNT) {
+        // Past the end: the last level open to play.
+        const int32_t level = out.CurrentLevel < 0 ? 0 : std::min(out.LevelsCompleted, LEVEL_COUNT - 1);
+        ReportError(REPORT_WARNING, kUserFilesSource, __LINE__,
+                    u"Progress file: the current level %d cannot be: level %d is taken instead.\n", out.CurrentLevel,
+                    level);
+        out.CurrentLevel = level;
+        if (mended) *mended = true;
     }
     return true;
 }
@@ -495,16 +552,70 @@ void SerializeProgress(const UserProgress& progress, uint8_t out[PROGRESS_FILE_S
 
 void ResetPlayerProgress() { g_UserProgress = UserProgress{}; }
 
+namespace {
+
+UnsavedProgress* FindUnsaved(const UserRecord* user) {
+    const std::u16string key = NameKey(user->Name);
+    for (UnsavedProgress& waiting : s_Unsaved)
+        if (waiting.key == key) return &waiting;
+    return nullptr;
+}
+
+void DropUnsaved(const UserRecord* user) {
+    const std::u16string key = NameKey(user->Name);
+    std::erase_if(s_Unsaved, [&key](const UnsavedProgress& waiting) { return waiting.key == key; });
+}
+
+bool WriteProgressFile(const UserRecord* user, const UserProgress& block) {
+    WCHAR path[MAX_PATH];
+    if (!GetProgressPath(user, path)) return false;
+    uint8_t bytes[PROGRESS_FILE_SIZE];
+    SerializeProgress(block, bytes);
+    return WriteUserFile(path, bytes, sizeof bytes);
+}
+
+// A player whose last save failed: the progress that save tried to write is
+// taken, not the file, which holds older progress. False when none waits.
+bool TakeUnsaved(const UserRecord* user) {
+    const UnsavedProgress* waiting = FindUnsaved(user);
+    if (!waiting) return false;
+    ReportError(REPORT_WARNING, kUserFilesSource, __LINE__,
+                u"The progress of %s could not be saved: the progress kept since is used instead of the older "
+                u"file.\n",
+                user->Name);
+    g_UserProgress = waiting->block;
+    s_StoredProgress = waiting->block;
+    return true;
+}
+
+// The progress of other players that waits since a failed save (they were
+// left for another player meanwhile) is tried again with each save.
+void WriteOthersUnsaved(const UserRecord* current) {
+    const std::u16string currentKey = NameKey(current->Name);
+    std::erase_if(s_Unsaved, [&currentKey](const UnsavedProgress& waiting) {
+        if (waiting.key == currentKey) return false;
+        for (const UserRecord* user : g_Users) {
+            if (NameKey(user->Name) != waiting.key) continue;
+            if (!WriteProgressFile(user, waiting.block)) return false;
+            WriteErrorLogW(u"The progress of %s, which could not be saved before, is saved now.\n", user->Name);
+            return true;
+        }
+        return false;
+    });
+}
+
+}  // namespace
+
 void LoadProgress() {
     UserRecord* user = CurrentUserRecord();
-    if (!user) return;
+    if (!user || TakeUnsaved(user)) return;
     if (!ReadProgressFile(user, g_UserProgress, ProgressRead::Current)) ResetPlayerProgress();
     s_StoredProgress = g_UserProgress;
 }
 
 bool ReloadProgress() {
     UserRecord* user = CurrentUserRecord();
-    if (!user) return false;
+    if (!user || TakeUnsaved(user)) return false;
     UserProgress block;
     if (ReadProgressFile(user, block, ProgressRead::Current)) {
         g_UserProgress = block;
@@ -521,12 +632,14 @@ void SaveProgress() {
     UserRecord* user = CurrentUserRecord();
     if (!user) return;
     s_StoredProgress = g_UserProgress;
-    WCHAR path[MAX_PATH];
-    s_ProgressUnsaved = true;
-    if (!GetProgressPath(user, path)) return;
-    uint8_t bytes[PROGRESS_FILE_SIZE];
-    SerializeProgress(g_UserProgress, bytes);
-    s_ProgressUnsaved = !WriteUserFile(path, bytes, sizeof bytes);
+    if (WriteProgressFile(user, g_UserProgress)) {
+        DropUnsaved(user);
+    } else if (UnsavedProgress* waiting = FindUnsaved(user)) {
+        waiting->block = g_UserProgress;
+    } else {
+        s_Unsaved.push_back({NameKey(user->Name), g_UserProgress});
+    }
+    WriteOthersUnsaved(user);
 }
 
 void KeepProgressFoundForNewPlayer() {
@@ -540,6 +653,8 @@ void KeepProgressFoundForNewPlayer() {
 void DeleteUserSave() {
     UserRecord* user = CurrentUserRecord();
     if (!user) return;
+    // The player goes, and with them the progress that waited for a save.
+    DropUnsaved(user);
     WCHAR path[MAX_PATH];
     if (!GetProgressPath(user, path)) return;
     DeleteFileW(path);

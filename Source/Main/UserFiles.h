@@ -54,9 +54,9 @@ extern bool g_CustomCursorApplied;
 // The player list and the players' totals.
 void LoadUsers();
 void SaveUsers();
-// True when the last save of the current player's progress or of the player
-// list failed (since LoadUsers, the start of a run): the game cannot tell the
-// player the progress is saved.
+// True when the last save of the player list failed, or a player's progress
+// waits since a failed save (since LoadUsers, the start of a run): the game
+// cannot tell the player the progress is saved.
 bool LastPlayerSaveFailed();
 void LoadUserTotals();
 // Frees every record and the list's storage (the clean-up at exit).
@@ -69,13 +69,18 @@ void DeleteUserSave();
 // "<name>.sav.replaced" before the new player's reset progress is saved, and
 // nothing is saved over it when no copy can be made.
 void KeepProgressFoundForNewPlayer();
+// The progress of a player whose last save failed waits in memory until a
+// save writes it: loading or reloading that player takes it instead of the
+// file, which holds older progress (a log line says so). Each save of the
+// progress (SaveProgress, Engine/Shell.h) tries again the waiting progress
+// of the other players; deleting a player's file drops theirs.
 void LoadProgress();
-// SaveProgress: Engine/Shell.h.
 void ResetPlayerProgress();
 // Leaving or restarting a level: reads the progress file again, dropping what
-// the level changed in memory. When the file cannot be read whole, the
-// progress goes back to the block last loaded or saved (which is what the
-// level started from) instead of being reset. True when the file was read.
+// the level changed in memory; after a failed save, takes the progress that
+// save tried to write. When the file cannot be read whole, the progress goes
+// back to the block last loaded or saved (which is what the level started
+// from) instead of being reset. True when the file was read.
 bool ReloadProgress();
 
 // The options.
@@ -103,19 +108,23 @@ bool GetProgressPath(const UserRecord* user, WCHAR* path);
 // fuzz targets). The parsers take any bytes and give the defined state.
 // users.dat: fills users (new records, owned by the caller) and current; false
 // when the file is not taken as it stands (its count or current index cannot
-// be read or is out of range, names are skipped, words follow the index), so
-// that a list written back would lose or change something of it. A count
-// that cannot be read (or a negative one) reads the names the file holds.
+// be read or is out of range, names are skipped, words follow the index, the
+// count leaves out names), so that a list written back would lose or change
+// something of it. A count that cannot be read (or a negative one) reads the
+// names the file holds; a count below the names reads every name up to the
+// line that is a number, the current index.
 // cut: data is the first part of a longer file, so its last word may be a
 // piece (it is dropped) and no index follows the names.
 bool ParseUserList(const uint8_t* data, size_t size, std::vector<UserRecord*>& users, int32_t& current,
                    bool cut = false);
 std::vector<uint8_t> SerializeUserList(const std::vector<UserRecord*>& users, int32_t current);
 // A progress file's 1600 bytes: false (and a zeroed block) unless size is
-// exactly 1600; the level indexes in it are clamped to their ranges (clamped,
-// when given, says whether one was). (The loader passes the first 1600 bytes
-// of a longer file.)
-bool ParseProgress(const uint8_t* data, size_t size, UserProgress& out, bool* clamped = nullptr);
+// exactly 1600. Level indexes out of their ranges are mended (mended, when
+// given, says whether one was): a completed count below 0 or above 120 is
+// taken from the results (the levels won in order from the first), a current
+// level below 0 becomes 0 and one past 119 the last level open. (The loader
+// passes the first 1600 bytes of a longer file.)
+bool ParseProgress(const uint8_t* data, size_t size, UserProgress& out, bool* mended = nullptr);
 void SerializeProgress(const UserProgress& progress, uint8_t out[PROGRESS_FILE_SIZE]);
 // settings.dat into the options globals, field by field; false when a field
 // is missing or unusable (it then takes its default) or the size is not 10.
