@@ -11,9 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "Engine/ErrorLog.h"
@@ -50,7 +52,13 @@ Child Spawn(const std::string& root, const std::vector<std::string>& extraEnv, b
         // sanitizer stops at its first anyway).
         env.push_back("UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1");
         if (display) env.push_back("SDL_VIDEODRIVER=dummy");
-        for (const auto& e : extraEnv) env.push_back(e);
+        // A variable given again takes the place of the one above.
+        for (const auto& e : extraEnv) {
+            const std::string name = e.substr(0, e.find('=') + 1);
+            auto same = std::find_if(env.begin(), env.end(), [&](const std::string& v) { return v.starts_with(name); });
+            if (same != env.end()) *same = e;
+            else env.push_back(e);
+        }
         std::vector<char*> envp;
         for (auto& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
@@ -125,18 +133,30 @@ TEST(Process, ASecondStartExitsZeroAndTouchesNothing) {
     }
 }
 
+// The error log says why as well, and nothing is tried past the missing
+// display: no player file is written, no sound started (a sound that cannot
+// start would be logged), no screen entered.
 TEST(Process, WithoutADisplayTheGameSaysSoAndExitsOne) {
     // No DISPLAY or WAYLAND_DISPLAY in the environment; SDL left to choose,
     // or forced to a driver that needs a display, or to one that draws nowhere.
     for (const char* forced : {"", "SDL_VIDEODRIVER=x11", "SDL_VIDEODRIVER=offscreen"}) {
         SCOPED_TRACE(forced);
         GameHarness h;
-        std::vector<std::string> env;
+        std::vector<std::string> env = {"SDL_AUDIODRIVER=no-such-driver"};
         if (*forced) env.push_back(forced);
         Child c = Spawn(h.Root(), env, false);
         EXPECT_EQ(Wait(c.pid, 20), 1);
         std::string err = ReadTextFile(c.errPath);
         EXPECT_NE(err.find("no display"), std::string::npos) << err;
+        const std::string folder = h.Root() + "/data/Quillfen/Velmora";
+        const std::string log = ReadTextFile(folder + "/error.log");
+        EXPECT_NE(log.find("Velmora cannot start: no display is available ("), std::string::npos) << log;
+        for (const char* consequence : {"SOUNDS WILL BE DISABLED", "splash", "Device is NULL", "settings"})
+            EXPECT_EQ(log.find(consequence), std::string::npos) << consequence << " in\n" << log;
+        std::set<std::string> files;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(folder, ec)) files.insert(e.path().filename().string());
+        EXPECT_EQ(files, (std::set<std::string>{"Velmora.lock", "error.log"}));
     }
 }
 

@@ -206,6 +206,14 @@ bool StartGame(HINSTANCE instance, int* exitCode) {
     DXUTCreateWindow(title, g_hInstance);
     DXUTCreateDevice(true, kScreenWidth, kScreenHeight, IsDeviceAcceptable, ModifyDeviceSettings);
     if (*DXUTGetRendererDescription()) WriteErrorLogA("Renderer: %s\n", DXUTGetRendererDescription());
+    if (!DXUTGetD3D9Device()) {
+        // Nothing to play on (no display, say): the log tells why, and no
+        // player file is read or written, no sound started and no screen
+        // entered. The loop then ends the run with the code for no device.
+        const char* why = DXUTGetStartFailure();
+        WriteErrorLogA("%s", *why ? why : "The game's window or its device could not be made.\n");
+        return true;
+    }
     SetArrowCursor();
 
     LoadUsers();

@@ -301,10 +301,9 @@ HRESULT DXUTInit(bool, bool, bool) {
     if (!reason.empty()) {
         FinishChildProbe(s.glProbe, 0);
         s.videoFailed = true;
-        fprintf(stderr,
-                "Velmora cannot start: no display is available (%s).\n"
-                "Start the game from a graphical desktop session.\n",
-                reason.c_str());
+        s.startFailure = "Velmora cannot start: no display is available (" + reason +
+                         ").\nStart the game from a graphical desktop session.\n";
+        fputs(s.startFailure.c_str(), stderr);
         return E_FAIL;
     }
     s.videoReady = true;
@@ -344,7 +343,8 @@ HRESULT DXUTCreateWindow(const WCHAR* title, HINSTANCE) {
         s.window = SDL_CreateWindow(Utf16ToUtf8(t).c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                     static_cast<int>(kWidth), static_cast<int>(kHeight), 0);
         if (!s.window) {
-            fprintf(stderr, "Velmora cannot open its window: %s\n", SDL_GetError());
+            s.startFailure = std::string("Velmora cannot open its window: ") + SDL_GetError() + "\n";
+            fputs(s.startFailure.c_str(), stderr);
             return E_FAIL;
         }
         SDL_SetWindowMinimumSize(s.window, static_cast<int>(kWidth), static_cast<int>(kHeight));
@@ -376,8 +376,9 @@ HRESULT DXUTCreateDevice(bool windowed, uint32_t width, uint32_t height, PFN_ISD
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
         s.renderer = CreateWindowRenderer(s.window, s.glProbe, &s.rendererDescription);
         if (!s.renderer) {
-            ShowMessageBox(Utf8ToUtf16(std::string("Could not create the renderer: ") + SDL_GetError()).c_str(),
-                           u"Velmora", MB_OK | MB_ICONERROR);
+            s.startFailure = std::string("Could not create the renderer: ") + SDL_GetError();
+            ShowMessageBox(Utf8ToUtf16(s.startFailure).c_str(), u"Velmora", MB_OK | MB_ICONERROR);
+            s.startFailure += "\n";
             return E_FAIL;
         }
         // The device letterboxes the back buffer into the window itself, on
@@ -394,6 +395,7 @@ HRESULT DXUTCreateDevice(bool windowed, uint32_t width, uint32_t height, PFN_ISD
     s.caps.hardwareTransformAndLight = true;
     if (acceptable && !acceptable(&s.caps, D3DFMT_A8R8G8B8, D3DFMT_A8R8G8B8, windowed)) {
         ReleaseDevice(s);
+        s.startFailure = "No acceptable display device was found.\n";
         ShowMessageBox(u"No acceptable display device was found.", u"Velmora", MB_OK | MB_ICONERROR);
         return E_FAIL;
     }
@@ -477,6 +479,7 @@ HWND DXUTGetHWND() {
     return s.headlessWindow ? static_cast<HWND>(&s) : nullptr;
 }
 const char* DXUTGetRendererDescription() { return App().rendererDescription.c_str(); }
+const char* DXUTGetStartFailure() { return App().startFailure.c_str(); }
 
 bool LibraryVersionSuffices(const int running[3], const int built[3]) {
     for (int i = 0; i < 3; ++i)

@@ -177,6 +177,10 @@ HWND DXUTGetHWND();
 IDirect3DDevice9* DXUTGetD3D9Device();
 // Which renderer the device draws through, and why ("" before the device).
 const char* DXUTGetRendererDescription();
+// Why the window system, the window or the device could not be had, as the
+// player was told (on standard error or in a box), ending in a line break;
+// "" while nothing failed.
+const char* DXUTGetStartFailure();
 bool DXUTIsWindowed();
 bool DXUTIsTimePaused();
 bool DXUTIsRenderingPaused();

@@ -71,6 +71,7 @@ struct AppState {
     int windowW = 0, windowH = 0;
     ChildProbe glProbe;               // asked before the display is opened
     std::string rendererDescription;  // which renderer, and why (for the error log)
+    std::string startFailure;         // why there is no window or device (for the error log)
     IDirect3DDevice9* device = nullptr;
     bool deviceCreated = false;  // the created callback succeeded
     bool deviceReset = false;    // the reset callback succeeded, no lost since
