@@ -99,6 +99,17 @@ std::string Sizes() {
     return Size(w, h) + "/" + Size(sw, sh);
 }
 
+// The game's side of each test: the framework started on the test's display
+// with its mouse callback, its window and device made windowed or in full
+// screen; false when that failed.
+bool OpenGameWindow(bool windowed) {
+    setenv("DISPLAY", g_Display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    DXUTSetCallbackMouse(Mouse, true);
+    return SUCCEEDED(DXUTInit(false, true, true)) && SUCCEEDED(DXUTCreateWindow(u"test", nullptr)) &&
+           SUCCEEDED(DXUTCreateDevice(windowed, 1024, 768, nullptr, nullptr));
+}
+
 // Where the game is told the mouse is after it moved to (x, y) of the
 // window, or "none" when no move arrives.
 std::string MouseAt(int x, int y) {
@@ -114,12 +125,7 @@ std::string MouseAt(int x, int y) {
 // The game's side: a start in full screen, a window, full screen again, and
 // the sizes and mouse positions seen in each, on one line.
 std::string StartFullScreenAndToggle() {
-    setenv("DISPLAY", g_Display.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    DXUTSetCallbackMouse(Mouse, true);
-    if (FAILED(DXUTInit(false, true, true)) || FAILED(DXUTCreateWindow(u"test", nullptr)) ||
-        FAILED(DXUTCreateDevice(false, 1024, 768, nullptr, nullptr)))
-        return "no window";
+    if (!OpenGameWindow(false)) return "no window";
     std::string answer = "full " + Sizes() + " " + MouseAt(0, 0) + " ";
     int w = 0, h = 0;
     MeasureWindow(App().window, &w, &h);
@@ -208,11 +214,7 @@ std::string WatchTheBox() {
 // The game's side: full screen holding the pointer, a message box shown,
 // and whether the pointer was held before the box and again after it.
 std::string ShowABoxInFullScreen() {
-    setenv("DISPLAY", g_Display.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    if (FAILED(DXUTInit(false, true, true)) || FAILED(DXUTCreateWindow(u"test", nullptr)) ||
-        FAILED(DXUTCreateDevice(false, 1024, 768, nullptr, nullptr)))
-        return "no window";
+    if (!OpenGameWindow(false)) return "no window";
     DXUTSetCursorSettings(true, true);
     // SDL holds the pointer for a window that has the focus, which arrives
     // with the window's events.
@@ -428,6 +430,26 @@ struct WindowManager {
     }
 };
 
+// With no window manager, and under openbox where that is installed.
+std::vector<bool> WindowManagerCases() {
+    if (access(kOpenbox, X_OK) == 0) return {false, true};
+    printf("(no openbox: the managed case not tried)\n");
+    return {false};
+}
+
+// The game's side run in a child on an Xvfb of its own, under openbox when
+// managed: the child's answer (Failed, saying why, when none could start).
+ProbeAnswer AnswerOnXvfb(int w, int h, bool managed, std::string (*side)(), int timeoutMs) {
+    Xvfb server(w, h);
+    if (server.display.empty()) return {ProbeAnswer::Failed, "Xvfb did not start"};
+    g_Display = server.display;
+    std::unique_ptr<WindowManager> wm;
+    if (managed) wm = std::make_unique<WindowManager>(server.display);
+    ChildProbe game = StartChildProbe(side);
+    if (game.pid <= 0) return {ProbeAnswer::Failed, "no child process"};
+    return FinishChildProbe(game, timeoutMs);
+}
+
 bool AsX11(Display** display, Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -483,12 +505,7 @@ std::string PointerAgrees() {
 // full screen and back twice, the pointer standing still; after each change
 // where the window is and whether the game has the pointer where it is.
 std::string ToggleWithThePointerStill() {
-    setenv("DISPLAY", g_Display.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    DXUTSetCallbackMouse(Mouse, true);
-    if (FAILED(DXUTInit(false, true, true)) || FAILED(DXUTCreateWindow(u"test", nullptr)) ||
-        FAILED(DXUTCreateDevice(true, 1024, 768, nullptr, nullptr)))
-        return "no window";
+    if (!OpenGameWindow(true)) return "no window";
     Settle();
     std::string answer = "window " + Place() + " " + MouseAt(300, 200);
     for (int i = 0; i < 2; ++i) {
@@ -547,21 +564,10 @@ std::string ClearThroughTheAcceleratedLetterbox() {
 // no window manager as with one (which places the window itself).
 TEST(BareXServer, TheWindowComesBackToOnePlaceAndThePointerIsTakenAnew) {
     if (access(kXvfb, X_OK) != 0) GTEST_SKIP() << "no Xvfb";
-    for (bool managed : {false, true}) {
+    for (bool managed : WindowManagerCases()) {
         SCOPED_TRACE(managed ? "openbox" : "no window manager");
-        if (managed && access(kOpenbox, X_OK) != 0) {
-            printf("(no openbox: the managed case not tried)\n");
-            continue;
-        }
-        Xvfb server(1280, 1024);
-        ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
-        g_Display = server.display;
-        std::unique_ptr<WindowManager> wm;
-        if (managed) wm = std::make_unique<WindowManager>(server.display);
-        ChildProbe game = StartChildProbe(ToggleWithThePointerStill);
-        ASSERT_GT(game.pid, 0);
-        const ProbeAnswer answer = FinishChildProbe(game, 30000);
-        ASSERT_EQ(answer.outcome, ProbeAnswer::Answered);
+        const ProbeAnswer answer = AnswerOnXvfb(1280, 1024, managed, ToggleWithThePointerStill, 30000);
+        ASSERT_EQ(answer.outcome, ProbeAnswer::Answered) << answer.text;
         if (!managed) {
             EXPECT_EQ(answer.text,
                       "window 128,128 300,200; full 0,0 same; window 128,128 same; full 0,0 same; "
@@ -592,4 +598,115 @@ TEST(BareXServer, AnAcceleratedRendererGetsTheSameLetterboxWithBlackBars) {
     char box[48];
     snprintf(box, sizeof box, "%d,%d %dx%d", want.x, want.y, want.width, want.height);
     EXPECT_EQ(answer.text, std::string(box) + " 000000 FF0000 FF0000 000000");
+}
+
+namespace {
+
+// The spots the pointer is put at on a 1920 x 1080 screen: two inside the
+// window (which opens 1024 x 768 wherever it is placed) and one in the
+// screen's corner, outside it.
+struct Spot {
+    int x, y;
+};
+const Spot kSpots[] = {{960, 540}, {700, 400}, {1900, 1060}};
+
+// Where the pointer is on the screen, and whether that lies inside the game's
+// window, as the X server has them.
+bool ScreenPointer(int* x, int* y, bool* inWindow) {
+    Display* display = nullptr;
+    Window window = 0;
+    if (!AsX11(&display, &window)) return false;
+    Window root = 0, child = 0;
+    int wx = 0, wy = 0;
+    unsigned mask = 0;
+    XQueryPointer(display, window, &root, &child, x, y, &wx, &wy, &mask);
+    int w = 0, h = 0;
+    MeasureWindow(App().window, &w, &h);
+    *inWindow = wx >= 0 && wy >= 0 && wx < w && wy < h;
+    return true;
+}
+
+// Whether the spot lies inside the game's window where it is now.
+bool SpotInWindow(const Spot& spot) {
+    Display* display = nullptr;
+    Window window = 0;
+    if (!AsX11(&display, &window)) return false;
+    Window child = 0;
+    int left = 0, top = 0, w = 0, h = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &left, &top, &child);
+    MeasureWindow(App().window, &w, &h);
+    return spot.x >= left && spot.y >= top && spot.x < left + w && spot.y < top + h;
+}
+
+// Events handled until the window has its mode's size (the screen's in full
+// screen), the pointer stands at the spot where the spot lies in the window,
+// and the game has the pointer where it is when it is in the window. A
+// deadline only guards against a hang.
+void SettleAround(bool full, const Spot& spot) {
+    for (int i = 0; i < 2000; ++i) {
+        AppPumpEvents();
+        int w = 0, h = 0, x = 0, y = 0;
+        bool in = false;
+        MeasureWindow(App().window, &w, &h);
+        const bool sized = full ? (w == 1920 && h == 1080) : (w == 1024 && h == 768);
+        if (sized && ScreenPointer(&x, &y, &in) && (!SpotInWindow(spot) || (x == spot.x && y == spot.y)) &&
+            (!in || PointerAgrees() == "same"))
+            return;
+        SDL_Delay(5);
+    }
+}
+
+// The game's side: a windowed start; for each spot, the pointer put there,
+// then four changes of mode. After each, whether the pointer is back where
+// it stood before it ("home") or not ("elsewhere"), and whether the game has
+// it where it is ("same", or "outside" when it is not in the window).
+std::string ToggleWithThePointerAtSpots() {
+    if (!OpenGameWindow(true)) return "no window";
+    std::string answer;
+    bool full = false;
+    for (const Spot& spot : kSpots) {
+        SDL_WarpMouseGlobal(spot.x, spot.y);
+        SettleAround(full, spot);
+        answer += answer.empty() ? "" : " | ";
+        answer += std::to_string(spot.x) + "," + std::to_string(spot.y) + ":";
+        for (int i = 0; i < 4; ++i) {
+            Spot before{};
+            bool in = false;
+            if (!ScreenPointer(&before.x, &before.y, &in)) return "no pointer";
+            DXUTToggleFullScreen();
+            full = !full;
+            SettleAround(full, before);
+            int x = 0, y = 0;
+            ScreenPointer(&x, &y, &in);
+            answer += std::string(" ") + (full ? "full " : "window ") +
+                      (x == before.x && y == before.y ? "home" : "elsewhere") + " " +
+                      (in ? PointerAgrees() : "outside");
+        }
+    }
+    DXUTShutdown(0);
+    return answer;
+}
+
+}  // namespace
+
+// A change of mode leaves the pointer where it stood on the screen (SDL
+// would put it at the same place in the window, wherever the window went),
+// with no window manager as under one; the game's cursor goes on following
+// it. A spot outside the window it comes back to is left alone: the window
+// system has the pointer where it will.
+TEST(BareXServer, AChangeOfModeLeavesThePointerWhereItStood) {
+    if (access(kXvfb, X_OK) != 0) GTEST_SKIP() << "no Xvfb";
+    const std::string inside = " full home same window home same full home same window home same";
+    for (bool managed : WindowManagerCases()) {
+        SCOPED_TRACE(managed ? "openbox" : "no window manager");
+        // Long enough for every change to wait out its own guard.
+        const ProbeAnswer answer = AnswerOnXvfb(1920, 1080, managed, ToggleWithThePointerAtSpots, 180000);
+        ASSERT_EQ(answer.outcome, ProbeAnswer::Answered) << answer.text;
+        // Back in a window the corner is outside it: the pointer is left
+        // where SDL put it (in the window, at the corner's place in it), and
+        // the game follows it there. That is the home of the next change.
+        EXPECT_EQ(answer.text,
+                  "960,540:" + inside + " | 700,400:" + inside +
+                      " | 1900,1060: full home same window elsewhere same full home same window home same");
+    }
 }

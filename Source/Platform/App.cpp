@@ -115,6 +115,9 @@ void ReleaseDevice(AppState& s) {
 
 // Switches the window's mode and resets the device objects around it.
 HRESULT ChangeDevice(AppState& s, bool windowed) {
+    // A change that undoes one whose pointer is not back yet keeps the
+    // place it had before that one.
+    if (!s.pointerToReturn) AppNotePointerHome();
     ReleaseDeviceObjects(s);
     HRESULT hr = S_OK;
     if (s.window && SDL_SetWindowFullscreen(s.window, windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
@@ -130,6 +133,7 @@ HRESULT ChangeDevice(AppState& s, bool windowed) {
     if (SUCCEEDED(hr) && FAILED(hrReset)) hr = hrReset;
     if (SUCCEEDED(hr)) RecordWorkArea(s);
     AppApplyCursorClip();
+    AppReturnPointerHome();
     s.pointerStale = true;
     return hr;
 }

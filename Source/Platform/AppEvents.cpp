@@ -273,7 +273,10 @@ void AppPumpEvents() {
             AppEvent e;
             if (Translate(ev, e)) AppDispatch(e);
         }
-        if (s.pointerStale && !IsQuitPosted()) RefreshPointer(s);
+        if (s.pointerStale && !IsQuitPosted()) {
+            AppReturnPointerHome();
+            RefreshPointer(s);
+        }
     }
     while (!IsQuitPosted() && !s.injected.empty()) {
         AppEvent e = std::move(s.injected.front());

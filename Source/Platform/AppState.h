@@ -105,6 +105,10 @@ struct AppState {
     // The window changed its mode or place: the pointer is asked where it
     // is, since the window may have moved under a pointer that stood still.
     bool pointerStale = false;
+    // Where the pointer stood on the screen before a change of mode, while
+    // it is still to be put back there (AppReturnPointerHome).
+    bool pointerToReturn = false;
+    int pointerHomeX = 0, pointerHomeY = 0;
     std::deque<AppEvent> injected;
 };
 
@@ -156,6 +160,15 @@ bool MeasureWindow(SDL_Window* window, int* w, int* h);
 // its own size back, centred on the display, for a window (nothing else
 // would do either).
 void AppFitWindowToMode(bool windowed);
+// A change of mode moves the pointer: SDL puts it at the same place in the
+// window, wherever the window went. So where it stands on the screen is
+// noted before the change (under X11; elsewhere nothing is noted), and put
+// back after it as soon as that spot lies inside the window; a spot outside
+// the new window leaves the pointer where the window system has it. Until
+// it is back (a grab can hold it inside a window still on its way to its
+// new size), each change to the window tries again.
+void AppNotePointerHome();
+void AppReturnPointerHome();
 // Records the window's real size and gives it to the device's present.
 void AppMeasureWindow();
 // Where the pointer is now in window pixels, asked of the window system

@@ -1,5 +1,6 @@
-// The size the game's window really has, and full screen where no window
-// manager grants it.
+// The size the game's window really has, full screen where no window
+// manager grants it, and the pointer put back where it stood on the screen
+// after a change of mode.
 //
 // SDL takes the size it asks for as the window's: after desktop full screen
 // it reports the display's size (window, renderer output and window surface
@@ -124,6 +125,52 @@ bool AppPointerInWindow(int32_t* px, int32_t* py) {
     *px = wx;
     *py = wy;
     return true;
+}
+
+namespace {
+
+// Where the pointer is on the screen; false when it is on another screen of
+// the display.
+bool X11PointerOnScreen(const X11Window& x, int* px, int* py) {
+    Window root = 0, child = 0;
+    int wx = 0, wy = 0;
+    unsigned mask = 0;
+    return XQueryPointer(x.display, x.window, &root, &child, px, py, &wx, &wy, &mask);
+}
+
+enum class PointerReturn { Back, Outside, Held };
+
+// Puts the pointer at (px, py) of the screen when that spot lies inside the
+// window where the X server has it now.
+PointerReturn X11ReturnPointer(const X11Window& x, int px, int py) {
+    const Window root = DefaultRootWindow(x.display);
+    Window child = 0;
+    int left = 0, top = 0, width = 0, height = 0;
+    if (!XTranslateCoordinates(x.display, x.window, root, 0, 0, &left, &top, &child) || !X11Size(x, &width, &height))
+        return PointerReturn::Outside;
+    if (px < left || py < top || px >= left + width || py >= top + height) return PointerReturn::Outside;
+    int nowX = 0, nowY = 0;
+    if (X11PointerOnScreen(x, &nowX, &nowY) && nowX == px && nowY == py) return PointerReturn::Back;
+    XWarpPointer(x.display, None, root, 0, 0, 0, 0, px, py);
+    XSync(x.display, False);
+    // A pointer held inside a window that has not taken its new size yet
+    // stops at that window's edge.
+    return X11PointerOnScreen(x, &nowX, &nowY) && nowX == px && nowY == py ? PointerReturn::Back : PointerReturn::Held;
+}
+
+}  // namespace
+
+void AppNotePointerHome() {
+    AppState& s = App();
+    X11Window x;
+    s.pointerToReturn = AsX11(s.window, &x) && X11PointerOnScreen(x, &s.pointerHomeX, &s.pointerHomeY);
+}
+
+void AppReturnPointerHome() {
+    AppState& s = App();
+    X11Window x;
+    if (!s.pointerToReturn || !AsX11(s.window, &x)) return;
+    s.pointerToReturn = X11ReturnPointer(x, s.pointerHomeX, s.pointerHomeY) == PointerReturn::Held;
 }
 
 void AppMeasureWindow() {
