@@ -26,14 +26,14 @@ struct BoardStateTest : test::BoardTest {
         g_ControlsManager.HidePopup(true);
         g_ControlsManager.m_InputBlocked = false;
     }
-    // The strings of the banners (and bands) spawned since the last call.
+    // The strings of the banners (and bands) spawned since the last call,
+    // known by their serials (a new banner may take the address of one that
+    // ended).
     std::vector<int32_t> NewBanners() {
         std::vector<int32_t> out;
         for (const BoardActor* a : board.m_Actors)
-            if ((a->kind == ACTOR_BANNER || a->kind == ACTOR_BAND) && !seen.count(a)) {
-                seen.insert(a);
+            if ((a->kind == ACTOR_BANNER || a->kind == ACTOR_BAND) && seen.insert(a->serial).second)
                 out.push_back(a->param);
-            }
         return out;
     }
     // Runs frames to the results' last sub-state, gathering the banners.
@@ -47,7 +47,7 @@ struct BoardStateTest : test::BoardTest {
         }
         return ::testing::AssertionFailure() << "no results: state " << board.m_State << "." << board.m_SubState;
     }
-    std::set<const BoardActor*> seen;
+    std::set<uint32_t> seen;
 };
 
 // A board whose only line is made by swapping map cells (1, 0) and (1, 1).

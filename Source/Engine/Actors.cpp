@@ -42,14 +42,16 @@ void SetPath(BoardActor& a, float x0, float y0, float x1, float y1) {
     a.targetY = y1;
 }
 
-// The list's index of the new entry, or E_OUTOFMEMORY when it cannot grow.
-int32_t Append(std::vector<BoardActor*>& list, BoardActor* a) {
+// The list's index of the new entry, which takes the next serial of the
+// spawns counted in spawned, or E_OUTOFMEMORY when the list cannot grow.
+int32_t Append(std::vector<BoardActor*>& list, BoardActor* a, uint32_t& spawned) {
     try {
         if (list.capacity() == 0) list.reserve(kFirstCapacity);
         list.push_back(a);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
+    a->serial = ++spawned;
     return static_cast<int32_t>(list.size()) - 1;
 }
 
@@ -147,7 +149,7 @@ int32_t CPlayground::SpawnActor(int32_t kind, float x0, float y0, float x1, floa
     default:
         break;  // the text kinds come from SpawnLabel; here they get only their kind and layer
     }
-    const int32_t index = Append(m_Actors, actor);
+    const int32_t index = Append(m_Actors, actor, m_ActorsSpawned);
     if (index < 0) {
         delete actor;
         return index;
@@ -176,7 +178,7 @@ int32_t CPlayground::SpawnLabel(int32_t kind, float x, float y, StringSlot strin
         a->x = x;
         a->y = y;
     }
-    const int32_t index = Append(m_Actors, a);
+    const int32_t index = Append(m_Actors, a, m_ActorsSpawned);
     if (index < 0) delete a;
     return index;
 }

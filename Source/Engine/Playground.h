@@ -225,6 +225,7 @@ struct BoardActor {
     int32_t param2 = 0;                  // font index, or a second integer
     CSprite sprite;                      // the text kinds' colour lives in sprite.colour
     uint8_t layers = 0;                  // drawing layer mask: 1, 2 or 4
+    uint32_t serial = 0;                 // the board's count of spawns, this one's included
 };
 
 // A vertex of the glint quads: pre-transformed, two texture coordinates.
@@ -658,6 +659,9 @@ public:
 
     // ---- Actors ----
     std::vector<BoardActor*> m_Actors;  // the running actors in spawn order; owned here
+    // Actors spawned over the board's life: each one's serial, never given
+    // twice, names it after it ends (its address may be another's by then).
+    uint32_t m_ActorsSpawned = 0;
 
 private:
     // The start values LoadLevel sets before the file is read.
