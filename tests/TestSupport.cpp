@@ -1,10 +1,13 @@
-// Temporary folders, the game folders and scripted message boxes for tests.
+// Temporary folders, the game folders, scripted message boxes and the wait
+// for another process or thread, for tests.
 #include "TestSupport.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "Engine/Common.h"
 #include "Engine/ErrorLog.h"
@@ -77,5 +80,14 @@ ScriptedMessageBoxes::~ScriptedMessageBoxes() {
 }
 
 std::string Utf8(const std::u16string& s) { return Utf16ToUtf8(s); }
+
+bool WaitUntil(const std::function<bool()>& done, int ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
 
 }  // namespace test

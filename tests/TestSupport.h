@@ -1,8 +1,10 @@
 // Helpers shared by the tests: fresh temporary folders standing in for the
-// executable and user folders, scripted message boxes, and small file helpers.
+// executable and user folders, scripted message boxes, small file helpers,
+// and the wait for what another process or thread does.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -73,5 +75,14 @@ private:
 };
 
 std::string Utf8(const std::u16string& s);
+
+// How long a test waits for what another process or thread does (a child's
+// answer, a window, a game that should end) before it takes it as hung. It
+// catches only a hang: a sanitized build on a machine loaded many times over
+// stays far inside it. It is under the five minutes CTest gives a test.
+constexpr int kHangMs = 120 * 1000;
+
+// Calls done() every 10 ms until it holds or ms have passed; whether it held.
+bool WaitUntil(const std::function<bool()>& done, int ms = kHangMs);
 
 }  // namespace test

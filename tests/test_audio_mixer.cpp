@@ -8,10 +8,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 #include "Platform/Audio.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -364,9 +364,7 @@ TEST(AudioDevice, ClosingAPacedOutputEndsItsWaitAtOnce) {
             }
             CAudioBuffer* b = MakeBuffer(device->Mixer(), Ramp(4410, 3), 1);
             b->Play(AUDIO_PLAY_LOOPING);
-            const auto start = std::chrono::steady_clock::now();
-            while (device->PacedWaits() < c.waits && std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            test::WaitUntil([&] { return device->PacedWaits() >= c.waits; });
             EXPECT_GE(device->PacedWaits(), c.waits) << "the output is paced";
             const auto t0 = std::chrono::steady_clock::now();
             device->Release();

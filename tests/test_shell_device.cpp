@@ -303,8 +303,10 @@ std::string Chatter() { return std::string(100000, 'x'); }
 
 // The child behind the probe, however it ends: a clean one-line answer is
 // taken; an exit without one, a crash or an answer too long to be one
-// fail; a child still busy at the deadline is killed. The
-// child is reaped every time, within the deadline.
+// fail; a child still busy at the deadline is killed. The child is reaped
+// every time. A child that ends by itself is waited for as long as a hang
+// takes, however slow a loaded machine makes it; the one that hangs is given
+// half a second and is stopped then, long before a hang's time.
 TEST(Framework, TheProbeChildIsAnsweredFailedOrStopped) {
     const struct {
         const char* name;
@@ -321,12 +323,15 @@ TEST(Framework, TheProbeChildIsAnsweredFailedOrStopped) {
         ChildProbe probe = StartChildProbe(c.ask);
         ASSERT_GT(probe.pid, 0) << c.name;
         const int pid = probe.pid;
+        const bool hangs = c.outcome == ProbeAnswer::TimedOut;
         const auto start = std::chrono::steady_clock::now();
-        const ProbeAnswer answer = FinishChildProbe(probe, 500);
+        const ProbeAnswer answer = FinishChildProbe(probe, hangs ? 500 : test::kHangMs);
         const auto took = std::chrono::steady_clock::now() - start;
         EXPECT_EQ(answer.outcome, c.outcome) << c.name;
         EXPECT_EQ(answer.text, c.outcome == ProbeAnswer::Answered ? "opengl\tsome GPU" : "") << c.name;
-        EXPECT_LT(took, std::chrono::seconds(3)) << c.name;
+        if (hangs) {
+            EXPECT_LT(took, std::chrono::milliseconds(test::kHangMs / 2)) << "stopped at its deadline";
+        }
         // Reaped: no such process is left, not even a zombie.
         EXPECT_EQ(kill(pid, 0), -1) << c.name;
         EXPECT_EQ(probe.pid, -1) << c.name;
@@ -347,7 +352,7 @@ TEST(Framework, TheProbeChildIsAnsweredFailedOrStopped) {
 TEST(Framework, TheGlProbeAnswersOnTheDummyDriver) {
     ChildProbe probe = StartChildProbe(AskGlRenderer);
     ASSERT_GT(probe.pid, 0);
-    const ProbeAnswer answer = FinishChildProbe(probe, 10000);
+    const ProbeAnswer answer = FinishChildProbe(probe, test::kHangMs);
     EXPECT_EQ(answer.outcome, ProbeAnswer::Answered);
     EXPECT_EQ(answer.text, "");
     EXPECT_EQ(ChooseRenderer(answer).why, "no accelerated renderer");

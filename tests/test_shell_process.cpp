@@ -22,6 +22,7 @@
 #include "Harness.h"
 #include "Main/Screens.h"
 #include "MinigamePlay.h"
+#include "TestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -69,15 +70,16 @@ Child Spawn(const std::string& root, const std::vector<std::string>& extraEnv, b
     return c;
 }
 
-// The exit code, or -1000 when the child did not end within the time.
-int Wait(pid_t pid, int seconds) {
-    for (int i = 0; i < seconds * 20; ++i) {
-        int status = 0;
-        pid_t r = waitpid(pid, &status, WNOHANG);
-        if (r == pid) return WIFEXITED(status) ? static_cast<int8_t>(WEXITSTATUS(status)) : -999;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+// The exit code, -999 for a child ended by a signal, or -1000 when it hung
+// (it is then killed).
+int Wait(pid_t pid) {
+    int status = 0;
+    if (!test::WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; })) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return -1000;
     }
-    return -1000;
+    return WIFEXITED(status) ? static_cast<int8_t>(WEXITSTATUS(status)) : -999;
 }
 
 // Every file under the folder with its size, modification time and bytes.
@@ -109,9 +111,7 @@ TEST(Process, ASecondStartExitsZeroAndTouchesNothing) {
         // The settings file is first written after the window and the device
         // exist, so by then the first instance runs its loop.
         const std::string settings = root + "/data/Quillfen/Velmora/settings.dat";
-        for (int i = 0; i < 400 && !fs::exists(settings); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ASSERT_TRUE(fs::exists(settings)) << ReadTextFile(first.errPath);
+        ASSERT_TRUE(test::WaitUntil([&] { return fs::exists(settings); })) << ReadTextFile(first.errPath);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         // The first instance is held still (it keeps its locks), so that every
         // change in its folders could only come from the second start.
@@ -120,7 +120,7 @@ TEST(Process, ASecondStartExitsZeroAndTouchesNothing) {
         auto before = Snapshot(root + "/data");
         auto runBefore = Snapshot(secondRuntime);
         Child second = Spawn(root, {}, true, secondRuntime);
-        EXPECT_EQ(Wait(second.pid, 20), 0) << ReadTextFile(second.errPath);
+        EXPECT_EQ(Wait(second.pid), 0) << ReadTextFile(second.errPath);
         EXPECT_EQ(Snapshot(root + "/data"), before);
         if (!ownRuntime) {
             EXPECT_EQ(Snapshot(secondRuntime), runBefore);
@@ -129,7 +129,7 @@ TEST(Process, ASecondStartExitsZeroAndTouchesNothing) {
         kill(first.pid, SIGCONT);
         // Closing the first (SDL turns the terminate signal into a quit) exits 0.
         kill(first.pid, SIGTERM);
-        EXPECT_EQ(Wait(first.pid, 20), 0) << ReadTextFile(first.errPath);
+        EXPECT_EQ(Wait(first.pid), 0) << ReadTextFile(first.errPath);
     }
 }
 
@@ -145,7 +145,7 @@ TEST(Process, WithoutADisplayTheGameSaysSoAndExitsOne) {
         std::vector<std::string> env = {"SDL_AUDIODRIVER=no-such-driver"};
         if (*forced) env.push_back(forced);
         Child c = Spawn(h.Root(), env, false);
-        EXPECT_EQ(Wait(c.pid, 20), 1);
+        EXPECT_EQ(Wait(c.pid), 1);
         std::string err = ReadTextFile(c.errPath);
         EXPECT_NE(err.find("no display"), std::string::npos) << err;
         const std::string folder = h.Root() + "/data/Quillfen/Velmora";
@@ -173,7 +173,7 @@ TEST(Process, ADamagedDataFileEndsWithItsReportAndAFailingExitCode) {
     fs::copy_file(VELMORA_GAME_BINARY, binary);
     Child c = Spawn(h.Root(), {}, true, "", binary);
     ASSERT_GT(c.pid, 0);
-    EXPECT_EQ(Wait(c.pid, 60), EXIT_CODE_CRITICAL_ERROR);
+    EXPECT_EQ(Wait(c.pid), EXIT_CODE_CRITICAL_ERROR);
     const std::string err = ReadTextFile(c.errPath);
     EXPECT_NE(err.find("[Critical Error!]"), std::string::npos) << err;
     EXPECT_NE(ReadTextFile(h.Root() + "/data/Quillfen/Velmora/error.log").find("CRITICAL ERROR in"), std::string::npos);

@@ -28,6 +28,7 @@
 #include "Platform/AppState.h"
 #include "Platform/D3DInternal.h"
 #include "Platform/System.h"
+#include "TestSupport.h"
 
 // After the game's headers (Xlib's macros).
 #include <SDL.h>
@@ -81,6 +82,10 @@ struct Xvfb {
 };
 
 std::string g_Display;
+// How long the game's side waits for one thing the X server or a window
+// manager does: a share of the hang's time its whole answer is waited for,
+// so that an answer that waited in vain still arrives to say so.
+constexpr int kStepMs = test::kHangMs / 4;
 int32_t g_MouseX = -1000, g_MouseY = -1000;
 
 void Mouse(bool, bool, bool, bool, bool, int32_t, int32_t x, int32_t y) {
@@ -111,14 +116,16 @@ bool OpenGameWindow(bool windowed) {
 }
 
 // Where the game is told the mouse is after it moved to (x, y) of the
-// window, or "none" when no move arrives.
+// window, or "none" when no move arrives before a hang's time.
 std::string MouseAt(int x, int y) {
     g_MouseX = g_MouseY = -1000;
     SDL_WarpMouseInWindow(App().window, x, y);
-    for (int i = 0; i < 100 && g_MouseX == -1000; ++i) {
-        AppPumpEvents();
-        if (g_MouseX == -1000) SDL_Delay(10);
-    }
+    test::WaitUntil(
+        [] {
+            AppPumpEvents();
+            return g_MouseX != -1000;
+        },
+        kStepMs);
     return g_MouseX == -1000 ? "none" : std::to_string(g_MouseX) + "," + std::to_string(g_MouseY);
 }
 
@@ -194,18 +201,13 @@ std::string WatchTheBox() {
     Display* display = XOpenDisplay(g_Display.c_str());
     if (!display) return "no display";
     std::string seen = "no box";
-    for (int i = 0; i < 1000; ++i) {
-        const Window box = FindTopLevel(display, "Probe box");
-        if (!box) {
-            usleep(10000);
-            continue;
-        }
+    Window box = 0;
+    if (test::WaitUntil([&] { return (box = FindTopLevel(display, "Probe box")) != 0; })) {
         const int grab = XGrabPointer(display, DefaultRootWindow(display), False, ButtonPressMask, GrabModeAsync,
                                       GrabModeAsync, None, None, CurrentTime);
         seen = grab == GrabSuccess ? "free" : "held";
         if (grab == GrabSuccess) XUngrabPointer(display, CurrentTime);
         PressReturn(display, box);
-        break;
     }
     XCloseDisplay(display);
     return seen;
@@ -218,11 +220,13 @@ std::string ShowABoxInFullScreen() {
     DXUTSetCursorSettings(true, true);
     // SDL holds the pointer for a window that has the focus, which arrives
     // with the window's events.
-    for (int i = 0; i < 200 && !SDL_GetWindowGrab(App().window); ++i) {
-        AppPumpEvents();
-        AppApplyCursorClip();
-        SDL_Delay(10);
-    }
+    test::WaitUntil(
+        [] {
+            AppPumpEvents();
+            AppApplyCursorClip();
+            return SDL_GetWindowGrab(App().window) == SDL_TRUE;
+        },
+        kStepMs);
     std::string answer = SDL_GetWindowGrab(App().window) ? "held" : "free";
     const int pressed = ShowMessageBox(u"A box over full screen.", u"Probe box", MB_OK | MB_ICONERROR);
     answer += std::string(" ") + (pressed == IDOK ? "ok" : "not ok") + " " +
@@ -246,7 +250,7 @@ TEST(BareXServer, AMessageBoxOverFullScreenCanBeClicked) {
     // Watched from this process: the box is shown by a process SDL forks,
     // which a thread of the game's using Xlib at that moment could stall.
     const std::string during = WatchTheBox();
-    const ProbeAnswer answer = FinishChildProbe(game, 20000);
+    const ProbeAnswer answer = FinishChildProbe(game, test::kHangMs);
     EXPECT_EQ(during, "free");
     ASSERT_EQ(answer.outcome, ProbeAnswer::Answered);
     EXPECT_EQ(answer.text, "held ok held");
@@ -274,7 +278,7 @@ TEST(BareXServer, FullScreenCoversTheDisplayAndTheMouseMapsThroughTheLetterbox) 
         g_Display = server.display;
         ChildProbe game = StartChildProbe(StartFullScreenAndToggle);
         ASSERT_GT(game.pid, 0);
-        const ProbeAnswer answer = FinishChildProbe(game, 20000);
+        const ProbeAnswer answer = FinishChildProbe(game, test::kHangMs);
         ASSERT_EQ(answer.outcome, ProbeAnswer::Answered);
         EXPECT_EQ(answer.text, c.seen);
     }
@@ -354,30 +358,21 @@ TEST(BareXServer, AStringsFileThatCannotBeReadIsToldInABox) {
         int shown = -1;
         int status = 0;
         bool ended = false;
-        for (int i = 0; i < 3000 && !box && !ended; ++i) {
-            box = FindTopLevel(display, "Critical Error!");
+        test::WaitUntil([&] {
+            const Window named = FindTopLevel(display, "Critical Error!");
+            if (!named) return ended = waitpid(pid, &status, WNOHANG) == pid;
             // The box is named before it is mapped: count and answer it
             // once it is on the screen.
             XWindowAttributes a{};
-            if (box && !(XGetWindowAttributes(display, box, &a) && a.map_state == IsViewable)) {
-                box = 0;
-                usleep(10000);
-                continue;
-            }
-            if (box) {
-                shown = ShownTopLevels(display);
-                PressReturn(display, box);
-            } else {
-                ended = waitpid(pid, &status, WNOHANG) == pid;
-                usleep(10000);
-            }
-        }
+            if (!(XGetWindowAttributes(display, named, &a) && a.map_state == IsViewable)) return false;
+            box = named;
+            shown = ShownTopLevels(display);
+            PressReturn(display, box);
+            return true;
+        });
         EXPECT_NE(box, 0u) << "no box was shown";
         EXPECT_EQ(shown, box ? 1 : -1) << "the box alone, no window of the game's";
-        for (int i = 0; i < 2000 && !ended; ++i) {
-            ended = waitpid(pid, &status, WNOHANG) == pid;
-            if (!ended) usleep(10000);
-        }
+        if (!ended) ended = test::WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
         if (!ended) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
@@ -414,13 +409,13 @@ struct WindowManager {
         }
         // Until it manages the root window.
         Display* d = XOpenDisplay(display.c_str());
-        for (int i = 0; d && i < 500; ++i) {
+        if (!d) return;
+        test::WaitUntil([d] {
             XWindowAttributes root{};
-            if (XGetWindowAttributes(d, DefaultRootWindow(d), &root) && (root.all_event_masks & SubstructureRedirectMask))
-                break;
-            usleep(10000);
-        }
-        if (d) XCloseDisplay(d);
+            return XGetWindowAttributes(d, DefaultRootWindow(d), &root) &&
+                   (root.all_event_masks & SubstructureRedirectMask);
+        });
+        XCloseDisplay(d);
     }
     ~WindowManager() {
         if (pid <= 0) return;
@@ -437,6 +432,10 @@ std::vector<bool> WindowManagerCases() {
     return {false};
 }
 
+// Whether a window manager runs on the display (the game's side is told
+// before it is started).
+bool g_Managed = false;
+
 // The game's side run in a child on an Xvfb of its own, under openbox when
 // managed: the child's answer (Failed, saying why, when none could start).
 ProbeAnswer AnswerOnXvfb(int w, int h, bool managed, std::string (*side)(), int timeoutMs) {
@@ -445,6 +444,7 @@ ProbeAnswer AnswerOnXvfb(int w, int h, bool managed, std::string (*side)(), int 
     g_Display = server.display;
     std::unique_ptr<WindowManager> wm;
     if (managed) wm = std::make_unique<WindowManager>(server.display);
+    g_Managed = managed;
     ChildProbe game = StartChildProbe(side);
     if (game.pid <= 0) return {ProbeAnswer::Failed, "no child process"};
     return FinishChildProbe(game, timeoutMs);
@@ -470,18 +470,37 @@ std::string Place() {
     return std::to_string(x) + "," + std::to_string(y);
 }
 
-// Events handled until the window has stood still for a while (a window
-// manager moves it in its own time).
-void Settle() {
+// Whether a window manager has taken the window into a frame of its own.
+bool Framed() {
+    Display* display = nullptr;
+    Window window = 0;
+    if (!AsX11(&display, &window)) return false;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count)) return false;
+    if (children) XFree(children);
+    return parent != root;
+}
+
+// Events handled until the window stands where at says it should and has
+// stood still there for a while; false when it did not get there. A window
+// manager moves it in its own time, the later the more loaded the machine
+// is, so the place is waited for rather than the window's standing still
+// alone.
+bool Settle(const std::function<bool(const std::string& place)>& at) {
     std::string last;
-    for (int i = 0, still = 0; i < 300 && still < 20; ++i) {
-        AppPumpEvents();
-        const std::string now = Place();
-        still = now == last ? still + 1 : 0;
-        last = now;
-        SDL_Delay(10);
-    }
+    int still = 0;
+    const bool there = test::WaitUntil(
+        [&] {
+            AppPumpEvents();
+            const std::string now = Place();
+            still = now == last && at(now) ? still + 1 : 0;
+            last = now;
+            return still >= 20;
+        },
+        kStepMs);
     AppPumpEvents();
+    return there;
 }
 
 // "same" when the game has the pointer where the X server has it, seen
@@ -506,15 +525,22 @@ std::string PointerAgrees() {
 // where the window is and whether the game has the pointer where it is.
 std::string ToggleWithThePointerStill() {
     if (!OpenGameWindow(true)) return "no window";
-    Settle();
-    std::string answer = "window " + Place() + " " + MouseAt(300, 200);
+    // Waited for: the first time wherever it opens, once a window manager
+    // has framed it; then full screen at the display's corner, and the
+    // window back where it was the first time. A place not reached ends the
+    // answer with the place the window has instead.
+    Settle([](const std::string&) { return !g_Managed || Framed(); });
+    const std::string first = Place();
+    std::string answer = "window " + first + " " + MouseAt(300, 200);
     for (int i = 0; i < 2; ++i) {
         DXUTToggleFullScreen();
-        Settle();
+        const bool full = Settle([](const std::string& place) { return place == "0,0"; });
         answer += "; full " + Place() + " " + PointerAgrees();
+        if (!full) break;
         DXUTToggleFullScreen();
-        Settle();
+        const bool back = Settle([&](const std::string& place) { return place == first; });
         answer += "; window " + Place() + " " + PointerAgrees();
+        if (!back) break;
     }
     DXUTShutdown(0);
     return answer;
@@ -566,7 +592,7 @@ TEST(BareXServer, TheWindowComesBackToOnePlaceAndThePointerIsTakenAnew) {
     if (access(kXvfb, X_OK) != 0) GTEST_SKIP() << "no Xvfb";
     for (bool managed : WindowManagerCases()) {
         SCOPED_TRACE(managed ? "openbox" : "no window manager");
-        const ProbeAnswer answer = AnswerOnXvfb(1280, 1024, managed, ToggleWithThePointerStill, 30000);
+        const ProbeAnswer answer = AnswerOnXvfb(1280, 1024, managed, ToggleWithThePointerStill, test::kHangMs);
         ASSERT_EQ(answer.outcome, ProbeAnswer::Answered) << answer.text;
         if (!managed) {
             EXPECT_EQ(answer.text,
@@ -590,7 +616,7 @@ TEST(BareXServer, AnAcceleratedRendererGetsTheSameLetterboxWithBlackBars) {
     g_Display = server.display;
     ChildProbe game = StartChildProbe(ClearThroughTheAcceleratedLetterbox);
     ASSERT_GT(game.pid, 0);
-    const ProbeAnswer answer = FinishChildProbe(game, 20000);
+    const ProbeAnswer answer = FinishChildProbe(game, test::kHangMs);
     ASSERT_EQ(answer.outcome, ProbeAnswer::Answered);
     if (answer.text == "no accelerated renderer") GTEST_SKIP() << answer.text;
     // The box the software present uses, the clear's colour inside it alone.
@@ -643,17 +669,17 @@ bool SpotInWindow(const Spot& spot) {
 // and the game has the pointer where it is when it is in the window. A
 // deadline only guards against a hang.
 void SettleAround(bool full, const Spot& spot) {
-    for (int i = 0; i < 2000; ++i) {
-        AppPumpEvents();
-        int w = 0, h = 0, x = 0, y = 0;
-        bool in = false;
-        MeasureWindow(App().window, &w, &h);
-        const bool sized = full ? (w == 1920 && h == 1080) : (w == 1024 && h == 768);
-        if (sized && ScreenPointer(&x, &y, &in) && (!SpotInWindow(spot) || (x == spot.x && y == spot.y)) &&
-            (!in || PointerAgrees() == "same"))
-            return;
-        SDL_Delay(5);
-    }
+    test::WaitUntil(
+        [&] {
+            AppPumpEvents();
+            int w = 0, h = 0, x = 0, y = 0;
+            bool in = false;
+            MeasureWindow(App().window, &w, &h);
+            const bool sized = full ? (w == 1920 && h == 1080) : (w == 1024 && h == 768);
+            return sized && ScreenPointer(&x, &y, &in) && (!SpotInWindow(spot) || (x == spot.x && y == spot.y)) &&
+                   (!in || PointerAgrees() == "same");
+        },
+        kStepMs);
 }
 
 // The game's side: a windowed start; for each spot, the pointer put there,

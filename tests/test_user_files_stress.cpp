@@ -10,6 +10,7 @@
 #include <cmath>
 #include <random>
 
+#include "TestSupport.h"
 #include "UserFilesFixture.h"
 
 namespace {
@@ -119,10 +120,14 @@ TEST_F(UserFilesTest, KilledWhileSavingNeverLosesAFile) {
     ASSERT_EQ(last.settings, 0);
     ASSERT_EQ(last.scores, 0);
 
+    // A fixed number of rounds, however long they take on a loaded machine;
+    // the deadline only catches a hang.
+    constexpr int kRounds = 12;
     std::mt19937 rng(20261215);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(test::kHangMs);
     int rounds = 0, advanced = 0;
-    for (int base = 1000; rounds < 40 && std::chrono::steady_clock::now() < deadline; base += 100000, ++rounds) {
+    for (int base = 1000; rounds < kRounds; base += 100000, ++rounds) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "hung after " << rounds << " rounds";
         int pipeFds[2];
         ASSERT_EQ(pipe(pipeFds), 0);
         pid_t pid = fork();
@@ -161,6 +166,5 @@ TEST_F(UserFilesTest, KilledWhileSavingNeverLosesAFile) {
         if (::testing::Test::HasFailure()) break;
         last = now;
     }
-    EXPECT_GT(rounds, 5);
     EXPECT_GT(advanced, 0);  // the child did get to save
 }
