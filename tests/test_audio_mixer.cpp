@@ -333,22 +333,27 @@ TEST(AudioDevice, DummyOutputRunsTheMixer) {
 
 // An output that never blocks (a null sound device) has the audio thread
 // spend nearly all its time in the pacer's wait, inside the output's lock,
-// which closing the output has to take. Closing is timed against a generous
-// bound. On the device's own null output each block holds 4 s of sound, so
-// a wait lasts seconds and a close that waited for it would take them; the
-// close comes once the first wait has begun. SDL's output is tried through
+// which closing the output has to take. On the device's own null output
+// each block holds 4 s of sound, so a wait lasts seconds and a close that
+// waited for it would take them; the close comes once the first wait has
+// begun, and is held to half the block. SDL's output is tried through
 // ALSA's null device, where that is there, in SDL's blocks of 23 ms: there
 // a wait that the close did not end left the closing thread only the moment
-// between two blocks to take the lock, which took seconds on a busy machine.
+// between two blocks to take the lock, which took seconds on a busy
+// machine. But SDL's own thread takes that lock again right after each
+// block even when nothing waits, and with eight busy processes alongside a
+// close that ended the wait took 2.9 s as well: there the close is only
+// held to end, within a hang's time.
 TEST(AudioDevice, ClosingAPacedOutputEndsItsWaitAtOnce) {
     struct Case {
         const char* name;
         AudioDeviceMode mode;
         const char* driver;  // SDL_AUDIODRIVER for the SDL output
         uint64_t waits;      // paced waits before the close
+        double seconds;      // the longest the close may take
     } cases[] = {
-        {"the device's own null output", AudioDeviceMode::NullOutput, "dummy", 1},
-        {"ALSA's null device through SDL", AudioDeviceMode::Output, "alsa", 12},
+        {"the device's own null output", AudioDeviceMode::NullOutput, "dummy", 1, 2.0},
+        {"ALSA's null device through SDL", AudioDeviceMode::Output, "alsa", 12, test::kHangMs / 4000.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -370,7 +375,7 @@ TEST(AudioDevice, ClosingAPacedOutputEndsItsWaitAtOnce) {
             device->Release();
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             printf("%s: closed in %.4f s\n", c.name, seconds);
-            EXPECT_LT(seconds, 2.0);
+            EXPECT_LT(seconds, c.seconds);
         }
     }
     SetAudioDeviceMode(AudioDeviceMode::Output);
