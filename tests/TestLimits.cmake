@@ -16,14 +16,16 @@
 #   twentieth of its limit once the run's own slowness is taken out. How
 #   slow the run was is read off the listed tests that cost five seconds or
 #   more (shorter costs are too coarse, being rounded up to whole seconds):
-#   the median of what each took against what it costs, never below 1. The
-#   load of a busy machine comes and goes over a run and slows some tests
-#   several times as much as others, so the median, not the sum, where the
-#   few longest tests would decide. A test under that share
-#   when idle has a limit twenty times its cost or more, as a listed test's
-#   is; one over it must have its cost measured, so that its limit grows with
-#   it. A loaded machine slows the listed tests as much as the others, so it
-#   fails no run that an idle machine passes.
+#   the most that one of them took against what it costs, never below 1.
+#   The load of a busy machine comes and goes over a run and slows some
+#   tests several times as much as others (in a run at four jobs beside
+#   other builds, from 1.4 to 4.6 times their costs, 2.6 the median), and
+#   an unlisted test may be among the most slowed: so the most, which a
+#   test idle under the share stays under however unevenly it was slowed.
+#   A test under that share when idle has a limit twenty times its cost or
+#   more, as a listed test's is; one over it must have its cost measured,
+#   so that its limit grows with it. An idle run slows no listed test much,
+#   and is held to the share itself.
 set(velmora_default_limit 300)
 set(velmora_limit_factor 20)
 set(velmora_unlisted_share 20)
@@ -101,16 +103,16 @@ foreach(velmora_report IN LISTS velmora_reports)
     list(APPEND velmora_unlisted "${velmora_ms}|${velmora_seconds}|${velmora_name} (${velmora_time})")
   endif()
 endforeach()
-# How much slower than its costs this run went, in per cent (100 at the least).
+# How much slower than its cost the most slowed listed test went, in per
+# cent (100 at the least).
 set(velmora_slowness 100)
 list(LENGTH velmora_ratios velmora_ratio_count)
 if(velmora_ratio_count GREATER 0)
   list(SORT velmora_ratios)
-  math(EXPR velmora_middle "${velmora_ratio_count} / 2")
-  list(GET velmora_ratios ${velmora_middle} velmora_median)
-  math(EXPR velmora_median "${velmora_median} + 0")  # its padding off
-  if(velmora_median GREATER 100)
-    set(velmora_slowness ${velmora_median})
+  list(GET velmora_ratios -1 velmora_most)
+  math(EXPR velmora_most "${velmora_most} + 0")  # its padding off
+  if(velmora_most GREATER 100)
+    set(velmora_slowness ${velmora_most})
   endif()
 endif()
 set(velmora_unmeasured)
@@ -131,7 +133,7 @@ math(EXPR velmora_slowness_part "${velmora_slowness} % 100")
 if(velmora_slowness_part LESS 10)
   set(velmora_slowness_part "0${velmora_slowness_part}")
 endif()
-message("${velmora_count} tests, ${velmora_slowness_whole}.${velmora_slowness_part} times slower than their "
+message("${velmora_count} tests, up to ${velmora_slowness_whole}.${velmora_slowness_part} times slower than their "
         "measured costs; the largest shares of their limits:\n  ${velmora_top}")
 if(velmora_unmeasured)
   list(JOIN velmora_unmeasured "\n  " velmora_unmeasured)
