@@ -1,6 +1,7 @@
 // Helpers for the drawing-layer tests: a fresh temporary folder, image
 // fixtures written on the fly (PNG through SavePixelsPNG, JPEG through
-// libjpeg), and the half-pixel projection the game draws with.
+// libjpeg), the half-pixel projection the game draws with, and its blends
+// and filters.
 #pragma once
 
 #include <cstdio>
@@ -90,6 +91,20 @@ inline void SetGameTransforms(IDirect3DDevice9* dev) {
     dev->SetTransform(D3DTS_WORLD, &id);
     dev->SetTransform(D3DTS_VIEW, &id);
     dev->SetTransform(D3DTS_PROJECTION, &proj);
+}
+
+// The blends the game switches between: 0 off, 1 normal, 2 additive.
+inline void SetBlend(IDirect3DDevice9* dev, int blend) {
+    dev->SetRenderState(D3DRS_ALPHABLENDENABLE, blend != 0);
+    dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    dev->SetRenderState(D3DRS_DESTBLEND, blend == 2 ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA);
+}
+
+// Smooth or nearest filtering on sampler 0.
+inline void SetFilter(IDirect3DDevice9* dev, bool linear) {
+    const DWORD f = linear ? D3DTEXF_LINEAR : D3DTEXF_POINT;
+    dev->SetSamplerState(0, D3DSAMP_MINFILTER, f);
+    dev->SetSamplerState(0, D3DSAMP_MAGFILTER, f);
 }
 
 inline int Channel(uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }

@@ -77,16 +77,8 @@ struct Device {
         if (owned) DestroyHeadlessDevice(dev);
     }
     bool owned;
-    void SetBlend(int blend) {
-        dev->SetRenderState(D3DRS_ALPHABLENDENABLE, blend != 0);
-        dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-        dev->SetRenderState(D3DRS_DESTBLEND, blend == 2 ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA);
-    }
-    void SetFilter(bool linear) {
-        const DWORD f = linear ? D3DTEXF_LINEAR : D3DTEXF_POINT;
-        dev->SetSamplerState(0, D3DSAMP_MINFILTER, f);
-        dev->SetSamplerState(0, D3DSAMP_MAGFILTER, f);
-    }
+    void SetBlend(int blend) { d3dtest::SetBlend(dev, blend); }  // 0 off, 1 normal, 2 additive
+    void SetFilter(bool linear) { d3dtest::SetFilter(dev, linear); }
 
     void Apply(const Op& op) {
         std::mt19937 rng(op.seed);
