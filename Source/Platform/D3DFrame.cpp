@@ -399,6 +399,328 @@ int WatchEvents(void* data, SDL_Event* event) {
     return 0;
 }
 
+// One resolve of the frame's pieces, stage by stage (ResolveFrame): the
+// tiles' keys and flags, the damage they make and its rectangles, and the
+// clears waiting in each rectangle while the pieces are drawn.
+struct FrameResolve {
+    IDirect3DDevice9* device;
+    IDirect3DDevice9::Impl& d;
+    const Tiles t;
+    const size_t count;
+    std::vector<uint64_t> keys;
+    std::vector<uint8_t>& state;  // each tile's TileFlags
+    // The glint block, the first per-tile block: the keys of the pieces
+    // before it, over each tile, are those of the copy of the back buffer
+    // they leave.
+    const size_t block;
+    std::vector<uint64_t> before;
+    bool valid = false;     // the last resolve's keys can be compared with
+    bool copyFits = false;  // the copy taken before the glint block fits the back buffer
+    std::vector<uint8_t> mask;
+    std::vector<SDL_Rect>& rects;
+    size_t restored = 0;
+    bool recording = false;
+    std::vector<uint8_t> pending;  // a clear waits in each rectangle, of this colour
+    std::vector<uint32_t> pendingColour;
+
+    explicit FrameResolve(IDirect3DDevice9* dev)
+        : device(dev),
+          d(*dev->m_Impl),
+          t{(d.width + kTile - 1) >> kTileShift, (d.height + kTile - 1) >> kTileShift},
+          count(static_cast<size_t>(t.across) * t.down),
+          keys(count, kEmptyKey),
+          state(d.tileScratch),
+          block(GlintBlock(d.pieces)),
+          rects(d.damageRects) {
+        state.assign(count, 0);
+    }
+
+    static size_t GlintBlock(const std::vector<FramePiece>& pieces) {
+        for (size_t k = 0; k < pieces.size(); ++k)
+            if (pieces[k].perTile) return k;
+        return pieces.size();
+    }
+    bool Damaged(size_t i) const { return (state[i] & kTileDamaged) != 0; }
+
+    // Each tile's key hashes, in order, the pieces that can draw in it.
+    void KeyTiles() {
+        for (size_t k = 0; k < d.pieces.size(); ++k) {
+            if (k == block) {
+                before = keys;
+                for (size_t i = 0; i < count; ++i)
+                    if (state[i] & kTileCovered) state[i] |= kTileCoveredBefore;
+            }
+            KeyPiece(k);
+        }
+    }
+    void KeyPiece(size_t k) {
+        const FramePiece& p = d.pieces[k];
+        int tx0, ty0, tx1, ty1;
+        if (!TileRange(p, &tx0, &ty0, &tx1, &ty1)) return;
+        TriangleReach reach;
+        const bool triangle = p.kind == FramePiece::Geometry && p.indexCount == 3 && !p.wholeBox &&
+                              (tx1 > tx0 || ty1 > ty0) && reach.Set(&d.frameVertices[p.firstVertex]);
+        for (int ty = ty0; ty <= ty1; ++ty)
+            for (int tx = tx0; tx <= tx1; ++tx) {
+                if (triangle && !reach.Touches(tx * kTile, ty * kTile, (tx + 1) * kTile, (ty + 1) * kTile)) continue;
+                const size_t i = static_cast<size_t>(ty) * t.across + tx;
+                if (p.wholeBox && k >= block) state[i] |= kTileWholeAfter;
+                uint64_t hash = p.hash;
+                if (p.perTile && !BlockTileKey(d, p, tx * kTile, ty * kTile, (tx + 1) * kTile, (ty + 1) * kTile, &hash))
+                    continue;
+                keys[i] = Mix(keys[i] ^ hash);
+                state[i] |= kTileTouched;
+                if (Covers(p, tx, ty)) state[i] |= kTileCovered;
+            }
+    }
+    // Whether the piece is a clear covering tile (tx, ty) whole.
+    bool Covers(const FramePiece& p, int tx, int ty) const {
+        return p.kind == FramePiece::Clear ||
+               (p.kind == FramePiece::ClearRect && p.x0 <= tx * kTile && p.y0 <= ty * kTile &&
+                p.x1 >= std::min((tx + 1) * kTile, d.width) && p.y1 >= std::min((ty + 1) * kTile, d.height));
+    }
+
+    // A tile keeps its pixels when its pieces are the last resolve's and a
+    // clear among them makes them independent of what it held, or when
+    // nothing touches it at all; the others are damaged.
+    void MarkDamage() {
+        valid = d.tileKeysValid && !d.drawnDirectly && d.tileKeys.size() == count;
+        for (size_t i = 0; i < count; ++i) {
+            const bool keeps =
+                valid && keys[i] == d.tileKeys[i] && (state[i] & (kTileTouched | kTileCovered)) != kTileTouched;
+            if (!keeps && (state[i] & kTileTouched)) state[i] |= kTileDamaged;
+        }
+        // Only these tiles can come out different: the ones the damage grows
+        // over below have no piece at all, or the pieces of the last resolve
+        // over a clear, and are drawn again as they were; the window need not
+        // take them again.
+        if (d.presentTiles.size() != count) d.presentTiles.assign(count, 1);
+        uint64_t changed = 0;
+        for (size_t i = 0; i < count; ++i) {
+            if (!Damaged(i)) continue;
+            d.presentTiles[i] = 1;
+            const int tx = static_cast<int>(i % t.across), ty = static_cast<int>(i / t.across);
+            changed +=
+                static_cast<uint64_t>(std::min(kTile, d.width - tx * kTile)) * std::min(kTile, d.height - ty * kTile);
+        }
+        d.frameChanged += changed;
+    }
+
+    // A damaged tile whose pieces before the glint block are those its copy
+    // was taken under is copied back and only the block and what follows
+    // drawn over it, unless SDL draws any of that there (its whole box).
+    void RestoreFromCopy() {
+        copyFits = d.prefixKeys.size() == count && d.prefixPixels.size() == static_cast<size_t>(d.width) * d.height;
+        if (block >= d.pieces.size() || !copyFits) return;
+        for (size_t i = 0; i < count; ++i)
+            if ((state[i] & (kTileDamaged | kTileCoveredBefore | kTileWholeAfter)) ==
+                    (kTileDamaged | kTileCoveredBefore) &&
+                d.prefixKeys[i] == before[i])
+                state[i] = (state[i] & ~kTileDamaged) | kTileRestored;
+    }
+
+    // Pieces SDL may draw take their whole box into the damage, or none of it.
+    void GrowWholeBoxes() {
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (const FramePiece& p : d.pieces) {
+                int tx0, ty0, tx1, ty1;
+                if (!p.wholeBox || !TileRange(p, &tx0, &ty0, &tx1, &ty1)) continue;
+                bool any = false, all = true;
+                for (int ty = ty0; ty <= ty1; ++ty)
+                    for (int tx = tx0; tx <= tx1; ++tx) {
+                        const bool hit = Damaged(static_cast<size_t>(ty) * t.across + tx);
+                        any = any || hit;
+                        all = all && hit;
+                    }
+                if (!any || all) continue;
+                for (int ty = ty0; ty <= ty1; ++ty)
+                    for (int tx = tx0; tx <= tx1; ++tx) state[static_cast<size_t>(ty) * t.across + tx] |= kTileDamaged;
+                changed = true;
+            }
+        }
+    }
+
+    // The damage as rectangles, merged when they are many or dense; what is
+    // redrawn whole is not copied back.
+    void Merge() {
+        mask.resize(count);
+        for (size_t i = 0; i < count; ++i) mask[i] = Damaged(i);
+        BuildRects(mask, t, d.width, d.height, rects);
+        int bx0 = t.across, by0 = t.down, bx1 = -1, by1 = -1;
+        size_t hit = 0;
+        for (int ty = 0; ty < t.down; ++ty)
+            for (int tx = 0; tx < t.across; ++tx)
+                if (mask[static_cast<size_t>(ty) * t.across + tx]) {
+                    ++hit;
+                    bx0 = std::min(bx0, tx);
+                    by0 = std::min(by0, ty);
+                    bx1 = std::max(bx1, tx);
+                    by1 = std::max(by1, ty);
+                }
+        const size_t boxTiles = hit ? static_cast<size_t>(bx1 - bx0 + 1) * (by1 - by0 + 1) : 0;
+        if (rects.size() > 1 && (rects.size() > kMaxRects || hit * 100 >= boxTiles * kDenseShare)) {
+            MarkMerged(d.pieces, mask, t, bx0, by0, bx1, by1, hit, state);
+            GrowWholeBoxes();
+            for (size_t i = 0; i < count; ++i) mask[i] = Damaged(i);
+            BuildRects(mask, t, d.width, d.height, rects);
+        }
+        for (size_t i = 0; i < count; ++i) {
+            if (state[i] & kTileDamaged) state[i] &= ~kTileRestored;
+            if (state[i] & kTileRestored) ++restored;
+        }
+        d.damagedPixels = 0;
+        for (const SDL_Rect& r : rects) d.damagedPixels += static_cast<uint64_t>(r.w) * r.h;
+        d.frameDamageKnown = d.frameDamageKnown && valid;
+        d.restoredTiles += restored;
+    }
+
+    // The pieces over the damage, in order; a waiting clear per rectangle.
+    void Draw() {
+        SDL_RenderFlush(d.renderer);
+        recording = d.recording;
+        d.recording = false;
+        d.clearPending = false;
+        pending.assign(rects.size(), 0);
+        pendingColour.assign(rects.size(), 0);
+        if (rects.empty() && !restored) return;
+        for (size_t k = 0; k < d.pieces.size(); ++k) {
+            if (k == block) AtGlintBlock();
+            k = DrawFrom(k);
+        }
+        ResolveWaiting();
+    }
+    // Draws the piece k, or the run of pieces from it drawn together; the
+    // last piece drawn.
+    size_t DrawFrom(size_t k) {
+        const FramePiece& p = d.pieces[k];
+        if (p.kind == FramePiece::Geometry && !p.wholeBox) return DrawRun(k);
+        int tx0, ty0, tx1, ty1;
+        if (!TileRange(p, &tx0, &ty0, &tx1, &ty1)) return k;
+        if (p.wholeBox) {
+            if (!Damaged(static_cast<size_t>(ty0) * t.across + tx0)) return k;  // all of it or none
+            ResolveWaiting();
+            SDL_SetClipRect(d.surface, nullptr);
+            DrawPiece(device, p);
+            SDL_RenderFlush(d.renderer);
+            return k;
+        }
+        for (size_t r = 0; r < rects.size(); ++r) {
+            if (!Overlap(rects[r], p)) continue;
+            ClipTo(r);
+            DrawPiece(device, p);
+            Keep(r);
+        }
+        return k;
+    }
+    // Pieces in a row drawn by the layer from one texture with one blend and
+    // filter (a draw's sprites, triangles) go down together in each rectangle:
+    // their corners are copies of their own, so the draw pairs them as before.
+    size_t DrawRun(size_t k) {
+        const FramePiece& p = d.pieces[k];
+        size_t end = k + 1;
+        for (; end < d.pieces.size(); ++end) {
+            const FramePiece& b = d.pieces[end];
+            if (b.kind != FramePiece::Geometry || b.wholeBox || p.texture != b.texture || p.mode != b.mode ||
+                p.filter != b.filter)
+                break;
+        }
+        std::vector<int>& runIndices = d.runIndices;
+        for (size_t r = 0; r < rects.size(); ++r) {
+            runIndices.clear();
+            for (size_t j = k; j < end; ++j) {
+                const FramePiece& q = d.pieces[j];
+                if (!Overlap(rects[r], q)) continue;
+                runIndices.insert(runIndices.end(), d.frameIndices.begin() + q.firstIndex,
+                                  d.frameIndices.begin() + q.firstIndex + q.indexCount);
+            }
+            if (runIndices.empty()) continue;
+            ClipTo(r);
+            d3d::DrawSoftware(device, p.texture, d.frameVertices.data(), static_cast<int>(d.frameVertices.size()),
+                              runIndices.data(), static_cast<int>(runIndices.size()), p.mode, p.filter);
+            Keep(r);
+        }
+        return end - 1;
+    }
+    // The back buffer clipped to rectangle r, its waiting clear the device's.
+    void ClipTo(size_t r) {
+        SDL_SetClipRect(d.surface, &rects[r]);
+        d.clearPending = pending[r] != 0;
+        d.clearColour = pendingColour[r];
+    }
+    // Rectangle r keeps the clear still waiting after a draw in it.
+    void Keep(size_t r) {
+        pending[r] = d.clearPending ? 1 : 0;
+        pendingColour[r] = d.clearColour;
+        d.clearPending = false;
+    }
+    // Makes the clears waiting in every rectangle.
+    void ResolveWaiting() {
+        for (size_t r = 0; r < rects.size(); ++r) {
+            if (!pending[r]) continue;
+            ClipTo(r);
+            d3d::ResolveClear(d);
+            Keep(r);
+        }
+    }
+    // At the glint block: the tiles redrawn whole so far are copied, the
+    // tiles to copy back copied back and taken into the damage from here on.
+    void AtGlintBlock() {
+        ResolveWaiting();
+        SDL_RenderFlush(d.renderer);
+        if (!copyFits) {
+            d.prefixKeys.assign(count, 0);
+            d.prefixPixels.assign(static_cast<size_t>(d.width) * d.height, 0);
+        }
+        for (size_t i = 0; i < count; ++i) {
+            if (mask[i]) {
+                d.prefixKeys[i] = (state[i] & kTileCoveredBefore) ? before[i] : 0;
+                if (state[i] & kTileCoveredBefore) CopyTile(i, true);
+            }
+            mask[i] = (state[i] & kTileRestored) != 0;
+            if (mask[i]) CopyTile(i, false);
+        }
+        if (!restored) return;
+        std::vector<SDL_Rect> more;
+        BuildRects(mask, t, d.width, d.height, more);
+        for (const SDL_Rect& r : more) d.damagedPixels += static_cast<uint64_t>(r.w) * r.h;
+        rects.insert(rects.end(), more.begin(), more.end());
+        pending.resize(rects.size(), 0);
+        pendingColour.resize(rects.size(), 0);
+    }
+    // Tile i of the back buffer into the copy (take), or back from it.
+    void CopyTile(size_t i, bool take) {
+        auto* px = static_cast<uint32_t*>(d.surface->pixels);
+        const size_t pitch = static_cast<size_t>(d.surface->pitch / 4);
+        const int x0 = static_cast<int>(i % t.across) * kTile, y0 = static_cast<int>(i / t.across) * kTile;
+        const size_t n = static_cast<size_t>(std::min(kTile, d.width - x0)) * 4;
+        for (int y = y0; y < std::min(y0 + kTile, d.height); ++y) {
+            uint32_t* back = px + y * pitch + x0;
+            uint32_t* kept = &d.prefixPixels[static_cast<size_t>(y) * d.width + x0];
+            if (take) std::memcpy(kept, back, n);
+            else std::memcpy(back, kept, n);
+        }
+    }
+
+    // The keys kept for the next resolve, the pieces dropped.
+    void Finish() {
+        d.frameDamage += d.damagedPixels;
+        SDL_RenderFlush(d.renderer);
+        SDL_SetClipRect(d.surface, nullptr);
+        d.recording = recording;
+        d.tileKeys.swap(keys);
+        d.tileKeysValid = true;
+        d.drawnDirectly = false;
+        d.resolvedSincePresent = true;
+        d.pieces.clear();
+        d.frameVertices.clear();
+        d.frameIndices.clear();
+        // A block taken over from the compositor goes back to it, sized.
+        if (d.composePixels.empty()) d.composePixels.swap(d.framePixels);
+        d.framePixels.clear();
+    }
+};
+
 }  // namespace
 
 namespace d3d {
@@ -558,266 +880,14 @@ void ResolveFrame(IDirect3DDevice9* device) {
     IDirect3DDevice9::Impl& d = *device->m_Impl;
     if (d.pieces.empty() || !d.surface) return;
     ++d.frameSerial;  // the textures the pieces read are free to change from here on
-    const Tiles t{(d.width + kTile - 1) >> kTileShift, (d.height + kTile - 1) >> kTileShift};
-    const size_t count = static_cast<size_t>(t.across) * t.down;
-    // Keys, which tiles pieces touch, which a clear covers.
-    std::vector<uint64_t> keys(count, kEmptyKey);
-    // Each tile's TileFlags.
-    std::vector<uint8_t>& state = d.tileScratch;
-    state.assign(count, 0);
-    // The glint block, the first per-tile block: the keys of the pieces
-    // before it, over each tile, are those of the copy of the back buffer
-    // they leave.
-    size_t block = d.pieces.size();
-    for (size_t k = 0; k < d.pieces.size() && block == d.pieces.size(); ++k)
-        if (d.pieces[k].perTile) block = k;
-    std::vector<uint64_t> before;
-    for (size_t k = 0; k < d.pieces.size(); ++k) {
-        const FramePiece& p = d.pieces[k];
-        if (k == block) {
-            before = keys;
-            for (size_t i = 0; i < count; ++i)
-                if (state[i] & kTileCovered) state[i] |= kTileCoveredBefore;
-        }
-        int tx0, ty0, tx1, ty1;
-        if (!TileRange(p, &tx0, &ty0, &tx1, &ty1)) continue;
-        TriangleReach reach;
-        const bool triangle = p.kind == FramePiece::Geometry && p.indexCount == 3 && !p.wholeBox &&
-                              (tx1 > tx0 || ty1 > ty0) && reach.Set(&d.frameVertices[p.firstVertex]);
-        for (int ty = ty0; ty <= ty1; ++ty)
-            for (int tx = tx0; tx <= tx1; ++tx) {
-                if (triangle && !reach.Touches(tx * kTile, ty * kTile, (tx + 1) * kTile, (ty + 1) * kTile)) continue;
-                const size_t i = static_cast<size_t>(ty) * t.across + tx;
-                if (p.wholeBox && k >= block) state[i] |= kTileWholeAfter;
-                uint64_t hash = p.hash;
-                if (p.perTile && !BlockTileKey(d, p, tx * kTile, ty * kTile, (tx + 1) * kTile, (ty + 1) * kTile, &hash))
-                    continue;
-                keys[i] = Mix(keys[i] ^ hash);
-                state[i] |= kTileTouched;
-                if (p.kind == FramePiece::Clear ||
-                    (p.kind == FramePiece::ClearRect && p.x0 <= tx * kTile && p.y0 <= ty * kTile &&
-                     p.x1 >= std::min((tx + 1) * kTile, d.width) && p.y1 >= std::min((ty + 1) * kTile, d.height)))
-                    state[i] |= kTileCovered;
-            }
-    }
-    // A tile keeps its pixels when its pieces are the last resolve's and a
-    // clear among them makes them independent of what it held, or when
-    // nothing touches it at all.
-    const bool valid = d.tileKeysValid && !d.drawnDirectly && d.tileKeys.size() == count;
-    for (size_t i = 0; i < count; ++i) {
-        const bool keeps =
-            valid && keys[i] == d.tileKeys[i] && (state[i] & (kTileTouched | kTileCovered)) != kTileTouched;
-        if (!keeps && (state[i] & kTileTouched)) state[i] |= kTileDamaged;
-    }
-    auto damaged = [&](size_t i) { return (state[i] & kTileDamaged) != 0; };
-    // Only these tiles can come out different: the ones the damage grows
-    // over below have no piece at all, or the pieces of the last resolve
-    // over a clear, and are drawn again as they were; the window need not
-    // take them again.
-    if (d.presentTiles.size() != count) d.presentTiles.assign(count, 1);
-    uint64_t changed = 0;
-    for (size_t i = 0; i < count; ++i) {
-        if (!damaged(i)) continue;
-        d.presentTiles[i] = 1;
-        const int tx = static_cast<int>(i % t.across), ty = static_cast<int>(i / t.across);
-        changed +=
-            static_cast<uint64_t>(std::min(kTile, d.width - tx * kTile)) * std::min(kTile, d.height - ty * kTile);
-    }
-    d.frameChanged += changed;
-    // A damaged tile whose pieces before the glint block are those its copy
-    // was taken under is copied back and only the block and what follows
-    // drawn over it, unless SDL draws any of that there (its whole box).
-    const bool copyFits =
-        d.prefixKeys.size() == count && d.prefixPixels.size() == static_cast<size_t>(d.width) * d.height;
-    if (block < d.pieces.size() && copyFits)
-        for (size_t i = 0; i < count; ++i)
-            if ((state[i] & (kTileDamaged | kTileCoveredBefore | kTileWholeAfter)) ==
-                    (kTileDamaged | kTileCoveredBefore) &&
-                d.prefixKeys[i] == before[i])
-                state[i] = (state[i] & ~kTileDamaged) | kTileRestored;
-    // Pieces SDL may draw take their whole box into the damage, or none of it.
-    auto growWhole = [&]() {
-        for (bool changed = true; changed;) {
-            changed = false;
-            for (const FramePiece& p : d.pieces) {
-                int tx0, ty0, tx1, ty1;
-                if (!p.wholeBox || !TileRange(p, &tx0, &ty0, &tx1, &ty1)) continue;
-                bool any = false, all = true;
-                for (int ty = ty0; ty <= ty1; ++ty)
-                    for (int tx = tx0; tx <= tx1; ++tx) {
-                        const bool hit = damaged(static_cast<size_t>(ty) * t.across + tx);
-                        any = any || hit;
-                        all = all && hit;
-                    }
-                if (!any || all) continue;
-                for (int ty = ty0; ty <= ty1; ++ty)
-                    for (int tx = tx0; tx <= tx1; ++tx) state[static_cast<size_t>(ty) * t.across + tx] |= kTileDamaged;
-                changed = true;
-            }
-        }
-    };
-    growWhole();
-    std::vector<uint8_t> mask(count);
-    for (size_t i = 0; i < count; ++i) mask[i] = damaged(i);
-    std::vector<SDL_Rect>& rects = d.damageRects;
-    BuildRects(mask, t, d.width, d.height, rects);
-    int bx0 = t.across, by0 = t.down, bx1 = -1, by1 = -1;
-    size_t hit = 0;
-    for (int ty = 0; ty < t.down; ++ty)
-        for (int tx = 0; tx < t.across; ++tx)
-            if (mask[static_cast<size_t>(ty) * t.across + tx]) {
-                ++hit;
-                bx0 = std::min(bx0, tx);
-                by0 = std::min(by0, ty);
-                bx1 = std::max(bx1, tx);
-                by1 = std::max(by1, ty);
-            }
-    const size_t boxTiles = hit ? static_cast<size_t>(bx1 - bx0 + 1) * (by1 - by0 + 1) : 0;
-    if (rects.size() > 1 && (rects.size() > kMaxRects || hit * 100 >= boxTiles * kDenseShare)) {
-        MarkMerged(d.pieces, mask, t, bx0, by0, bx1, by1, hit, state);
-        growWhole();
-        for (size_t i = 0; i < count; ++i) mask[i] = damaged(i);
-        BuildRects(mask, t, d.width, d.height, rects);
-    }
-    // What is redrawn whole is not copied back.
-    size_t restored = 0;
-    for (size_t i = 0; i < count; ++i) {
-        if (state[i] & kTileDamaged) state[i] &= ~kTileRestored;
-        if (state[i] & kTileRestored) ++restored;
-    }
-    d.damagedPixels = 0;
-    for (const SDL_Rect& r : rects) d.damagedPixels += static_cast<uint64_t>(r.w) * r.h;
-    d.frameDamageKnown = d.frameDamageKnown && valid;
-    d.restoredTiles += restored;
-
-    // The pieces over the damage, in order; a waiting clear per rectangle.
-    SDL_RenderFlush(d.renderer);
-    const bool recording = d.recording;
-    d.recording = false;
-    d.clearPending = false;
-    std::vector<uint8_t> pending(rects.size(), 0);
-    std::vector<uint32_t> pendingColour(rects.size(), 0);
-    auto clipTo = [&](size_t r) {
-        SDL_SetClipRect(d.surface, &rects[r]);
-        d.clearPending = pending[r] != 0;
-        d.clearColour = pendingColour[r];
-    };
-    auto keep = [&](size_t r) {
-        pending[r] = d.clearPending ? 1 : 0;
-        pendingColour[r] = d.clearColour;
-        d.clearPending = false;
-    };
-    auto resolveAll = [&]() {
-        for (size_t r = 0; r < rects.size(); ++r) {
-            if (!pending[r]) continue;
-            clipTo(r);
-            ResolveClear(d);
-            keep(r);
-        }
-    };
-    // Pieces in a row drawn by the layer from one texture with one blend and
-    // filter (a draw's sprites, triangles) go down together in each rectangle:
-    // their corners are copies of their own, so the draw pairs them as before.
-    auto together = [](const FramePiece& a, const FramePiece& b) {
-        return b.kind == FramePiece::Geometry && !b.wholeBox && a.texture == b.texture && a.mode == b.mode &&
-               a.filter == b.filter;
-    };
-    // At the glint block: the tiles redrawn whole so far are copied, the
-    // tiles to copy back copied back and taken into the damage from here on.
-    auto atBlock = [&]() {
-        resolveAll();
-        SDL_RenderFlush(d.renderer);
-        if (!copyFits) {
-            d.prefixKeys.assign(count, 0);
-            d.prefixPixels.assign(static_cast<size_t>(d.width) * d.height, 0);
-        }
-        auto* px = static_cast<uint32_t*>(d.surface->pixels);
-        const size_t pitch = static_cast<size_t>(d.surface->pitch / 4);
-        auto copy = [&](size_t i, bool take) {
-            const int x0 = static_cast<int>(i % t.across) * kTile, y0 = static_cast<int>(i / t.across) * kTile;
-            const size_t n = static_cast<size_t>(std::min(kTile, d.width - x0)) * 4;
-            for (int y = y0; y < std::min(y0 + kTile, d.height); ++y) {
-                uint32_t* back = px + y * pitch + x0;
-                uint32_t* kept = &d.prefixPixels[static_cast<size_t>(y) * d.width + x0];
-                if (take) std::memcpy(kept, back, n);
-                else std::memcpy(back, kept, n);
-            }
-        };
-        for (size_t i = 0; i < count; ++i) {
-            if (mask[i]) {
-                d.prefixKeys[i] = (state[i] & kTileCoveredBefore) ? before[i] : 0;
-                if (state[i] & kTileCoveredBefore) copy(i, true);
-            }
-            mask[i] = (state[i] & kTileRestored) != 0;
-            if (mask[i]) copy(i, false);
-        }
-        if (!restored) return;
-        std::vector<SDL_Rect> more;
-        BuildRects(mask, t, d.width, d.height, more);
-        for (const SDL_Rect& r : more) d.damagedPixels += static_cast<uint64_t>(r.w) * r.h;
-        rects.insert(rects.end(), more.begin(), more.end());
-        pending.resize(rects.size(), 0);
-        pendingColour.resize(rects.size(), 0);
-    };
-    std::vector<int>& runIndices = d.runIndices;
-    if (!rects.empty() || restored) {
-        for (size_t k = 0; k < d.pieces.size(); ++k) {
-            if (k == block) atBlock();
-            const FramePiece& p = d.pieces[k];
-            if (p.kind == FramePiece::Geometry && !p.wholeBox) {
-                size_t end = k + 1;
-                while (end < d.pieces.size() && together(p, d.pieces[end])) ++end;
-                for (size_t r = 0; r < rects.size(); ++r) {
-                    runIndices.clear();
-                    for (size_t j = k; j < end; ++j) {
-                        const FramePiece& q = d.pieces[j];
-                        if (!Overlap(rects[r], q)) continue;
-                        runIndices.insert(runIndices.end(), d.frameIndices.begin() + q.firstIndex,
-                                          d.frameIndices.begin() + q.firstIndex + q.indexCount);
-                    }
-                    if (runIndices.empty()) continue;
-                    clipTo(r);
-                    DrawSoftware(device, p.texture, d.frameVertices.data(), static_cast<int>(d.frameVertices.size()),
-                                 runIndices.data(), static_cast<int>(runIndices.size()), p.mode, p.filter);
-                    keep(r);
-                }
-                k = end - 1;
-                continue;
-            }
-            int tx0, ty0, tx1, ty1;
-            if (!TileRange(p, &tx0, &ty0, &tx1, &ty1)) continue;
-            if (p.wholeBox) {
-                if (!damaged(static_cast<size_t>(ty0) * t.across + tx0)) continue;  // all of it or none
-                resolveAll();
-                SDL_SetClipRect(d.surface, nullptr);
-                DrawPiece(device, p);
-                SDL_RenderFlush(d.renderer);
-                continue;
-            }
-            for (size_t r = 0; r < rects.size(); ++r) {
-                if (!Overlap(rects[r], p)) continue;
-                clipTo(r);
-                DrawPiece(device, p);
-                keep(r);
-            }
-        }
-        resolveAll();
-    }
-    d.frameDamage += d.damagedPixels;
-    SDL_RenderFlush(d.renderer);
-    SDL_SetClipRect(d.surface, nullptr);
-    d.recording = recording;
-
-    d.tileKeys.swap(keys);
-    d.tileKeysValid = true;
-    d.drawnDirectly = false;
-    d.resolvedSincePresent = true;
-    d.pieces.clear();
-    d.frameVertices.clear();
-    d.frameIndices.clear();
-    // A block taken over from the compositor goes back to it, sized.
-    if (d.composePixels.empty()) d.composePixels.swap(d.framePixels);
-    d.framePixels.clear();
+    FrameResolve resolve(device);
+    resolve.KeyTiles();
+    resolve.MarkDamage();
+    resolve.RestoreFromCopy();
+    resolve.GrowWholeBoxes();
+    resolve.Merge();
+    resolve.Draw();
+    resolve.Finish();
 }
 
 bool TakePresentRects(IDirect3DDevice9::Impl& d, std::vector<SDL_Rect>& rects) {
