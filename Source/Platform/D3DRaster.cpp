@@ -42,6 +42,24 @@ bool RectOpaque(IDirect3DTexture9& tex, int x0, int y0, int x1, int y1) {
     return d3d::CountIn(table, w, x0, y0, x1, y1) == 0;
 }
 
+// The texture's table of clear blocks (see m_ClearBlocks), made when first
+// asked for after an upload.
+ClearBlocks ClearBlocksOf(IDirect3DTexture9& tex) {
+    const int w = static_cast<int>(tex.m_Width), h = static_cast<int>(tex.m_Height);
+    const int across = (w + (1 << kBlockShift) - 1) >> kBlockShift, down = (h + (1 << kBlockShift) - 1) >> kBlockShift;
+    std::vector<uint8_t>& blocks = tex.m_ClearBlocks;
+    if (blocks.empty()) {
+        blocks.assign(static_cast<size_t>(across) * down, 1u);
+        for (int y = 0; y < h; ++y) {
+            const uint32_t* px = &tex.m_Pixels[static_cast<size_t>(y) * w];
+            uint8_t* row = &blocks[static_cast<size_t>(y >> kBlockShift) * across];
+            for (int x = 0; x < w; ++x)
+                if (px[x] >> 24) row[x >> kBlockShift] = 0;
+        }
+    }
+    return ClearBlocks{blocks.data(), across};
+}
+
 // The texture's runs of texels not wholly transparent, row by row (see
 // m_RowRuns), made for its current pixels. Gaps shorter than kRunGap are
 // bridged: the spans pass over such gaps about as fast as they skip them.
@@ -88,6 +106,14 @@ struct Quad {
     SDL_FRect dst;
     SDL_Color colour;
 };
+
+// Which textured rectangle quads SDL draws, not the layer: flipped ones, and
+// those under a blend or a colour the layer does not draw (no blending with
+// a colour other than white). DrawQuad leaves them to SDL, and the frame
+// takes their whole box into its damage (SoftwareQuad).
+bool LeftToSdl(const Quad& q, int mode) {
+    return q.src.w < 0 || q.src.h < 0 || !LayerBlends(mode) || (mode == SDL_BLENDMODE_NONE && !IsWhite(q.colour));
+}
 
 // What SDL's software renderer makes of the triangle pair (prev, cur): true
 // when it draws it as one rectangle (same test, same float comparisons).
@@ -236,7 +262,8 @@ bool DrawQuad(SDL_Surface* out, const Source& tex, const Quad& q, int mode, bool
               double* pixels, const uint32_t* underClear, const BeforeDrawing& beforeDrawing) {
     *kind = DrawProfile::Rect;
     *pixels = 0;
-    if (q.src.w <= 0 || q.src.h <= 0) return q.src.w == 0 || q.src.h == 0;  // flipped: SDL's; empty: nothing
+    if (LeftToSdl(q, mode)) return false;
+    if (q.src.w == 0 || q.src.h == 0) return true;  // empty: nothing
     // The source rectangle within the texture, the target as SDL cuts it.
     SDL_Rect src = q.src;
     const int texW = tex.w, texH = tex.h;
@@ -259,10 +286,7 @@ bool DrawQuad(SDL_Surface* out, const Source& tex, const Quad& q, int mode, bool
         int cx0, cy0, cx1, cy1;  // what shows of it
         if (ClipToBuffer(out, dst, &cx0, &cy0, &cx1, &cy1)) *pixels = static_cast<double>(cx1 - cx0) * (cy1 - cy0);
     }
-    const bool white = q.colour.r == 255 && q.colour.g == 255 && q.colour.b == 255 && q.colour.a == 255;
-    if ((mode == SDL_BLENDMODE_NONE && !white) ||
-        (mode != SDL_BLENDMODE_NONE && mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_ADD))
-        return false;
+    const bool white = IsWhite(q.colour);
     const bool crossing = dst.x < 0 || dst.y < 0 || dst.x + dst.w > out->w || dst.y + dst.h > out->h;
     Formula f = Formula::Exact;
     if (!unscaled && linear) {
@@ -326,19 +350,15 @@ bool SoftwareQuad(const SDL_Vertex* vertices, const int* prev, const int* cur, i
     Quad q;
     *toSdl = false;
     if (!RectangleQuad(vertices, prev, cur, texW, texH, &q)) return false;
-    // What DrawQuad refuses, or may refuse (it draws nothing of some of these).
-    const bool white = q.colour.r == 255 && q.colour.g == 255 && q.colour.b == 255 && q.colour.a == 255;
-    *toSdl = texW > 0 && (q.src.w < 0 || q.src.h < 0 || (mode == SDL_BLENDMODE_NONE && !white) ||
-                          (mode != SDL_BLENDMODE_NONE && mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_ADD));
+    *toSdl = texW > 0 && LeftToSdl(q, mode);
     return true;
 }
 
 bool BlockOneToOne(const SDL_Vertex* vertices, const int* indices, int w, int h, int texW, int texH, int* x, int* y) {
     Quad q;
     if (!RectangleQuad(vertices, indices, indices + 3, texW, texH, &q)) return false;
-    const bool white = q.colour.r == 255 && q.colour.g == 255 && q.colour.b == 255 && q.colour.a == 255;
     const int x0 = static_cast<int>(q.dst.x), y0 = static_cast<int>(q.dst.y);
-    if (!white || q.src.x != 0 || q.src.y != 0 || q.src.w != w || q.src.h != h) return false;
+    if (!IsWhite(q.colour) || q.src.x != 0 || q.src.y != 0 || q.src.w != w || q.src.h != h) return false;
     if (q.dst.x != static_cast<float>(x0) || q.dst.y != static_cast<float>(y0) || q.dst.w != static_cast<float>(w) ||
         q.dst.h != static_cast<float>(h))
         return false;

@@ -30,6 +30,14 @@ inline uint32_t Pack(SDL_Color c) {
            (static_cast<uint32_t>(c.g) << 8) | c.b;
 }
 
+// A vertex colour that leaves texels as they are: white, opaque.
+inline bool IsWhite(SDL_Color c) { return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255; }
+
+// The SDL blend modes the layer draws under: none, normal and additive.
+inline bool LayerBlends(int mode) {
+    return mode == SDL_BLENDMODE_NONE || mode == SDL_BLENDMODE_BLEND || mode == SDL_BLENDMODE_ADD;
+}
+
 // How a rectangle's texels are put down, as the blitter SDL would take does
 // it: copied, blended by the per-pixel alpha blitter's shifts, or by the
 // generic blitter's exact arithmetic.
@@ -68,9 +76,6 @@ struct ClearBlocks {
         return true;
     }
 };
-
-// The texture's table of clear blocks, made when first asked for.
-ClearBlocks ClearBlocksOf(IDirect3DTexture9& tex);
 
 // The texels a quad reads: a texture's, or a block of the layer's own (the
 // compositor's), pitch texels to a row. texture is null for a block.

@@ -271,22 +271,6 @@ void BuildKept(KeptStretches::Entry& e, const uint32_t* pixels, size_t texWidth,
 
 }  // namespace
 
-ClearBlocks ClearBlocksOf(IDirect3DTexture9& tex) {
-    const int w = static_cast<int>(tex.m_Width), h = static_cast<int>(tex.m_Height);
-    const int across = (w + (1 << kBlockShift) - 1) >> kBlockShift, down = (h + (1 << kBlockShift) - 1) >> kBlockShift;
-    std::vector<uint8_t>& blocks = tex.m_ClearBlocks;
-    if (blocks.empty()) {
-        blocks.assign(static_cast<size_t>(across) * down, 1u);
-        for (int y = 0; y < h; ++y) {
-            const uint32_t* px = &tex.m_Pixels[static_cast<size_t>(y) * w];
-            uint8_t* row = &blocks[static_cast<size_t>(y >> kBlockShift) * across];
-            for (int x = 0; x < w; ++x)
-                if (px[x] >> 24) row[x >> kBlockShift] = 0;
-        }
-    }
-    return ClearBlocks{blocks.data(), across};
-}
-
 // A rectangle of the texture smoothly scaled onto dst as SDL's software
 // renderer draws it: stretched (as a whole, then cut to the back buffer) and
 // blended on one to one, which is what SDL does through its intermediate

@@ -575,13 +575,8 @@ int64_t RasterTriangle(SDL_Surface* dst, const IDirect3DTexture9& tex, int mode,
     Setup s;
     if (!Prepare(t, dst->clip_rect, static_cast<int>(tex.m_Width), static_cast<int>(tex.m_Height), s)) return 0;
     const bool uniform = SameColour(t.c[0], t.c[1]) && SameColour(t.c[1], t.c[2]);
-    bool modColour = false, modAlpha = false;
-    for (const SDL_Color& c : t.c) {
-        modColour = modColour || c.r != 255 || c.g != 255 || c.b != 255;
-        modAlpha = modAlpha || c.a != 255;
-    }
-    const bool plainCopy = mode == SDL_BLENDMODE_NONE && uniform && !modColour && !modAlpha;
-    if (mode != SDL_BLENDMODE_NONE && mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_ADD) return 0;
+    const bool plainCopy = mode == SDL_BLENDMODE_NONE && uniform && IsWhite(t.c[0]);
+    if (!LayerBlends(mode)) return 0;
     // Blended by a colour that fades every texel out, or added in black, it
     // changes nothing (a faded-out sprite).
     const SDL_Color& c = t.c[0];
