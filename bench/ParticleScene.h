@@ -26,7 +26,7 @@ public:
         D3DXCreateSprite(m_Device, &g_pSprite);
         D3DXMATRIX id, proj;
         D3DXMatrixIdentity(&id);
-        D3DXMatrixOrthoOffCenterLH(&proj, 0.5f, 1024.5f, 768.5f, 0.5f, 0.0f, 1.0f);
+        ScreenProjection(&proj);
         m_Device->SetTransform(D3DTS_WORLD, &id);
         m_Device->SetTransform(D3DTS_VIEW, &id);
         m_Device->SetTransform(D3DTS_PROJECTION, &proj);

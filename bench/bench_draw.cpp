@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "DrawReport.h"
+#include "Engine/Framework.h"
 #include "Platform/D3D.h"
 
 namespace {
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
 
     D3DXMATRIX id, proj;
     D3DXMatrixIdentity(&id);
-    D3DXMatrixOrthoOffCenterLH(&proj, 0.5f, 1024.5f, 768.5f, 0.5f, 0.0f, 1.0f);
+    ScreenProjection(&proj);
     dev->SetTransform(D3DTS_WORLD, &id);
     dev->SetTransform(D3DTS_VIEW, &id);
     dev->SetTransform(D3DTS_PROJECTION, &proj);

@@ -50,7 +50,7 @@ bool OpenDevice() {
     g_Device = CreateHeadlessDevice();
     if (!g_Device || FAILED(D3DXCreateSprite(g_Device, &g_pSprite))) return false;
     D3DXMATRIX proj;
-    D3DXMatrixOrthoOffCenterLH(&proj, 0.5f, 1024.5f, 768.5f, 0.5f, 0.0f, 1.0f);
+    ScreenProjection(&proj);
     g_Device->SetTransform(D3DTS_VIEW, &g_matIdentity);
     g_Device->SetTransform(D3DTS_PROJECTION, &proj);
     g_Device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);

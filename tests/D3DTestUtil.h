@@ -12,6 +12,7 @@
 
 #include <jpeglib.h>
 
+#include "Engine/Framework.h"
 #include "Platform/D3D.h"
 #include "Platform/Files.h"
 
@@ -87,7 +88,7 @@ inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& byte
 inline void SetGameTransforms(IDirect3DDevice9* dev) {
     D3DXMATRIX id, proj;
     D3DXMatrixIdentity(&id);
-    D3DXMatrixOrthoOffCenterLH(&proj, 0.5f, 1024.5f, 768.5f, 0.5f, 0.0f, 1.0f);
+    ScreenProjection(&proj);
     dev->SetTransform(D3DTS_WORLD, &id);
     dev->SetTransform(D3DTS_VIEW, &id);
     dev->SetTransform(D3DTS_PROJECTION, &proj);

@@ -12,7 +12,7 @@ IDirect3DDevice9* CreateDrawingDevice() {
         return nullptr;
     }
     D3DXMATRIX proj;
-    D3DXMatrixOrthoOffCenterLH(&proj, 0.5f, 1024.5f, 768.5f, 0.5f, 0.0f, 1.0f);
+    ScreenProjection(&proj);
     device->SetTransform(D3DTS_WORLD, &g_matIdentity);
     device->SetTransform(D3DTS_VIEW, &g_matIdentity);
     device->SetTransform(D3DTS_PROJECTION, &proj);

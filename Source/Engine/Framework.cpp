@@ -1,5 +1,5 @@
-// The shared sprite batch, the identity transform, the blend switch and the
-// full-screen quad.
+// The shared sprite batch, the identity transform, the screen's projection,
+// the blend switch and the full-screen quad.
 #include "Engine/Framework.h"
 
 ID3DXSprite* g_pSprite = nullptr;
@@ -10,6 +10,10 @@ D3DXMATRIX g_matIdentity = [] {
 }();
 bool g_AdditiveBlend = false;
 D3DTLVERTEX g_QuadVertices[4] = {};
+
+D3DXMATRIX* ScreenProjection(D3DXMATRIX* out) {
+    return D3DXMatrixOrthoOffCenterLH(out, 0.5f, kScreenWidth + 0.5f, kScreenHeight + 0.5f, 0.5f, 0.0f, 1.0f);
+}
 
 void BeginAdditiveBlend(IDirect3DDevice9* device) {
     if (g_AdditiveBlend) return;

@@ -93,7 +93,7 @@ HRESULT OnResetDevice(IDirect3DDevice9* device, const D3DSURFACE_DESC* desc) {
     SetLights(device);
     HRESULT hr = D3DXCreateSprite(device, &g_pSprite);
     if (FAILED(hr)) return Fail(hr);
-    D3DXMatrixOrthoOffCenterLH(&g_matProjection, 0.5f, kScreenWidth + 0.5f, kScreenHeight + 0.5f, 0.5f, 0.0f, 1.0f);
+    ScreenProjection(&g_matProjection);
     if (FAILED(hr = g_TextureManager.OnResetDevice(device, desc))) return Fail(hr);
     if (FAILED(hr = g_ControlsManager.OnResetDevice(device, desc))) return Fail(hr);
     if (FAILED(hr = g_TexturedFontsManager.OnResetDevice(device, desc))) return Fail(hr);
