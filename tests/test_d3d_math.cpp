@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "Engine/Framework.h"
 #include "Engine/Maths.h"
 #include "Platform/D3D.h"
 
@@ -39,11 +40,14 @@ TEST(D3DMath, AffineTransformation2DScalesRotatesAboutCentreThenTranslates) {
         EXPECT_NEAR(r.x, c.ex, 1e-5f) << "scale " << c.scale << " angle " << c.angle;
         EXPECT_NEAR(r.y, c.ey, 1e-5f) << "scale " << c.scale << " angle " << c.angle;
     }
-    // Null pointers mean no centre and no translation, and match the product S * R.
+    // Null pointers mean no centre and no translation: the product S * R.
     D3DXMATRIX a, s, rz, expected;
     D3DXMatrixAffineTransformation2D(&a, 3, nullptr, 0.7f, nullptr);
     D3DXMatrixScaling(&s, 3, 3, 1);
-    D3DXMatrixRotationZ(&rz, 0.7f);
+    D3DXMatrixIdentity(&rz);
+    rz(0, 0) = rz(1, 1) = std::cos(0.7f);
+    rz(0, 1) = std::sin(0.7f);
+    rz(1, 0) = -std::sin(0.7f);
     expected = s * rz;
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) EXPECT_NEAR(a(i, j), expected(i, j), 1e-6f);
@@ -83,24 +87,18 @@ TEST(D3DMath, InverseUndoesAndRefusesSingular) {
 
 TEST(D3DMath, HalfPixelProjectionMapsPixelCornersToClipEdges) {
     D3DXMATRIX proj;
-    D3DXMatrixOrthoOffCenterLH(&proj, 0.5f, 1024.5f, 768.5f, 0.5f, 0.0f, 1.0f);
+    ScreenProjection(&proj);
     // Clip -1..1 spans D3D screen 0..1024, whose pixel centres are integers;
     // world x therefore lands on screen x - 0.5: world 0..1 covers pixel 0.
     struct Case {
         float x, y, cx, cy;
     } cases[] = {{0.5f, 0.5f, -1, 1}, {1024.5f, 768.5f, 1, -1}, {512.5f, 384.5f, 0, 0}};
     for (const Case& c : cases) {
-        D3DXVECTOR3 in(c.x, c.y, 0), out;
-        D3DXVec3TransformCoord(&out, &in, &proj);
+        const D3DXVECTOR2 out = Apply(proj, c.x, c.y);
         EXPECT_NEAR(out.x, c.cx, 1e-6f);
         EXPECT_NEAR(out.y, c.cy, 1e-6f);
-        EXPECT_NEAR(out.z, 0, 1e-6f);
     }
-    for (float wx : {0.0f, 1.0f, 10.0f, 1023.0f}) {
-        D3DXVECTOR3 in(wx, 0, 0), out;
-        D3DXVec3TransformCoord(&out, &in, &proj);
-        EXPECT_NEAR((out.x + 1) * 512.0f, wx - 0.5f, 1e-3f);
-    }
+    for (float wx : {0.0f, 1.0f, 10.0f, 1023.0f}) EXPECT_NEAR((Apply(proj, wx, 0).x + 1) * 512.0f, wx - 0.5f, 1e-3f);
 }
 
 TEST(D3DMath, VectorHelpers) {

@@ -51,7 +51,9 @@ void ClampFloat(float& v, float lo, float hi);
 // Holds v to [-limit, limit]; true when it lay outside.
 bool ClampMagnitude(int32_t& v, int32_t limit);
 
-// Little-endian readers; a short read gives 0.
+// Little-endian readers of an open file, a value at a time; a short read
+// gives 0. Kept for the binary level readers that read so; the level files
+// here are read whole and checked instead (LevelFile.h, BoxLevelFile.h).
 uint8_t ReadU8(FILE* f);
 uint16_t ReadU16(FILE* f);
 uint32_t ReadU32(FILE* f);

@@ -63,8 +63,6 @@ D3DXMATRIX* D3DXMatrixIdentity(D3DXMATRIX* out);
 D3DXMATRIX* D3DXMatrixMultiply(D3DXMATRIX* out, const D3DXMATRIX* a, const D3DXMATRIX* b);
 D3DXMATRIX* D3DXMatrixTranslation(D3DXMATRIX* out, float x, float y, float z);
 D3DXMATRIX* D3DXMatrixScaling(D3DXMATRIX* out, float sx, float sy, float sz);
-// Rotation about z; positive angles turn clockwise on the y-down screen.
-D3DXMATRIX* D3DXMatrixRotationZ(D3DXMATRIX* out, float angle);
 D3DXMATRIX* D3DXMatrixOrthoOffCenterLH(D3DXMATRIX* out, float l, float r, float b, float t, float zn, float zf);
 // Scaling, then rotation about rotationCenter, then translation; any pointer
 // may be null (no scaling / centre at the origin / no translation).
@@ -73,10 +71,12 @@ D3DXMATRIX* D3DXMatrixAffineTransformation2D(D3DXMATRIX* out, float scaling, con
 // Returns null when the matrix cannot be inverted.
 D3DXMATRIX* D3DXMatrixInverse(D3DXMATRIX* out, float* determinant, const D3DXMATRIX* m);
 D3DXVECTOR2* D3DXVec2TransformCoord(D3DXVECTOR2* out, const D3DXVECTOR2* v, const D3DXMATRIX* m);
-D3DXVECTOR3* D3DXVec3TransformCoord(D3DXVECTOR3* out, const D3DXVECTOR3* v, const D3DXMATRIX* m);
 // A zero vector normalises to zero.
 D3DXVECTOR2* D3DXVec2Normalize(D3DXVECTOR2* out, const D3DXVECTOR2* v);
 float D3DXVec2Length(const D3DXVECTOR2* v);
+// The cubic Hermite curve from p1 (tangent t1) to p2 (tangent t2) at s.
+// Kept for the easing curve, which is this curve's form (EvalHermiteCurve
+// works its one case out directly).
 D3DXVECTOR2* D3DXVec2Hermite(D3DXVECTOR2* out, const D3DXVECTOR2* p1, const D3DXVECTOR2* t1, const D3DXVECTOR2* p2,
                              const D3DXVECTOR2* t2, float s);
 
@@ -237,7 +237,6 @@ public:
     HRESULT Present();
 
     HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DXMATRIX* m);
-    HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DXMATRIX* m) const;
     HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value);
     HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) const;
     HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value);
@@ -302,7 +301,6 @@ struct D3DXIMAGE_INFO {
 // null) receives the file's own size.
 HRESULT D3DXCreateTextureFromFileEx(IDirect3DDevice9* device, const WCHAR* path, D3DXIMAGE_INFO* info,
                                     IDirect3DTexture9** out);
-HRESULT D3DXGetImageInfoFromFile(const WCHAR* path, D3DXIMAGE_INFO* info);
 // Why the last image file was refused (the decoder's reason, the size, the
 // file that could not be read), for the caller's report; empty after a
 // success.
@@ -327,8 +325,6 @@ public:
     // src null = the whole texture; center null = (0,0,0); position null = (0,0,0).
     HRESULT Draw(IDirect3DTexture9* texture, const RECT* src, const D3DXVECTOR3* center, const D3DXVECTOR3* position,
                  D3DCOLOR color);
-    HRESULT OnLostDevice();
-    HRESULT OnResetDevice();
     uint32_t Release();
 
     struct Impl;

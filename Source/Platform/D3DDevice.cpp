@@ -584,16 +584,6 @@ HRESULT IDirect3DDevice9::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DXMA
     return D3DERR_INVALIDCALL;
 }
 
-HRESULT IDirect3DDevice9::GetTransform(D3DTRANSFORMSTATETYPE state, D3DXMATRIX* m) const {
-    if (!m) return D3DERR_INVALIDCALL;
-    switch (state) {
-        case D3DTS_WORLD: *m = m_Impl->world; return S_OK;
-        case D3DTS_VIEW: *m = m_Impl->view; return S_OK;
-        case D3DTS_PROJECTION: *m = m_Impl->projection; return S_OK;
-    }
-    return D3DERR_INVALIDCALL;
-}
-
 HRESULT IDirect3DDevice9::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
     if (state >= 256) return D3DERR_INVALIDCALL;
     d3d::FlushSprites(this);

@@ -257,15 +257,6 @@ HRESULT ID3DXSprite::Draw(IDirect3DTexture9* texture, const RECT* src, const D3D
     return S_OK;
 }
 
-HRESULT ID3DXSprite::OnLostDevice() {
-    DropPending(*m_Impl);
-    m_Impl->begun = false;
-    m_Impl->saved = false;
-    return S_OK;
-}
-
-HRESULT ID3DXSprite::OnResetDevice() { return S_OK; }
-
 HRESULT D3DXCreateSprite(IDirect3DDevice9* device, ID3DXSprite** out) {
     if (!out) return D3DERR_INVALIDCALL;
     *out = nullptr;

@@ -50,7 +50,7 @@ bool CheckSize(Decoded& d) {
 }
 
 // --- PNG --------------------------------------------------------------------
-bool DecodePng(const std::vector<uint8_t>& bytes, Decoded& d, std::vector<uint32_t>* pixels) {
+bool DecodePng(const std::vector<uint8_t>& bytes, Decoded& d, std::vector<uint32_t>& pixels) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -64,14 +64,10 @@ bool DecodePng(const std::vector<uint8_t>& bytes, Decoded& d, std::vector<uint32
         png_image_free(&image);
         return false;
     }
-    if (!pixels) {
-        png_image_free(&image);
-        return true;
-    }
     image.format = kPngFormat;
-    pixels->assign(static_cast<size_t>(d.texW) * d.texH, 0u);
+    pixels.assign(static_cast<size_t>(d.texW) * d.texH, 0u);
     const png_int_32 stride = static_cast<png_int_32>(d.texW * 4);
-    if (!png_image_finish_read(&image, nullptr, pixels->data(), stride, nullptr)) {
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), stride, nullptr)) {
         g_LastError = std::string("PNG: ") + image.message;
         png_image_free(&image);
         return false;
@@ -116,7 +112,7 @@ void JpegMessage(j_common_ptr cinfo, int level) {
 [[gnu::noinline]] void SetJpegError(const char* message) { g_LastError = std::string("JPEG: ") + message; }
 
 // Only trivially destructible locals live in this frame (longjmp crosses it).
-bool DecodeJpeg(const std::vector<uint8_t>& bytes, Decoded& d, std::vector<uint32_t>* pixels) {
+bool DecodeJpeg(const std::vector<uint8_t>& bytes, Decoded& d, std::vector<uint32_t>& pixels) {
     jpeg_decompress_struct cinfo;
     JpegError err;
     std::memset(&cinfo, 0, sizeof cinfo);
@@ -138,15 +134,11 @@ bool DecodeJpeg(const std::vector<uint8_t>& bytes, Decoded& d, std::vector<uint3
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
-    if (!pixels) {
-        jpeg_destroy_decompress(&cinfo);
-        return true;
-    }
     cinfo.out_color_space = kJpegSpace;
     jpeg_start_decompress(&cinfo);
-    pixels->assign(static_cast<size_t>(d.texW) * d.texH, 0u);
+    pixels.assign(static_cast<size_t>(d.texW) * d.texH, 0u);
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = reinterpret_cast<JSAMPROW>(pixels->data() + static_cast<size_t>(cinfo.output_scanline) * d.texW);
+        JSAMPROW row = reinterpret_cast<JSAMPROW>(pixels.data() + static_cast<size_t>(cinfo.output_scanline) * d.texW);
         jpeg_read_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_decompress(&cinfo);
@@ -155,7 +147,7 @@ bool DecodeJpeg(const std::vector<uint8_t>& bytes, Decoded& d, std::vector<uint3
 }
 
 // --- Either -----------------------------------------------------------------
-HRESULT LoadImageFile(const WCHAR* path, Decoded& d, std::vector<uint32_t>* pixels) {
+HRESULT LoadImageFile(const WCHAR* path, Decoded& d, std::vector<uint32_t>& pixels) {
     g_LastError.clear();
     if (!path) {
         g_LastError = "no path";
@@ -188,17 +180,6 @@ HRESULT LoadImageFile(const WCHAR* path, Decoded& d, std::vector<uint32_t>* pixe
 
 const std::string& GetLastImageLoadError() { return g_LastError; }
 
-HRESULT D3DXGetImageInfoFromFile(const WCHAR* path, D3DXIMAGE_INFO* info) {
-    if (!info) return D3DERR_INVALIDCALL;
-    Decoded d;
-    HRESULT hr = LoadImageFile(path, d, nullptr);
-    if (FAILED(hr)) return hr;
-    *info = D3DXIMAGE_INFO{};
-    info->Width = d.width;
-    info->Height = d.height;
-    return S_OK;
-}
-
 HRESULT D3DXCreateTextureFromFileEx(IDirect3DDevice9* device, const WCHAR* path, D3DXIMAGE_INFO* info,
                                     IDirect3DTexture9** out) {
     if (!out) return D3DERR_INVALIDCALL;
@@ -206,7 +187,7 @@ HRESULT D3DXCreateTextureFromFileEx(IDirect3DDevice9* device, const WCHAR* path,
     if (!device || !device->m_Impl) return D3DERR_INVALIDCALL;
     Decoded d;
     std::vector<uint32_t> pixels;
-    HRESULT hr = LoadImageFile(path, d, &pixels);
+    HRESULT hr = LoadImageFile(path, d, pixels);
     if (FAILED(hr)) return hr;
     const uint32_t maxW = device->GetMaxTextureWidth(), maxH = device->GetMaxTextureHeight();
     if ((maxW && d.texW > maxW) || (maxH && d.texH > maxH)) {
