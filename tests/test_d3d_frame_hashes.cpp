@@ -184,8 +184,10 @@ void Triangles(Canvas& c, Dice& dice, bool textured, float spread, int count) {
     c.dev->SetTexture(0, nullptr);
 }
 
-// Upright rectangles of two triangles, untextured (filled as rectangles)
-// and textured, and clears of parts of the screen.
+// Upright rectangles of two triangles, untextured and textured, and clears
+// of parts of the screen. Indexed with both triangles holding the top left
+// and bottom right corners they are drawn as rectangles (untextured ones
+// filled as such); as a strip, as two triangles, as SDL takes them.
 void Rectangles(Canvas& c, Dice& dice, int count) {
     c.dev->SetFVF(D3DFVF_TLVERTEX);
     for (int blend : {1, 2, 0}) {
@@ -200,7 +202,13 @@ void Rectangles(Canvas& c, Dice& dice, int count) {
                                       {x + w - 0.5f, y - 0.5f, 0, 1, k, u1, v0},
                                       {x - 0.5f, y + h - 0.5f, 0, 1, k, u0, v1},
                                       {x + w - 0.5f, y + h - 0.5f, 0, 1, k, u1, v1}};
-            c.dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(D3DTLVERTEX));
+            if (i % 2) {
+                c.dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(D3DTLVERTEX));
+            } else {
+                const uint16_t corners[6] = {0, 1, 3, 0, 3, 2};
+                c.dev->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, corners, D3DFMT_INDEX16, v,
+                                              sizeof(D3DTLVERTEX));
+            }
         }
         RECT parts[2];
         for (RECT& r : parts) {
@@ -215,8 +223,9 @@ void Rectangles(Canvas& c, Dice& dice, int count) {
 }
 
 // The glints: quads of two textures, upright on whole pixels (as the board
-// draws them: one block keyed tile by tile) and turned, under additive and
-// normal blending.
+// draws them: one block keyed tile by tile) and turned, under additive
+// blending sampled smoothly (as the board's) and normal blending sampled by
+// nearest texels.
 void Glints(Canvas& c, Dice& dice, int count) {
     c.dev->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_MIRROR);
     c.dev->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_MIRROR);
@@ -226,6 +235,7 @@ void Glints(Canvas& c, Dice& dice, int count) {
     c.dev->SetFVF(D3DFVF_TLVERTEX2);
     for (int blend : {2, 1}) {
         c.SetBlend(blend);
+        c.SetFilter(blend == 2);
         std::vector<D3DTLVERTEX2> upright, turned;
         for (int i = 0; i < count; ++i) {
             const D3DCOLOR k = kColours[dice.Below(4)];
@@ -250,10 +260,11 @@ void Glints(Canvas& c, Dice& dice, int count) {
     c.dev->SetTexture(0, nullptr);
 }
 
-// A background stretched over the whole screen (opaque, or see-through
-// under a blend) and large parts of a texture stretched smoothly: what the
-// layer keeps from one frame to the next.
-void Backgrounds(Canvas& c, Dice& dice) {
+// A background stretched over the whole screen, opaque, or else a
+// see-through one over the waiting clear, and large parts of a texture
+// stretched smoothly under each blend: what the layer keeps from one frame
+// to the next.
+void Backgrounds(Canvas& c, Dice& dice, bool whole = true) {
     c.SetFilter(true);
     c.sprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_OBJECTSPACE);
     c.SetBlend(1);
@@ -261,7 +272,14 @@ void Backgrounds(Canvas& c, Dice& dice) {
     IDirect3DTexture9* t = c.tex[0];
     const float tw = static_cast<float>(t->GetWidth()), th = static_cast<float>(t->GetHeight());
     D3DXMatrixScaling(&m, 2 * kScreenWidth / tw, 2 * kScreenHeight / th, 1);
-    c.Sprite(t, RECT{0, 0, static_cast<int>(tw / 2), static_cast<int>(th / 2)}, m, 0xFFFFFFFFu);
+    if (whole) {
+        c.Sprite(t, RECT{0, 0, static_cast<int>(tw / 2), static_cast<int>(th / 2)}, m, 0xFFFFFFFFu);
+    } else {
+        D3DXMatrixScaling(&m, 6, 6, 1);  // the noisy quarter over most of the screen
+        c.Sprite(t,
+                 RECT{static_cast<int>(tw / 2), static_cast<int>(th / 2), static_cast<int>(tw), static_cast<int>(th)},
+                 m, 0xFFFFFFFFu);
+    }
     for (int blend : {1, 2, 0}) {
         c.SetBlend(blend);
         for (int i = 0; i < 3; ++i) {
@@ -326,20 +344,22 @@ const Scene kScenes[] = {
          Sprites(c, dice, Place::Scaled, true, 40);
      },
      0x8DEA118C380A5C45ull},
-    // The same large stretches over three frames (a small sprite moving
-    // among them): met, kept, then put down from what was kept.
-    {"StretchesKeptFromFrameToFrame", 3,
+    // The same large stretches over five frames, every other one without
+    // the background (the first of them then lands on the waiting clear),
+    // a small sprite moving among them: met, kept, then put down from what
+    // was kept.
+    {"StretchesKeptFromFrameToFrame", 5,
      [](Canvas& c, int frame) {
          Dice dice(4);
          c.dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030u, 1, 0);
-         Backgrounds(c, dice);
+         Backgrounds(c, dice, frame % 2 == 0);
          c.sprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_OBJECTSPACE);
          D3DXMATRIX m;
          D3DXMatrixTranslation(&m, 40.0f + 30.0f * frame, 40, 0);
          c.Sprite(c.tex[1], RECT{0, 0, 20, 20}, m, 0xFFFFFFFFu);
          c.sprite->End();
      },
-     0x121A27B0B6C31CB4ull},
+     0xFE83669F309E2482ull},
     {"LeftToSdlFlipped", 1,
      [](Canvas& c, int) {
          Dice dice(5);
@@ -376,16 +396,16 @@ const Scene kScenes[] = {
          Dice dice(10);
          Rectangles(c, dice, 30);
      },
-     0xF0A272894F97DD2Dull},
+     0x169D59339972724Aull},
     {"GlintsOfTwoTextures", 1,
      [](Canvas& c, int) {
          Dice dice(11);
          Glints(c, dice, 30);
      },
-     0xF7F60E5305BF0DE8ull},
+     0x7D774305B3E7A1D6ull},
     // Frames redrawn only where they change: the glints every frame, turned
     // sprites and triangles now and then (one frame read in the middle).
-    {"FramesChangingInPlaces", 8, Board, 0x688ED934F40206DFull},
+    {"FramesChangingInPlaces", 8, Board, 0x77F9057FC8E6A7A3ull},
     // Frames changing all over for a few in a row, drawn directly for a
     // while, then still ones again.
     {"FramesChangingEverywhere", 14,
