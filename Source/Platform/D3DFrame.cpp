@@ -416,9 +416,9 @@ struct FrameResolve {
     std::vector<uint64_t> before;
     bool valid = false;     // the last resolve's keys can be compared with
     bool copyFits = false;  // the copy taken before the glint block fits the back buffer
-    std::vector<uint8_t> mask;
-    std::vector<SDL_Rect>& rects;
-    size_t restored = 0;
+    std::vector<uint8_t> mask;     // the tiles drawn over; from the glint block on, those copied back
+    std::vector<SDL_Rect>& rects;  // the damage to draw, rectangle by rectangle
+    size_t restored = 0;           // tiles copied back
     bool recording = false;
     std::vector<uint8_t> pending;  // a clear waits in each rectangle, of this colour
     std::vector<uint32_t> pendingColour;
