@@ -407,7 +407,11 @@ struct WindowManager {
             execl(kOpenbox, "openbox", static_cast<char*>(nullptr));
             _exit(127);
         }
-        // Until it manages the root window.
+        // Until it manages the root window, and then until it maps a window
+        // of ours. It takes the root window early in its start, and a map
+        // asked for before its start is over can be lost: a game window
+        // asked for then would wait in SDL for a map that never comes. So
+        // the map is asked for again every half second until it is done.
         Display* d = XOpenDisplay(display.c_str());
         if (!d) return;
         test::WaitUntil([d] {
@@ -415,6 +419,20 @@ struct WindowManager {
             return XGetWindowAttributes(d, DefaultRootWindow(d), &root) &&
                    (root.all_event_masks & SubstructureRedirectMask);
         });
+        const Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 16, 16, 0, 0, 0);
+        XSelectInput(d, probe, StructureNotifyMask);
+        int polls = 0;
+        test::WaitUntil([d, probe, &polls] {
+            XEvent event;
+            if (XCheckTypedWindowEvent(d, probe, MapNotify, &event)) return true;
+            if (polls++ % 50 == 0) {
+                XMapWindow(d, probe);
+                XFlush(d);
+            }
+            return false;
+        });
+        XDestroyWindow(d, probe);
+        XSync(d, False);
         XCloseDisplay(d);
     }
     ~WindowManager() {
